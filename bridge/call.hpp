@@ -1,0 +1,88 @@
+#pragma once
+// A call from a page, as the dispatcher sees it, whichever way it arrived (ipc scheme request or
+// fallback envelope), and the one-shot resolver that carries its answer back.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "config/permission_table.hpp"
+#include "platform/native.hpp"
+#include "support/url.hpp"
+
+namespace corvanta::bridge {
+
+using Json = nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+using CallBody = std::variant<Json, Bytes>;
+
+struct CallRequest {
+    std::string command;
+    std::uint32_t callback = 0;
+    std::uint32_t error = 0;
+    Url url;
+    CallBody body;
+    std::vector<native::Header> headers;
+    std::string invoke_key;
+};
+
+struct CallAnswer {
+    enum class Kind { Json, Bytes, Error };
+    Kind kind = Kind::Json;
+    Json value; // result, or the error value
+    Bytes bytes;
+};
+
+// Delivers the answer in the form matching the way the call came in. Called at most once.
+using Responder = std::function<void(CallAnswer)>;
+
+// Who is calling: the web view that owns the scheme handler or received the message.
+struct Caller {
+    native::WebViewId webview = 0;
+    std::string webview_label;
+    native::WindowId window = 0;
+    std::string window_label;
+};
+
+// Answers exactly once; safe to copy and to use from any thread. A second answer is dropped.
+class Resolver {
+public:
+    explicit Resolver(Responder responder) : m_state(std::make_shared<State>()) {
+        m_state->responder = std::move(responder);
+    }
+
+    void resolve(Json value) { answer({CallAnswer::Kind::Json, std::move(value), {}}); }
+    void resolve_bytes(Bytes bytes) { answer({CallAnswer::Kind::Bytes, nullptr, std::move(bytes)}); }
+    void reject(Json error) { answer({CallAnswer::Kind::Error, std::move(error), {}}); }
+    void reject_message(const std::string& message) { reject(Json(message)); }
+
+private:
+    struct State {
+        Responder responder;
+        std::atomic<bool> answered{false};
+    };
+    void answer(CallAnswer a) {
+        if (m_state->answered.exchange(true))
+            return;
+        m_state->responder(std::move(a));
+    }
+    std::shared_ptr<State> m_state;
+};
+
+// A call handed to a family: the command part only (after "plugin:<family>|").
+struct Call {
+    Caller caller;
+    std::string command;
+    CallBody body;
+    std::vector<native::Header> headers;
+    std::vector<config::Grant> grants; // the matching permission entries
+    Resolver resolver;
+};
+
+} // namespace corvanta::bridge

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test layer: unit (GoogleTest), page scripts (node + jsdom) and
+# end-to-end (the real program under Xvfb). CTest runs them all; its summary closes the output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+BUILD=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -DCORVANTA_BUILD_TESTS=ON > /dev/null
+cmake --build "$BUILD" -j "$(nproc)"
+cd "$BUILD"
+ctest --output-on-failure -j 2 "$@"
