@@ -1,0 +1,46 @@
+#pragma once
+// What a live window reports, after the core has filtered the backend's raw facts.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/native.hpp"
+
+namespace corvanta::shell {
+
+struct Resized {
+    native::PhysicalSize size;
+};
+struct Moved {
+    native::PhysicalPosition position;
+};
+struct CloseRequested {};
+struct Destroyed {};
+struct Focused {
+    bool focused = false;
+};
+struct ScaleFactorChanged {
+    double scale_factor = 1;
+    native::PhysicalSize inner_size;
+};
+struct ThemeChanged {
+    native::Theme theme = native::Theme::Light;
+};
+struct DragEntered {
+    std::vector<std::string> paths;
+    native::PhysicalPosition position;
+};
+struct DragOver {
+    native::PhysicalPosition position;
+};
+struct DragDropped {
+    std::vector<std::string> paths;
+    native::PhysicalPosition position;
+};
+struct DragLeft {};
+
+using WindowEvent = std::variant<Resized, Moved, CloseRequested, Destroyed, Focused, ScaleFactorChanged,
+                                 ThemeChanged, DragEntered, DragOver, DragDropped, DragLeft>;
+
+} // namespace corvanta::shell
