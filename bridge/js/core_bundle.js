@@ -1,5 +1,5 @@
 (function () {
-  __TEMPLATE_freeze_prototype__
+  __TEMPLATE_freeze_prototype__;
   __TEMPLATE_pattern__
   __TEMPLATE_ipc__
   __TEMPLATE_core__
