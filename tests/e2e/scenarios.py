@@ -110,8 +110,32 @@ def storage_survives_restart(s, check):
     check(second == {"cookie": "kept", "local": "kept"}, f"after a restart: {second}")
 
 
+def bridge_calls(s, check):
+    s.launch()
+    seen = s.wait_report("calls")
+    check("error" not in seen, f"the bridge failed: {seen}")
+    check(seen["isNuvet"] is True and seen["labels"] == ["main", "main"], f"globals {seen}")
+    check(seen["title"] == {"value": "Corvanta"}, f"title {seen['title']}")
+    check(seen["size"] == {"value": {"width": 800, "height": 600}}, f"inner size {seen['size']}")
+    refused = "Command plugin:window|set_title not allowed by ACL"
+    check(seen["setTitle"] == {"error": refused}, f"set_title {seen['setTitle']}")
+    frame = s.wait_report("frame")
+    check(frame == {"ipc": "undefined", "internals": "undefined", "isNuvet": "undefined"},
+          f"a frame inside the page got the bridge: {frame}")
+
+
+def remote_page_navigation(s, check):
+    s.launch()
+    s.wait_report("studio")
+    seen = s.wait_report("remote")
+    check(seen["isNuvet"] is True, "the bridge scripts were not injected into the remote page")
+    expected = {"error": "Command plugin:window|title not allowed by ACL"}
+    check(seen["title"] == expected, f"a remote call got {seen['title']}")
+    check(s.window_name(s.window_id()) == "Corvanta", "the window title changed")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
-    storage_survives_restart,
+    storage_survives_restart, bridge_calls, remote_page_navigation,
 ]}
