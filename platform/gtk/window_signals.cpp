@@ -97,7 +97,8 @@ WindowGeometry measure_window(const WindowRecord& record) {
     GtkAllocation allocation;
     gtk_widget_get_allocation(inner, &allocation);
     int dx = 0, dy = 0;
-    gtk_widget_translate_coordinates(inner, record.window, 0, 0, &dx, &dy);
+    if (gtk_widget_get_realized(inner) && !gtk_widget_translate_coordinates(inner, record.window, 0, 0, &dx, &dy))
+        dx = dy = 0;
     geometry.inner_position = {scaled(origin_x + dx, scale), scaled(origin_y + dy, scale)};
     if (gtk_widget_get_realized(inner) && allocation.width > 1) {
         geometry.inner_size = {scaled_size(allocation.width, scale), scaled_size(allocation.height, scale)};

@@ -206,6 +206,23 @@ class Session:
             return found if len(found) >= count else None
         return wait_for(enough, timeout, f"{count} report(s) {kind!r} from the page")[count - 1]["data"]
 
+    def wait_for_report(self, kind, predicate, timeout=30):
+        """The data of the first report of this kind that satisfies the predicate."""
+        def match():
+            if not self.alive():
+                raise Failure(f"the program ended before a matching report {kind!r}")
+            for report in self.reports(kind):
+                if predicate(report["data"]):
+                    return [report["data"]]
+            return None
+        try:
+            return wait_for(match, timeout, f"a matching report {kind!r}")[0]
+        except Failure as failure:
+            raise Failure(f"{failure}; reports seen: {[r['data'] for r in self.reports(kind)]}")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
     # --- tear-down ------------------------------------------------------------------------
     def screenshot(self):
         path = os.path.join(self.work, "failure.png")

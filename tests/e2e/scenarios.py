@@ -134,8 +134,23 @@ def remote_page_navigation(s, check):
     check(s.window_name(s.window_id()) == "Corvanta", "the window title changed")
 
 
+def window_events(s, check):
+    s.launch()
+    listening = s.wait_report("listening")
+    check(listening.get("ok") is True, f"listen failed: {listening}")
+    wid = s.window_id()
+    s.xdotool("windowsize", str(wid), "900", "700")
+    resized = s.wait_for_report("resize", lambda r: r["payload"]["width"] == 900)
+    check(resized["payload"]["width"] == round(resized["inner"][0] * resized["ratio"]) and
+          resized["payload"]["height"] == round(resized["inner"][1] * resized["ratio"]),
+          f"resize payload {resized['payload']} is not the page's inner size {resized['inner']}")
+    s.xdotool("windowmove", str(wid), "100", "120")
+    moved = s.wait_for_report("move", lambda r: r == {"x": 100, "y": 120})
+    check(moved == {"x": 100, "y": 120}, f"move payload {moved}")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
-    storage_survives_restart, bridge_calls, remote_page_navigation,
+    storage_survives_restart, bridge_calls, remote_page_navigation, window_events,
 ]}
