@@ -85,4 +85,14 @@ std::string json_text(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string bytes_json_array(const std::vector<std::uint8_t>& bytes) {
+    std::string out = "[";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i)
+            out += ',';
+        out += std::to_string(bytes[i]);
+    }
+    return out + "]";
+}
+
 } // namespace corvanta::bridge
