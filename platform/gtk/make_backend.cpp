@@ -1,7 +1,11 @@
 #include "platform/make_backend.hpp"
 
+#include "platform/gtk/gtk_backend.hpp"
+
 namespace corvanta::native {
 
-std::unique_ptr<Backend> make_backend() { return nullptr; }
+std::unique_ptr<Backend> make_backend() {
+    return std::make_unique<gtk::GtkBackend>();
+}
 
 } // namespace corvanta::native

@@ -1,0 +1,96 @@
+// Start-up of GTK, the run loop, the wake-up source and the process signals that mean quit.
+
+#include <glib-unix.h>
+
+#include <csignal>
+
+#include "platform/gtk/gtk_backend.hpp"
+
+namespace corvanta::native::gtk {
+
+bool on_main_thread() {
+    return g_main_context_is_owner(g_main_context_default());
+}
+
+namespace {
+
+gboolean quit_on_signal(gpointer data) {
+    static_cast<GtkBackend*>(data)->listener().on_quit();
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean report_launched(gpointer data) {
+    static_cast<GtkBackend*>(data)->listener().on_launched();
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+Status GtkBackend::init(Listener& listener) {
+    m_listener = &listener;
+    // GTK gets no arguments of ours: the program takes no command-line options.
+    if (!gtk_init_check(nullptr, nullptr))
+        return Error::platform("cannot open the display");
+    g_unix_signal_add(SIGTERM, quit_on_signal, this);
+    g_unix_signal_add(SIGINT, quit_on_signal, this);
+    GtkSettings* settings = gtk_settings_get_default();
+    auto theme_changed =
+        +[](GObject*, GParamSpec*, gpointer data) { static_cast<GtkBackend*>(data)->report_theme_to_all(); };
+    m_theme_handlers[0] = g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
+                                           G_CALLBACK(theme_changed), this);
+    m_theme_handlers[1] =
+        g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(theme_changed), this);
+    return {};
+}
+
+void GtkBackend::run() {
+    if (m_stop_requested)
+        return;
+    g_idle_add_full(G_PRIORITY_DEFAULT, report_launched, this, nullptr);
+    m_running = true;
+    gtk_main();
+    m_running = false;
+}
+
+void GtkBackend::stop() {
+    m_stop_requested = true;
+    if (m_running && gtk_main_level() > 0)
+        gtk_main_quit();
+}
+
+void GtkBackend::wake() {
+    // Coalesced: one queued idle serves any number of wakes made before it runs. Always queued,
+    // even on the main thread, so the listener is never re-entered from inside its own call.
+    if (m_wake_pending.exchange(true))
+        return;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<GtkBackend*>(data);
+            self->m_wake_pending.store(false);
+            self->listener().on_wake();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+GtkBackend::~GtkBackend() {
+    if (m_listener) {
+        GtkSettings* settings = gtk_settings_get_default();
+        for (gulong handler : m_theme_handlers)
+            if (settings && handler)
+                g_signal_handler_disconnect(settings, handler);
+    }
+    m_requests.clear();
+    // Windows still open at the end go away without reporting to a core that is shutting down.
+    for (auto& [id, record] : m_webviews)
+        g_signal_handlers_disconnect_by_data(record->view, record.get());
+    for (auto& [id, record] : m_windows) {
+        g_signal_handlers_disconnect_by_data(record->window, record.get());
+        gtk_widget_destroy(record->window);
+    }
+    m_webviews.clear();
+    m_windows.clear();
+}
+
+} // namespace corvanta::native::gtk

@@ -1,0 +1,147 @@
+// Web views: settings, page scripts, the "ipc" message handler, loading and script evaluation.
+
+#include "platform/gtk/gtk_backend.hpp"
+
+namespace corvanta::native::gtk {
+
+namespace {
+
+void add_scripts(WebKitUserContentManager* manager, const std::vector<UserScript>& scripts) {
+    for (const UserScript& script : scripts) {
+        auto frames = script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                                             : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+        WebKitUserScript* user_script = webkit_user_script_new(
+            script.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager, user_script);
+        webkit_user_script_unref(user_script);
+    }
+}
+
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto& record = *static_cast<WebViewRecord*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_string(value))
+        return; // only text envelopes are calls
+    GText body(jsc_value_to_string(value));
+    const gchar* uri = webkit_web_view_get_uri(record.view);
+    record.backend->listener().on_script_message(record.id, body.get() ? body.get() : "", uri ? uri : "");
+}
+
+void add_to_window(WindowRecord& window, WebViewRecord& record, bool visible) {
+    GtkWidget* widget = GTK_WIDGET(record.view);
+    gtk_box_pack_start(GTK_BOX(window.box), widget, TRUE, TRUE, 0);
+    if (!window.webview) {
+        window.webview = widget;
+        auto on_allocate = +[](GtkWidget*, GdkRectangle*, gpointer data) {
+            auto& window = *static_cast<WindowRecord*>(data);
+            window.backend->report_geometry(window);
+        };
+        g_signal_connect_after(widget, "size-allocate", G_CALLBACK(on_allocate), &window);
+    }
+    gtk_widget_set_visible(widget, visible);
+    if (visible)
+        gtk_widget_grab_focus(widget);
+}
+
+} // namespace
+
+void configure_webview_settings(WebKitSettings* settings, const WebViewSpec& spec) {
+    if (spec.user_agent)
+        webkit_settings_set_user_agent(settings, spec.user_agent->c_str()); // replaces the whole text
+    webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+    webkit_settings_set_enable_tabs_to_links(settings, TRUE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_javascript(settings, !spec.javascript_disabled);
+}
+
+Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
+    WindowRecord* window = window_by_id(window_id);
+    if (!window)
+        return Error::runtime("window not found");
+    if (m_webviews.contains(spec.id))
+        return Error::runtime("failed to create webview");
+
+    auto record = std::make_unique<WebViewRecord>();
+    record->backend = this;
+    record->id = spec.id;
+    record->window = window_id;
+    record->drag_drop_enabled = spec.drag_drop_enabled;
+
+    GRef<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+    add_scripts(manager.get(), spec.scripts);
+    // Connected before the name is registered, so no early message is missed.
+    g_signal_connect(manager.get(), "script-message-received::ipc", G_CALLBACK(on_script_message),
+                     record.get());
+    webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc");
+
+    GRef<WebKitSettings> settings(webkit_settings_new());
+    configure_webview_settings(settings.get(), spec);
+    record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(spec),
+                                                "user-content-manager", manager.get(), "settings",
+                                                settings.get(), nullptr));
+    if (spec.background_color) {
+        const Rgba& c = *spec.background_color;
+        GdkRGBA colour{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+        webkit_web_view_set_background_color(record->view, &colour);
+    }
+    connect_webview_signals(*record);
+    if (spec.drag_drop_enabled)
+        connect_file_drop(*record);
+    add_to_window(*window, *record, spec.visible);
+
+    WebKitWebView* view = record->view;
+    m_webviews.emplace(spec.id, std::move(record));
+    if (!spec.url.empty() && spec.url != "about:blank")
+        webkit_web_view_load_uri(view, spec.url.c_str());
+    return {};
+}
+
+WebViewRecord* GtkBackend::webview_by_view(WebKitWebView* view) {
+    for (auto& [id, record] : m_webviews)
+        if (record->view == view)
+            return record.get();
+    return nullptr;
+}
+
+void GtkBackend::forget_webview(WebViewRecord& record) {
+    WebViewId id = record.id;
+    g_signal_handlers_disconnect_by_data(record.view, &record);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(record.view), &record);
+    if (record.drag.pending_leave)
+        g_source_remove(record.drag.pending_leave);
+    cancel_requests_of(id);
+    m_webviews.erase(id);
+}
+
+void GtkBackend::evaluate_script(WebViewId id, const std::string& script) {
+    if (!on_main_thread()) {
+        struct Hop {
+            GtkBackend* backend;
+            WebViewId id;
+            std::string script;
+        };
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            +[](gpointer data) -> gboolean {
+                auto* hop = static_cast<Hop*>(data);
+                hop->backend->evaluate_script(hop->id, hop->script);
+                return G_SOURCE_REMOVE;
+            },
+            new Hop{this, id, script}, +[](gpointer data) { delete static_cast<Hop*>(data); });
+        return;
+    }
+    auto it = m_webviews.find(id);
+    if (it == m_webviews.end())
+        return;
+    webkit_web_view_evaluate_javascript(it->second->view, script.data(), gssize(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkBackend::reload(WebViewId id) {
+    auto it = m_webviews.find(id);
+    if (it != m_webviews.end())
+        webkit_web_view_reload(it->second->view);
+}
+
+} // namespace corvanta::native::gtk

@@ -1,0 +1,83 @@
+// What a web view reports (loads, navigations, its content process ending) and the requests it
+// refuses on its own: new windows, new web views, content that would be downloaded.
+
+#include "platform/gtk/gtk_backend.hpp"
+
+namespace corvanta::native::gtk {
+
+namespace {
+
+WebViewRecord& record_of(gpointer data) {
+    return *static_cast<WebViewRecord*>(data);
+}
+
+gboolean decide_navigation(WebViewRecord& record, WebKitPolicyDecision* decision) {
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (record.backend->listener().on_navigation(record.id, uri ? uri : "", NavigationKind::Navigation))
+        webkit_policy_decision_use(decision);
+    else
+        webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+        return decide_navigation(record_of(data), decision);
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        // WebKit's default for content it cannot show is a download; nothing is ever saved.
+        if (!webkit_response_policy_decision_is_mime_type_supported(
+                WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    return nullptr; // window.open gets null
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    WebViewRecord& record = record_of(data);
+    if (event == WEBKIT_LOAD_STARTED)
+        record.load_failed = false;
+    const gchar* uri = webkit_web_view_get_uri(view);
+    if (event == WEBKIT_LOAD_COMMITTED)
+        record.backend->listener().on_page_load(record.id, uri ? uri : "", LoadPhase::Started);
+    else if (event == WEBKIT_LOAD_FINISHED && !record.load_failed)
+        record.backend->listener().on_page_load(record.id, uri ? uri : "", LoadPhase::Finished);
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+    record_of(data).load_failed = true;
+    return TRUE; // no error page: the view keeps what it showed
+}
+
+void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    WebViewRecord& record = record_of(data);
+    record.backend->listener().on_web_process_ended(record.id);
+}
+
+} // namespace
+
+void connect_webview_signals(WebViewRecord& record) {
+    g_signal_connect(record.view, "decide-policy", G_CALLBACK(on_decide_policy), &record);
+    g_signal_connect(record.view, "create", G_CALLBACK(on_create), &record);
+    g_signal_connect(record.view, "load-changed", G_CALLBACK(on_load_changed), &record);
+    g_signal_connect(record.view, "load-failed", G_CALLBACK(on_load_failed), &record);
+    g_signal_connect(record.view, "web-process-terminated", G_CALLBACK(on_process_ended), &record);
+    // run-file-chooser keeps WebKit's default: the native file chooser dialog.
+}
+
+} // namespace corvanta::native::gtk

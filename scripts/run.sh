@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the program for the local demo studio, serves examples/demo-studio/ on 127.0.0.1:48080
+# and opens the window. Without a display it runs the program under Xvfb for a few seconds, saves
+# a screenshot to out/screenshot.png and prints its path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+BUILD=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD" > /dev/null
+cmake --build "$BUILD" -j "$(nproc)" --target corvanta-studio-demo
+mkdir -p out
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -- "-$pid" 2> /dev/null || kill "$pid" 2> /dev/null || true; done
+}
+trap cleanup EXIT
+
+setsid python3 -m http.server 48080 --bind 127.0.0.1 --directory examples/demo-studio \
+  > out/demo-server.log 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  python3 -c 'import socket; socket.create_connection(("127.0.0.1", 48080), 1)' 2> /dev/null && break
+  sleep 0.1
+done
+
+if [ -n "${DISPLAY:-}" ]; then
+  "$BUILD/corvanta-studio-demo"
+  exit $?
+fi
+
+# Headless: a private X server and session bus; WebKit's workarounds for a virtual display apply
+# to this run only and never override what the user set.
+display=""
+for n in $(seq 90 199); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "run: no free X display" >&2; exit 1; }
+setsid Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > out/xvfb.log 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display GDK_BACKEND=x11 NO_AT_BRIDGE=1
+export WEBKIT_DISABLE_COMPOSITING_MODE=${WEBKIT_DISABLE_COMPOSITING_MODE:-1}
+export WEBKIT_DISABLE_DMABUF_RENDERER=${WEBKIT_DISABLE_DMABUF_RENDERER:-1}
+setsid dbus-run-session -- "$BUILD/corvanta-studio-demo" > out/demo-program.log 2>&1 &
+program=$!
+pids+=($program)
+sleep "${RUN_SECONDS:-8}"
+import -window root out/screenshot.png
+kill -TERM -- "-$program" 2> /dev/null || true
+echo "screenshot: $(pwd)/out/screenshot.png"

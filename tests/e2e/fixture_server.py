@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Fixture studio for the end-to-end tests.
+
+Serves the page of one scenario at "/" over https (the studio origin) and over plain http on a
+second port (a second origin for "remote" pages). Pages post what they observe to /report; each
+report is appended as one JSON line to the reports file, which the runner reads.
+"""
+import argparse
+import http.server
+import json
+import os
+import ssl
+import sys
+import threading
+from urllib.parse import urlsplit
+
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+
+
+def make_handler(scenario, reports_path, lock):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, fmt, *args):
+            sys.stderr.write("fixture: " + (fmt % args) + "\n")
+
+        def send_body(self, status, body, content_type):
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.end_headers()
+            self.wfile.write(body)
+
+        def page_file(self, path):
+            if path == "/":
+                return os.path.join(PAGES, scenario + ".html")
+            name = path.lstrip("/")
+            if "/" in name or name.startswith("."):
+                return None
+            return os.path.join(PAGES, name)
+
+        def do_GET(self):
+            path = urlsplit(self.path).path
+            file = self.page_file(path)
+            if not file or not os.path.isfile(file):
+                self.send_body(404, b"not found", "text/plain")
+                return
+            with open(file, "rb") as f:
+                body = f.read()
+            kind = "text/html; charset=utf-8" if file.endswith(".html") else "text/javascript"
+            self.send_body(200, body, kind)
+
+        def do_OPTIONS(self):
+            self.send_response(204)
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.send_header("Access-Control-Allow-Headers", "*")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def do_POST(self):
+            if urlsplit(self.path).path != "/report":
+                self.send_body(404, b"not found", "text/plain")
+                return
+            length = int(self.headers.get("Content-Length") or 0)
+            raw = self.rfile.read(min(length, 1 << 20))
+            try:
+                report = json.loads(raw)
+            except ValueError:
+                self.send_body(400, b"bad json", "text/plain")
+                return
+            report["origin"] = self.headers.get("Origin")
+            report["user_agent"] = self.headers.get("User-Agent")
+            with lock, open(reports_path, "a") as f:
+                f.write(json.dumps(report) + "\n")
+            self.send_body(200, b"{}", "application/json")
+
+    return Handler
+
+
+def serve(server):
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--reports", required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--https-port", type=int, default=48443)
+    parser.add_argument("--http-port", type=int, default=48444)
+    args = parser.parse_args()
+
+    handler = make_handler(args.scenario, args.reports, threading.Lock())
+    secure = http.server.ThreadingHTTPServer(("127.0.0.1", args.https_port), handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    secure.socket = context.wrap_socket(secure.socket, server_side=True)
+    plain = http.server.ThreadingHTTPServer(("127.0.0.1", args.http_port), handler)
+    serve(secure)
+    serve(plain)
+    print("ready", flush=True)
+    threading.Event().wait()
+
+
+if __name__ == "__main__":
+    main()
