@@ -81,10 +81,6 @@ Result<Json> read_json(std::string_view text) {
     return result;
 }
 
-std::string json_text(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 std::string bytes_json_array(const std::vector<std::uint8_t>& bytes) {
     std::string out = "[";
     for (size_t i = 0; i < bytes.size(); ++i) {

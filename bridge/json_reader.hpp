@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/template.hpp" // json_text
 #include "support/result.hpp"
 
 namespace corvanta::bridge {
@@ -16,9 +17,6 @@ namespace corvanta::bridge {
 constexpr int kMaxJsonDepth = 128;
 
 Result<nlohmann::json> read_json(std::string_view text);
-
-// Serializes for the page; invalid UTF-8 in strings becomes U+FFFD instead of failing.
-std::string json_text(const nlohmann::json& value);
 
 // Raw bytes as a JSON array of numbers, "[1,2,3]".
 std::string bytes_json_array(const std::vector<std::uint8_t>& bytes);
