@@ -13,11 +13,11 @@ namespace corvanta::app {
 
 // A one-shot "prevent" signal: handlers send it; the loop reads it once after all have run.
 class PreventSignal {
-public:
+  public:
     void prevent() { m_prevented = true; }
     bool prevented() const { return m_prevented; }
 
-private:
+  private:
     bool m_prevented = false;
 };
 

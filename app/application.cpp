@@ -6,8 +6,9 @@ namespace corvanta::app {
 
 Application::Application(AppContext context, std::string invoke_key, std::string invoke_script,
                          native::Backend& backend, LineSink stderr_line)
-    : m_context(std::move(context)), m_invoke_key(std::move(invoke_key)), m_invoke_script(std::move(invoke_script)),
-      m_backend(backend), m_stderr_line(std::move(stderr_line)), m_main([this] { m_backend.wake(); }),
+    : m_context(std::move(context)), m_invoke_key(std::move(invoke_key)),
+      m_invoke_script(std::move(invoke_script)), m_backend(backend), m_stderr_line(std::move(stderr_line)),
+      m_main([this] { m_backend.wake(); }),
       m_emitter(m_event_registry, [this](const std::string& label, std::string script) {
           auto webview = m_windows.webview_by_label(label);
           if (!webview)
@@ -18,7 +19,9 @@ Application::Application(AppContext context, std::string invoke_key, std::string
     m_main.bind_to_current_thread();
 }
 
-Application::~Application() { m_main.close(); }
+Application::~Application() {
+    m_main.close();
+}
 
 int Application::run() {
     m_main.bind_to_current_thread();

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,9 +33,9 @@ inline constexpr int k_exit_ok = 0;
 inline constexpr int k_exit_fatal = 101;
 
 class Application final : public native::Listener {
-public:
-    Application(AppContext context, std::string invoke_key, std::string invoke_script, native::Backend& backend,
-                LineSink stderr_line);
+  public:
+    Application(AppContext context, std::string invoke_key, std::string invoke_script,
+                native::Backend& backend, LineSink stderr_line);
     ~Application() override;
 
     // Registers the command families and shared state; the loop must already be initialised.
@@ -61,7 +61,9 @@ public:
     // Creates a window and its web view from an entry (main thread).
     Status create_window(const config::WindowEntry& entry);
     // Adds a listener to a window's own list (any thread).
-    void listen_window(native::WindowId id, WindowListener listener) { m_windows.add_listener(id, std::move(listener)); }
+    void listen_window(native::WindowId id, WindowListener listener) {
+        m_windows.add_listener(id, std::move(listener));
+    }
     // Ends the loop with a fatal error: the message is reported and the status is 101.
     void panic(const std::string& message);
 
@@ -74,7 +76,8 @@ public:
     void on_focus(native::WindowId, bool focused) override;
     void on_scale(native::WindowId, double scale_factor) override;
     void on_theme(native::WindowId, native::Theme) override;
-    void on_drag(native::WindowId, native::DragPhase, std::vector<std::string> paths, native::LogicalPoint) override;
+    void on_drag(native::WindowId, native::DragPhase, std::vector<std::string> paths,
+                 native::LogicalPoint) override;
     void on_scheme_request(native::SchemeRequest) override;
     void on_request_cancelled(native::RequestId) override {}
     void on_script_message(native::WebViewId, std::string body, std::string frame_url) override;
@@ -85,7 +88,7 @@ public:
     void on_quit() override;
     void on_menu_item(std::string id) override;
 
-private:
+  private:
     void guarded(const std::function<void()>& body);
     void setup();
     void dispatch_app_event(const AppEvent& event);

@@ -27,13 +27,14 @@ Status Application::build() {
     auto script_family = [](const char* name, std::string script) {
         return std::make_unique<commands::ScriptOnlyFamily>(name, std::move(script));
     };
-    TRY_STATUS(m_families.add(script_family("path", bridge::family_script(bridge::Family::Path)), plugin_config("path")));
-    TRY_STATUS(m_families.add(std::make_unique<commands::EventFamily>(
-                                  m_event_registry, m_emitter,
-                                  [this](native::WebViewId webview, std::string script) {
-                                      evaluate_script(webview, std::move(script));
-                                  }),
-                              plugin_config("event")));
+    TRY_STATUS(m_families.add(script_family("path", bridge::family_script(bridge::Family::Path)),
+                              plugin_config("path")));
+    TRY_STATUS(m_families.add(
+        std::make_unique<commands::EventFamily>(m_event_registry, m_emitter,
+                                                [this](native::WebViewId webview, std::string script) {
+                                                    evaluate_script(webview, std::move(script));
+                                                }),
+        plugin_config("event")));
     TRY_STATUS(m_families.add(script_family("window", bridge::family_script(bridge::Family::Window)),
                               plugin_config("window")));
     TRY_STATUS(m_families.add(script_family("webview", bridge::family_script(bridge::Family::Webview)),
@@ -44,9 +45,9 @@ Status Application::build() {
     // values too large to deliver inline.
     TRY_STATUS(m_families.add(std::make_unique<bridge::ChannelFamily>(m_channel_data), bridge::Json()));
 
-    m_dispatcher = std::make_unique<bridge::Dispatcher>(m_invoke_key, base_address(m_context.config),
-                                                        std::move(m_context.permissions), m_families,
-                                                        m_stderr_line);
+    m_dispatcher =
+        std::make_unique<bridge::Dispatcher>(m_invoke_key, base_address(m_context.config),
+                                             std::move(m_context.permissions), m_families, m_stderr_line);
     return {};
 }
 
@@ -75,8 +76,9 @@ void Application::on_scheme_request(native::SchemeRequest request) {
 
 void Application::on_script_message(native::WebViewId webview, std::string body, std::string frame_url) {
     guarded([&] {
-        bridge::serve_fallback_message(body, frame_url, caller_of(webview), *m_dispatcher,
-                                       [this, webview](std::string script) { evaluate_script(webview, std::move(script)); });
+        bridge::serve_fallback_message(
+            body, frame_url, caller_of(webview), *m_dispatcher,
+            [this, webview](std::string script) { evaluate_script(webview, std::move(script)); });
     });
 }
 

@@ -1,3 +1,5 @@
 #include "app/run.hpp"
 
-int main(int argc, char** argv) { return corvanta::app::main_routine(argc, argv); }
+int main(int argc, char** argv) {
+    return corvanta::app::main_routine(argc, argv);
+}

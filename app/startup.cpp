@@ -44,7 +44,8 @@ int run_application(StartOptions options) {
 
     auto backend = options.make_backend ? options.make_backend() : nullptr;
     if (!backend)
-        return fatal("error while running nuvet application: platform error: no window backend in this build");
+        return fatal(
+            "error while running nuvet application: platform error: no window backend in this build");
     Application application(std::move(*context), std::move(*key), std::move(invoke_script), *backend,
                             options.stderr_line);
     if (auto ready = backend->init(application); !ready.ok())

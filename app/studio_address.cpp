@@ -2,7 +2,11 @@
 
 namespace corvanta::config {
 
-std::string_view frontend_url() { return CORVANTA_FRONTEND_URL; }
-std::string_view development_url() { return CORVANTA_DEVELOPMENT_URL; }
+std::string_view frontend_url() {
+    return CORVANTA_FRONTEND_URL;
+}
+std::string_view development_url() {
+    return CORVANTA_DEVELOPMENT_URL;
+}
 
 } // namespace corvanta::config

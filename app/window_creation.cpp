@@ -73,12 +73,15 @@ Status Application::create_window(const config::WindowEntry& entry) {
         m_backend.close_window(window_id);
         return Error::runtime("runtime error: failed to create webview");
     }
-    m_windows.add_webview({webview_spec.id, entry.label, window_id, entry.label, shell::window_origin(address)});
+    m_windows.add_webview(
+        {webview_spec.id, entry.label, window_id, entry.label, shell::window_origin(address)});
 
     auto geometry = m_backend.window_geometry(window_id);
-    auto& filter = m_filters.emplace(window_id, shell::WindowEventFilter(plan.spec.theme.value_or(m_backend.system_theme()),
-                                                                        geometry ? geometry->scale_factor : 1.0))
-                       .first->second;
+    auto& filter =
+        m_filters
+            .emplace(window_id, shell::WindowEventFilter(plan.spec.theme.value_or(m_backend.system_theme()),
+                                                         geometry ? geometry->scale_factor : 1.0))
+            .first->second;
     if (geometry)
         filter.prime(*geometry);
     m_windows.add_listener(window_id, [this, window_id, label = entry.label](const shell::WindowEvent& event,
@@ -93,13 +96,15 @@ Status Application::create_window(const config::WindowEntry& entry) {
 
 // The application's own window listener: a page listening for this window's close request keeps
 // it open; every event then reaches the pages as its "nuvet://" form.
-void Application::forward_to_pages(native::WindowId window, const std::string& label, const shell::WindowEvent& event,
-                                   PreventSignal* prevent) {
+void Application::forward_to_pages(native::WindowId window, const std::string& label,
+                                   const shell::WindowEvent& event, PreventSignal* prevent) {
     if (prevent && std::holds_alternative<shell::CloseRequested>(event)) {
-        bool page_listens = m_event_registry.any_listener("nuvet://close-requested", [&](const bridge::EventTarget& t) {
-            return (t.kind == bridge::EventTarget::Kind::Window || t.kind == bridge::EventTarget::Kind::WebviewWindow) &&
-                   t.label == label;
-        });
+        bool page_listens =
+            m_event_registry.any_listener("nuvet://close-requested", [&](const bridge::EventTarget& t) {
+                return (t.kind == bridge::EventTarget::Kind::Window ||
+                        t.kind == bridge::EventTarget::Kind::WebviewWindow) &&
+                       t.label == label;
+            });
         if (page_listens)
             prevent->prevent();
     }
@@ -144,7 +149,8 @@ void Application::on_scale(native::WindowId id, double scale_factor) {
         if (!filter)
             return;
         auto geometry = m_backend.window_geometry(id);
-        if (auto event = filter->on_scale(scale_factor, geometry ? geometry->inner_size : native::PhysicalSize{}))
+        if (auto event =
+                filter->on_scale(scale_factor, geometry ? geometry->inner_size : native::PhysicalSize{}))
             forward_window_events(id, {*event});
     });
 }

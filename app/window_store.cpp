@@ -37,9 +37,13 @@ void WindowStore::remove_window(native::WindowId id) {
     m_windows.erase(it);
 }
 
-bool WindowStore::has_window_label(const std::string& label) const { return window_by_label(label).has_value(); }
+bool WindowStore::has_window_label(const std::string& label) const {
+    return window_by_label(label).has_value();
+}
 
-bool WindowStore::has_webview_label(const std::string& label) const { return webview_by_label(label).has_value(); }
+bool WindowStore::has_webview_label(const std::string& label) const {
+    return webview_by_label(label).has_value();
+}
 
 std::optional<native::WindowId> WindowStore::window_by_label(const std::string& label) const {
     std::lock_guard lock(m_mutex);

@@ -36,7 +36,7 @@ struct WindowRecord {
 };
 
 class WindowStore {
-public:
+  public:
     native::WindowId next_window_id() { return ++m_last_id; }
     native::WebViewId next_webview_id() { return ++m_last_id; }
 
@@ -59,7 +59,7 @@ public:
     // Web views of a window, for "single full-window web view" decisions.
     std::size_t webview_count(native::WindowId id) const;
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::map<native::WindowId, WindowRecord> m_windows;
     std::map<native::WebViewId, WebViewRecord> m_webviews;

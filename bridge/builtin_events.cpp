@@ -25,8 +25,12 @@ std::optional<json> paths_json(const std::vector<std::string>& paths) {
     return out;
 }
 
-json position_json(native::PhysicalPosition p) { return {{"x", p.x}, {"y", p.y}}; }
-json size_json(native::PhysicalSize s) { return {{"width", s.width}, {"height", s.height}}; }
+json position_json(native::PhysicalPosition p) {
+    return {{"x", p.x}, {"y", p.y}};
+}
+json size_json(native::PhysicalSize s) {
+    return {{"width", s.width}, {"height", s.height}};
+}
 
 } // namespace
 
@@ -50,17 +54,23 @@ std::optional<BuiltinEvent> builtin_event_for(const std::string& label, const sh
                 return BuiltinEvent{e.focused ? "nuvet://focus" : "nuvet://blur", nullptr, own};
             } else if constexpr (std::is_same_v<E, shell::ScaleFactorChanged>) {
                 return BuiltinEvent{"nuvet://scale-change",
-                                    {{"scaleFactor", e.scale_factor}, {"size", size_json(e.inner_size)}}, own};
+                                    {{"scaleFactor", e.scale_factor}, {"size", size_json(e.inner_size)}},
+                                    own};
             } else if constexpr (std::is_same_v<E, shell::ThemeChanged>) {
-                return BuiltinEvent{"nuvet://theme-changed", e.theme == native::Theme::Dark ? "dark" : "light", own};
-            } else if constexpr (std::is_same_v<E, shell::DragEntered> || std::is_same_v<E, shell::DragDropped>) {
+                return BuiltinEvent{"nuvet://theme-changed",
+                                    e.theme == native::Theme::Dark ? "dark" : "light", own};
+            } else if constexpr (std::is_same_v<E, shell::DragEntered> ||
+                                 std::is_same_v<E, shell::DragDropped>) {
                 auto paths = paths_json(e.paths);
                 if (!paths)
                     return std::nullopt;
-                const char* name = std::is_same_v<E, shell::DragEntered> ? "nuvet://drag-enter" : "nuvet://drag-drop";
-                return BuiltinEvent{name, {{"paths", *paths}, {"position", position_json(e.position)}}, drag_scope};
+                const char* name =
+                    std::is_same_v<E, shell::DragEntered> ? "nuvet://drag-enter" : "nuvet://drag-drop";
+                return BuiltinEvent{
+                    name, {{"paths", *paths}, {"position", position_json(e.position)}}, drag_scope};
             } else if constexpr (std::is_same_v<E, shell::DragOver>) {
-                return BuiltinEvent{"nuvet://drag-over", {{"position", position_json(e.position)}}, drag_scope};
+                return BuiltinEvent{
+                    "nuvet://drag-over", {{"position", position_json(e.position)}}, drag_scope};
             } else {
                 static_assert(std::is_same_v<E, shell::DragLeft>);
                 return BuiltinEvent{"nuvet://drag-leave", nullptr, drag_scope};

@@ -19,7 +19,7 @@ struct BuiltinEvent {
 
 // `single_webview`: the window's content is one web view (drag events then go to every holder of
 // the label). Nothing when the event has no page form or its payload cannot be written.
-std::optional<BuiltinEvent> builtin_event_for(const std::string& window_label, const shell::WindowEvent& event,
-                                              bool single_webview);
+std::optional<BuiltinEvent> builtin_event_for(const std::string& window_label,
+                                              const shell::WindowEvent& event, bool single_webview);
 
 } // namespace corvanta::bridge

@@ -12,7 +12,7 @@
 namespace corvanta::bridge {
 
 class EventEmitter {
-public:
+  public:
     // Evaluates script in the web view with this label; false when there is no such web view.
     using Evaluate = std::function<bool(const std::string& webview_label, std::string script)>;
 
@@ -21,7 +21,7 @@ public:
 
     void emit(const std::string& event, const nlohmann::json& payload, const EmitScope& scope);
 
-private:
+  private:
     EventRegistry& m_registry;
     Evaluate m_evaluate;
 };

@@ -26,7 +26,7 @@ struct Delivery {
 };
 
 class EventRegistry {
-public:
+  public:
     std::uint32_t next_id() { return m_next_id.fetch_add(1); }
 
     void add(const std::string& webview_label, const std::string& event, ListenerRecord record);
@@ -37,7 +37,7 @@ public:
     // Whether any web view listens for `event` with a target accepted by `wanted`.
     bool any_listener(const std::string& event, const std::function<bool(const EventTarget&)>& wanted) const;
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::map<std::string, std::vector<ListenerRecord>>> m_by_webview;
     std::atomic<std::uint32_t> m_next_id{0};

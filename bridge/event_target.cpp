@@ -51,7 +51,8 @@ bool labelled(const EventTarget& t, std::initializer_list<Kind> kinds, const std
 
 Result<EventTarget> EventTarget::from_json(const nlohmann::json& value) {
     if (!value.is_object())
-        return Error::invalid("invalid type: " + std::string(value.type_name()) + ", expected an event target object");
+        return Error::invalid("invalid type: " + std::string(value.type_name()) +
+                              ", expected an event target object");
     auto kind_it = value.find("kind");
     if (kind_it == value.end())
         return Error::invalid("missing field `kind`");
@@ -68,7 +69,8 @@ Result<EventTarget> EventTarget::from_json(const nlohmann::json& value) {
         if (label_it == value.end() || label_it->is_null())
             return Error::invalid("missing field `label`");
         if (!label_it->is_string())
-            return Error::invalid("invalid type: " + std::string(label_it->type_name()) + ", expected a string");
+            return Error::invalid("invalid type: " + std::string(label_it->type_name()) +
+                                  ", expected a string");
         target.label = label_it->get<std::string>();
         return target;
     }
@@ -99,7 +101,8 @@ bool listener_matches(const EventTarget& listener, const EmitScope& scope) {
     case Kind::App:
         return listener.kind == Kind::App;
     case Kind::AnyLabel:
-        return labelled(listener, {Kind::AnyLabel, Kind::Window, Kind::Webview, Kind::WebviewWindow}, target.label);
+        return labelled(listener, {Kind::AnyLabel, Kind::Window, Kind::Webview, Kind::WebviewWindow},
+                        target.label);
     case Kind::Window:
         return labelled(listener, {Kind::AnyLabel, Kind::Window}, target.label);
     case Kind::Webview:

@@ -4,6 +4,7 @@
 
 #include "bridge/json_reader.hpp"
 #include "support/url_host.hpp"
+#include "support/utf8.hpp"
 
 namespace corvanta::bridge {
 
@@ -55,33 +56,6 @@ bool is_media_type(std::string_view text) {
             return false;
     }
     return true;
-}
-
-// Replaces each invalid UTF-8 sequence by U+FFFD.
-std::string sanitize_utf8(std::string_view in) {
-    std::string out;
-    for (size_t i = 0; i < in.size();) {
-        auto c = static_cast<unsigned char>(in[i]);
-        size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool valid = length > 0 && i + length <= in.size();
-        for (size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
-        if (valid && length > 1) {
-            std::uint32_t cp = c & (0xFF >> (length + 1));
-            for (size_t k = 1; k < length; ++k)
-                cp = (cp << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
-            static constexpr std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            valid = cp >= minimum[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-        }
-        if (!valid) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        out.append(in.substr(i, length));
-        i += length;
-    }
-    return out;
 }
 
 struct HeaderRule {
@@ -167,7 +141,7 @@ std::string command_from_uri(std::string_view uri) {
     std::string_view path = url ? url->path() : std::string_view();
     if (!path.empty() && path.front() == '/')
         path.remove_prefix(1);
-    return sanitize_utf8(url_detail::percent_decode(path));
+    return to_valid_utf8(url_detail::percent_decode(path));
 }
 
 Result<CallRequest> read_ipc_request(const native::SchemeRequest& request) {

@@ -16,11 +16,15 @@ Result<std::string> parse_event_name(const Json& value) {
     return name;
 }
 
-Result<EventTarget> parse_target(const Json& value) { return EventTarget::from_json(value); }
+Result<EventTarget> parse_target(const Json& value) {
+    return EventTarget::from_json(value);
+}
 
 } // namespace
 
-std::string EventFamily::page_script() const { return bridge::family_script(bridge::Family::Event); }
+std::string EventFamily::page_script() const {
+    return bridge::family_script(bridge::Family::Event);
+}
 
 bool EventFamily::handle(bridge::Call& call) {
     Result<Json> answer = Json();
@@ -47,7 +51,8 @@ Result<Json> EventFamily::listen(const bridge::Call& call) {
     auto target = TRY(args.required<EventTarget>("target", parse_target));
     auto handler = TRY(args.required<std::uint32_t>("handler", bridge::parse_u32));
     auto id = m_registry.next_id();
-    m_evaluate(call.caller.webview, bridge::render_listen_script(event, id, target.to_json().dump(), handler));
+    m_evaluate(call.caller.webview,
+               bridge::render_listen_script(event, id, target.to_json().dump(), handler));
     m_registry.add(call.caller.webview_label, event, {target, id});
     return Json(id);
 }

@@ -13,7 +13,7 @@ namespace corvanta::commands {
 using bridge::Json;
 
 class EventFamily final : public bridge::CommandFamily {
-public:
+  public:
     // Evaluates script in the calling web view (any thread).
     using Evaluate = std::function<void(native::WebViewId, std::string)>;
 
@@ -24,7 +24,7 @@ public:
     std::string page_script() const override;
     bool handle(bridge::Call& call) override;
 
-private:
+  private:
     Result<Json> listen(const bridge::Call& call);
     Result<Json> unlisten(const bridge::Call& call);
     Result<Json> emit(const bridge::Call& call, bool to_target);

@@ -9,14 +9,15 @@
 namespace corvanta::commands {
 
 class ScriptOnlyFamily final : public bridge::CommandFamily {
-public:
-    ScriptOnlyFamily(std::string name, std::string script) : m_name(std::move(name)), m_script(std::move(script)) {}
+  public:
+    ScriptOnlyFamily(std::string name, std::string script)
+        : m_name(std::move(name)), m_script(std::move(script)) {}
 
     std::string_view name() const override { return m_name; }
     std::string page_script() const override { return m_script; }
     bool handle(bridge::Call&) override { return false; }
 
-private:
+  private:
     std::string m_name;
     std::string m_script;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "support/url_host.hpp"
 #include "support/utf8.hpp"
 
 namespace corvanta::shell {
@@ -11,31 +12,8 @@ namespace {
 
 constexpr std::string_view prefix = "nuvet://localhost";
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A "%" not followed by two hex digits stays as it is.
-std::string percent_decode(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
-            bytes.push_back(char(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            bytes.push_back(text[i]);
-        }
-    }
-    return to_valid_utf8(bytes);
-}
+// A "%" not followed by two hex digits stays as it is; invalid UTF-8 is replaced.
+std::string percent_decode(std::string_view text) { return to_valid_utf8(url_detail::percent_decode(text)); }
 
 std::string lower_extension(std::string_view path) {
     auto slash = path.rfind('/');

@@ -30,7 +30,8 @@ void* thread_main(void* arg) {
 
 } // namespace
 
-Result<ThreadEnd> run_on_thread(const std::string& name, std::size_t stack_size, const std::function<void()>& work) {
+Result<ThreadEnd> run_on_thread(const std::string& name, std::size_t stack_size,
+                                const std::function<void()>& work) {
     ThreadJob job{&work, name};
     pthread_attr_t attr;
     pthread_attr_init(&attr);

@@ -13,6 +13,7 @@ namespace corvanta {
 enum class ThreadEnd { Finished, Panicked };
 
 // Error: the thread could not be created (message: the system's reason).
-Result<ThreadEnd> run_on_thread(const std::string& name, std::size_t stack_size, const std::function<void()>& work);
+Result<ThreadEnd> run_on_thread(const std::string& name, std::size_t stack_size,
+                                const std::function<void()>& work);
 
 } // namespace corvanta

@@ -19,7 +19,7 @@ inline constexpr const char* k_send_failed = "failed to send message to the webv
 inline constexpr const char* k_receive_failed = "failed to receive message from webview";
 
 class MainThread {
-public:
+  public:
     using Task = std::function<void()>;
 
     // `wake` must be callable from any thread; it makes the loop call drain() soon.
@@ -42,7 +42,7 @@ public:
     // later posts fail with the send error.
     void close();
 
-private:
+  private:
     template <typename T> struct Reply {
         std::mutex mutex;
         std::condition_variable ready;

@@ -1,5 +1,7 @@
 #include "support/unicode_class.hpp"
 
+#include "support/utf8.hpp"
+
 #include <algorithm>
 #include <iterator>
 
@@ -25,6 +27,17 @@ bool is_alphanumeric(char32_t code_point) {
     auto it = std::lower_bound(std::begin(alnum_ranges), std::end(alnum_ranges), code_point,
                                [](const Range& r, char32_t cp) { return r.last < cp; });
     return it != std::end(alnum_ranges) && it->first <= code_point;
+}
+
+bool is_name_text(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        auto step = decode_utf8_at(text, pos);
+        char32_t c = step.code_point;
+        if (!step.valid || !(c == '-' || c == '/' || c == ':' || c == '_' || is_alphanumeric(c)))
+            return false;
+        pos += step.length;
+    }
+    return true;
 }
 
 } // namespace corvanta

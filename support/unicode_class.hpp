@@ -1,10 +1,16 @@
 #pragma once
 // Character classes the shell needs for names it accepts (window labels, event names).
 
+#include <string_view>
+
 namespace corvanta {
 
 // Letters and numbers of the Unicode general categories L* and N*, ASCII included. Combining
 // marks are not letters here, even those Unicode lists as Other_Alphabetic.
 bool is_alphanumeric(char32_t code_point);
+
+// Window labels and event names share one alphabet: letters, numbers, "-", "/", ":" and "_".
+// Text that is not valid UTF-8 fails.
+bool is_name_text(std::string_view text);
 
 } // namespace corvanta

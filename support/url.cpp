@@ -6,6 +6,21 @@
 
 namespace corvanta {
 
+std::optional<std::uint16_t> default_port(std::string_view scheme) {
+    if (scheme == "http" || scheme == "ws")
+        return 80;
+    if (scheme == "https" || scheme == "wss")
+        return 443;
+    if (scheme == "ftp")
+        return 21;
+    return std::nullopt;
+}
+
+bool is_special_scheme(std::string_view scheme) {
+    return scheme == "file" || default_port(scheme).has_value();
+}
+
+
 using url_detail::EncodeSet;
 using url_detail::HostKind;
 using url_detail::percent_encode_append;
@@ -26,19 +41,6 @@ struct UrlRecord {
     bool special() const;
 };
 
-std::optional<std::uint16_t> default_port(std::string_view scheme) {
-    if (scheme == "http" || scheme == "ws")
-        return 80;
-    if (scheme == "https" || scheme == "wss")
-        return 443;
-    if (scheme == "ftp")
-        return 21;
-    return std::nullopt;
-}
-
-bool is_special_scheme(std::string_view scheme) {
-    return scheme == "file" || default_port(scheme).has_value();
-}
 
 bool UrlRecord::special() const {
     return is_special_scheme(scheme);

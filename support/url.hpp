@@ -13,6 +13,11 @@
 
 namespace corvanta {
 
+// 80, 443, 21 for the special schemes that have one; none otherwise.
+std::optional<std::uint16_t> default_port(std::string_view scheme);
+// http, https, ws, wss, ftp and file.
+bool is_special_scheme(std::string_view scheme);
+
 class Url {
 public:
     // Parses `input`, resolved against `base` when given. Failure: ErrorKind::InvalidInput.

@@ -348,19 +348,6 @@ Texts split_constructor_string(std::string_view text) {
     return texts;
 }
 
-std::optional<std::uint16_t> default_port_of(std::string_view scheme) {
-    if (scheme == "http" || scheme == "ws")
-        return 80;
-    if (scheme == "https" || scheme == "wss")
-        return 443;
-    if (scheme == "ftp")
-        return 21;
-    return std::nullopt;
-}
-
-bool is_special(std::string_view scheme) {
-    return scheme == "file" || default_port_of(scheme).has_value();
-}
 
 // Relative patterns take what they leave out from the base URL.
 Status inherit_from_base(Texts& texts, std::string_view base_url) {
@@ -386,10 +373,10 @@ Result<UrlPattern> UrlPattern::compile(std::string_view pattern, std::string_vie
             return Error::invalid("relative URL pattern without a base URL: " + std::string(pattern));
         TRY_STATUS(inherit_from_base(texts, base_url));
     }
-    if (texts[Protocol] && default_port_of(*texts[Protocol]) && texts[Port] &&
-        *texts[Port] == std::to_string(*default_port_of(*texts[Protocol])))
+    if (texts[Protocol] && default_port(*texts[Protocol]) && texts[Port] &&
+        *texts[Port] == std::to_string(*default_port(*texts[Protocol])))
         texts[Port] = "";
-    if (texts[Pathname] && texts[Pathname]->empty() && texts[Protocol] && is_special(*texts[Protocol]))
+    if (texts[Pathname] && texts[Pathname]->empty() && texts[Protocol] && is_special_scheme(*texts[Protocol]))
         texts[Pathname] = "/";
     auto impl = std::make_shared<Impl>();
     for (int c = 0; c < ComponentCount; ++c)

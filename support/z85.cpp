@@ -2,7 +2,8 @@
 
 namespace corvanta {
 namespace {
-constexpr char k_alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
+constexpr char k_alphabet[] =
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
 } // namespace
 
 Result<std::string> z85_encode(std::span<const std::uint8_t> bytes) {

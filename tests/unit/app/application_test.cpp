@@ -103,7 +103,8 @@ TEST(Startup, AFailingContextBuilderEndsWithItsMessageAndNoWindow) {
         s.build_context = builder;
         auto r = run(s);
         EXPECT_EQ(r.status, 101);
-        EXPECT_EQ(r.stderr_lines, std::vector<std::string>{"the generated Nuvet `Context` panicked during creation"});
+        EXPECT_EQ(r.stderr_lines,
+                  std::vector<std::string>{"the generated Nuvet `Context` panicked during creation"});
         EXPECT_EQ(r.backend, nullptr); // nothing native was made
     }
 }
@@ -117,8 +118,8 @@ TEST(Startup, RegistersTheFamiliesInTheFixedOrder) {
     };
     auto r = run(s);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
-                                               "menu", "__NUVET_CHANNEL__"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources",
+                                               "image", "menu", "__NUVET_CHANNEL__"}));
 }
 
 TEST(Startup, ReadyCreatesTheMainWindowThenRunsTheSetupHookOnce) {
@@ -143,8 +144,9 @@ TEST(Startup, ReadyCreatesTheMainWindowThenRunsTheSetupHookOnce) {
     const auto& webview = r.backend->webviews[0].second;
     EXPECT_EQ(webview.label, "main");
     EXPECT_EQ(webview.url, "https://studio.corvanta.app/?v=3");
-    EXPECT_EQ(webview.user_agent, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-                                  "Chrome/120.0.0.0 Safari/537.36");
+    EXPECT_EQ(webview.user_agent,
+              "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+              "Chrome/120.0.0.0 Safari/537.36");
     EXPECT_EQ(r.events.front(), "ready");
 }
 
@@ -189,7 +191,9 @@ TEST(Startup, ABackendThatCannotStartIsReported) {
     EXPECT_EQ(r.stderr_lines[0].rfind("error while running nuvet application: ", 0), 0u);
 }
 
-native::WindowId main_window(FakeBackend& b) { return b.windows.at(0).id; }
+native::WindowId main_window(FakeBackend& b) {
+    return b.windows.at(0).id;
+}
 
 TEST(Lifecycle, ClosingTheLastWindowEndsWithStatusZeroInOrder) {
     Scenario s;

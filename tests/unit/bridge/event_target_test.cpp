@@ -22,9 +22,10 @@ TEST(EventTarget, ReadsThePageFormAndRefusesMalformedTargets) {
     EXPECT_EQ(*window, (EventTarget{Kind::WebviewWindow, "main"}));
     EXPECT_EQ(window->to_json(), (nlohmann::json{{"kind", "WebviewWindow"}, {"label", "main"}}));
 
-    for (const auto& bad : {nlohmann::json{{"kind", "window"}, {"label", "main"}}, nlohmann::json{{"kind", "Window"}},
-                            nlohmann::json{{"kind", "Window"}, {"label", 3}}, nlohmann::json("Any"),
-                            nlohmann::json::object(), nlohmann::json{{"kind", nullptr}}})
+    for (const auto& bad :
+         {nlohmann::json{{"kind", "window"}, {"label", "main"}}, nlohmann::json{{"kind", "Window"}},
+          nlohmann::json{{"kind", "Window"}, {"label", 3}}, nlohmann::json("Any"), nlohmann::json::object(),
+          nlohmann::json{{"kind", nullptr}}})
         EXPECT_FALSE(EventTarget::from_json(bad).ok()) << bad.dump();
 }
 
@@ -42,16 +43,20 @@ TEST_P(TargetMatching, FollowsTheMatchingTable) {
 
 const EventTarget any{Kind::Any, ""};
 const EventTarget app{Kind::App, ""};
-EventTarget lt(Kind k, const char* label = "main") { return {k, label}; }
+EventTarget lt(Kind k, const char* label = "main") {
+    return {k, label};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TargetMatching,
     ::testing::Values(
         // Window-own events: Window and WebviewWindow listeners of that label, and Any.
-        MatchCase{any, EmitToWindowOwn{"main"}, true}, MatchCase{lt(Kind::Window), EmitToWindowOwn{"main"}, true},
+        MatchCase{any, EmitToWindowOwn{"main"}, true},
+        MatchCase{lt(Kind::Window), EmitToWindowOwn{"main"}, true},
         MatchCase{lt(Kind::WebviewWindow), EmitToWindowOwn{"main"}, true},
         MatchCase{lt(Kind::Window, "other"), EmitToWindowOwn{"main"}, false},
-        MatchCase{app, EmitToWindowOwn{"main"}, false}, MatchCase{lt(Kind::AnyLabel), EmitToWindowOwn{"main"}, false},
+        MatchCase{app, EmitToWindowOwn{"main"}, false},
+        MatchCase{lt(Kind::AnyLabel), EmitToWindowOwn{"main"}, false},
         MatchCase{lt(Kind::Webview), EmitToWindowOwn{"main"}, false},
         MatchCase{lt(Kind::Webview), EmitToWebviewOwn{"main"}, true},
         MatchCase{lt(Kind::WebviewWindow), EmitToWebviewOwn{"main"}, true},
@@ -59,12 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Emit to everything reaches every listener.
         MatchCase{lt(Kind::Window, "x"), EmitToEverything{}, true}, MatchCase{app, EmitToEverything{}, true},
         // AnyLabel reaches all labelled kinds of that label.
-        MatchCase{lt(Kind::Window), lt(Kind::AnyLabel), true}, MatchCase{lt(Kind::Webview), lt(Kind::AnyLabel), true},
+        MatchCase{lt(Kind::Window), lt(Kind::AnyLabel), true},
+        MatchCase{lt(Kind::Webview), lt(Kind::AnyLabel), true},
         MatchCase{lt(Kind::WebviewWindow), lt(Kind::AnyLabel), true},
         MatchCase{lt(Kind::AnyLabel), lt(Kind::AnyLabel), true},
-        MatchCase{lt(Kind::Window, "x"), lt(Kind::AnyLabel), false}, MatchCase{app, lt(Kind::AnyLabel), false},
-        MatchCase{lt(Kind::AnyLabel), lt(Kind::Window), true}, MatchCase{lt(Kind::Webview), lt(Kind::Window), false},
-        MatchCase{lt(Kind::Webview), lt(Kind::Webview), true}, MatchCase{lt(Kind::Window), lt(Kind::Webview), false},
+        MatchCase{lt(Kind::Window, "x"), lt(Kind::AnyLabel), false},
+        MatchCase{app, lt(Kind::AnyLabel), false}, MatchCase{lt(Kind::AnyLabel), lt(Kind::Window), true},
+        MatchCase{lt(Kind::Webview), lt(Kind::Window), false},
+        MatchCase{lt(Kind::Webview), lt(Kind::Webview), true},
+        MatchCase{lt(Kind::Window), lt(Kind::Webview), false},
         MatchCase{lt(Kind::WebviewWindow), lt(Kind::WebviewWindow), true},
         MatchCase{lt(Kind::Window), lt(Kind::WebviewWindow), false}, MatchCase{app, EmitScope{app}, true},
         MatchCase{lt(Kind::Window), EmitScope{app}, false}, MatchCase{any, EmitScope{app}, true},
@@ -90,7 +98,8 @@ TEST(EventRegistry, CollectsIdsPerWebviewAndForgetsUnlistened) {
     deliveries = registry.collect("nuvet://resize", EmitToEverything{});
     ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].ids, (std::vector<std::uint32_t>{b}));
-    EXPECT_TRUE(registry.any_listener("nuvet://resize", [](const EventTarget& t) { return t.kind == Kind::App; }));
+    EXPECT_TRUE(
+        registry.any_listener("nuvet://resize", [](const EventTarget& t) { return t.kind == Kind::App; }));
     EXPECT_FALSE(registry.any_listener("nuvet://move", [](const EventTarget&) { return true; }));
 }
 

@@ -22,7 +22,9 @@ void FakeBackend::run() {
     running = false;
 }
 
-void FakeBackend::wake() { ++wakes; }
+void FakeBackend::wake() {
+    ++wakes;
+}
 
 void FakeBackend::pump() {
     while (wakes.exchange(0) > 0)

@@ -15,7 +15,7 @@
 namespace corvanta::testing {
 
 class FakeBackend : public native::Backend {
-public:
+  public:
     // What the test scripts after launch: each step runs on the "main thread" inside run().
     std::vector<std::function<void(FakeBackend&)>> after_launch;
     std::vector<native::Monitor> monitor_list{
@@ -58,7 +58,7 @@ public:
     // Delivers pending wake-ups as the loop would.
     void pump();
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<native::WebViewId, std::string>> m_scripts;
     std::map<native::RequestId, native::SchemeResponse> m_responses;
