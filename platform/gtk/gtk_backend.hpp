@@ -91,6 +91,7 @@ class GtkBackend final : public Backend {
     std::atomic<bool> m_wake_pending{false};
     bool m_running = false;
     bool m_stop_requested = false;
+    bool m_launched = false;
     std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;
     std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
     GRef<WebKitWebContext> m_context;           // persistent data, shared by every web view

@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <utility>
 
 #include "platform/gtk/gtk_backend.hpp"
 
@@ -44,12 +45,17 @@ Status GtkBackend::init(Listener& listener) {
 }
 
 void GtkBackend::run() {
-    if (m_stop_requested)
+    // A stop asked for before the loop started (a failed start-up) means it does not start.
+    if (std::exchange(m_stop_requested, false))
         return;
-    g_idle_add_full(G_PRIORITY_DEFAULT, report_launched, this, nullptr);
+    if (!m_launched) {
+        m_launched = true;
+        g_idle_add_full(G_PRIORITY_DEFAULT, report_launched, this, nullptr);
+    }
     m_running = true;
     gtk_main();
     m_running = false;
+    m_stop_requested = false;
 }
 
 void GtkBackend::stop() {
