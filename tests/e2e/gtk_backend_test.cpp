@@ -32,6 +32,7 @@ class Recorder final : public Listener {
     std::vector<std::pair<std::string, LoadPhase>> loads;
     std::vector<WindowGeometry> geometries;
     std::vector<RequestId> cancelled;
+    std::vector<Theme> themes;
     int close_asked = 0, closing = 0;
 
     void on_launched() override {}
@@ -47,7 +48,7 @@ class Recorder final : public Listener {
     }
     void on_focus(WindowId, bool) override {}
     void on_scale(WindowId, double) override {}
-    void on_theme(WindowId, Theme) override {}
+    void on_theme(WindowId, Theme theme) override { note([&] { themes.push_back(theme); }); }
     void on_drag(WindowId, DragPhase, std::vector<std::string>, LogicalPoint) override {}
     void on_scheme_request(SchemeRequest request) override {
         if (request.scheme == "ipc")
@@ -279,6 +280,64 @@ TEST_F(GtkBackendTest, CloseIsOnlyAskedAndClosingCancelsOpenRequests) {
     backend.finish_scheme_request(recorder.ipc_requests[0].id, {}); // late answers are dropped
     backend.evaluate_script(7, "1");
     EXPECT_FALSE(backend.window_geometry(1).has_value());
+}
+
+// Every window setting lands on its GTK counterpart.
+TEST_F(GtkBackendTest, WindowSpecIsAppliedToTheGtkWindow) {
+    WindowSpec parent;
+    parent.id = 2;
+    parent.title = "parent";
+    ASSERT_TRUE(backend.create_window(parent).ok());
+    std::vector<std::uint8_t> pixels(4 * 3 * 2, 200);
+    WindowSpec spec;
+    spec.id = 1;
+    spec.title = "Ünïcode title";
+    spec.position = LogicalPoint{100, 50};
+    spec.resizable = false;
+    spec.decorations = false;
+    spec.closable = false;
+    spec.focusable = false;
+    spec.skip_taskbar = true;
+    spec.level = 5;
+    spec.parent = 2;
+    spec.icon = {pixels.data(), 3, 2};
+    ASSERT_TRUE(backend.create_window(spec).ok());
+    EXPECT_FALSE(backend.create_window(spec).ok()) << "a second window with the same id";
+
+    GtkWindow* window = GTK_WINDOW(backend.window_by_id(1)->window);
+    EXPECT_STREQ(gtk_window_get_title(window), "Ünïcode title");
+    EXPECT_FALSE(gtk_window_get_resizable(window));
+    EXPECT_FALSE(gtk_window_get_decorated(window));
+    EXPECT_FALSE(gtk_window_get_deletable(window));
+    EXPECT_FALSE(gtk_window_get_accept_focus(window));
+    EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(window));
+    EXPECT_EQ(gtk_window_get_transient_for(window), GTK_WINDOW(backend.window_by_id(2)->window));
+    GdkPixbuf* icon = gtk_window_get_icon(window);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 3);
+    EXPECT_EQ(gdk_pixbuf_get_height(icon), 2);
+    EXPECT_TRUE(gdk_pixbuf_get_has_alpha(icon));
+
+    ASSERT_TRUE(run_until([&] {
+        auto g = backend.window_geometry(1);
+        return g && g->outer_position == PhysicalPosition{100, 50} && g->inner_size == PhysicalSize{800, 600};
+    })) << "without a window manager the requested position and inner size hold";
+}
+
+TEST_F(GtkBackendTest, ThemeChangesReachEveryWindow) {
+    WindowSpec first, second;
+    first.id = 1;
+    second.id = 2;
+    ASSERT_TRUE(backend.create_window(first).ok());
+    ASSERT_TRUE(backend.create_window(second).ok());
+    GtkSettings* settings = gtk_settings_get_default();
+    g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    EXPECT_EQ(backend.system_theme(), Theme::Dark);
+    EXPECT_EQ(recorder.themes, (std::vector<Theme>{Theme::Dark, Theme::Dark}));
+    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+    EXPECT_EQ(backend.system_theme(), Theme::Light);
+    EXPECT_EQ(recorder.themes.size(), 4u);
+    EXPECT_EQ(recorder.themes.back(), Theme::Light);
 }
 
 } // namespace
