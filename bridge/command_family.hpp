@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_event.hpp"
 #include "bridge/call.hpp"
 #include "support/result.hpp"
 
@@ -21,6 +22,9 @@ public:
     // Takes the call and answers it through call.resolver (now or later); false when the family
     // does not know the command.
     virtual bool handle(Call& call) = 0;
+    // Sees every application event after the application's own processing, in registration
+    // order; may prevent an exit request.
+    virtual void on_event(const app::AppEvent& /*event*/) {}
 };
 
 } // namespace corvanta::bridge

@@ -154,6 +154,8 @@ public:
     virtual void on_focus(WindowId, bool focused) = 0;
     virtual void on_scale(WindowId, double scale_factor) = 0;
     virtual void on_theme(WindowId, Theme) = 0;
+    // Entering or leaving full screen started (true) or ended (false); resizes in between are held back.
+    virtual void on_fullscreen_transition(WindowId, bool /*in_transition*/) {}
     virtual void on_drag(WindowId, DragPhase, std::vector<std::string> paths, LogicalPoint) = 0;
     virtual void on_scheme_request(SchemeRequest) = 0;
     virtual void on_request_cancelled(RequestId) = 0;

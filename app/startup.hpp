@@ -1,0 +1,28 @@
+#pragma once
+// The start-up sequence: invoke key, context on its own thread, the application build, the loop.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.hpp"
+#include "app/context.hpp"
+
+namespace corvanta::app {
+
+struct StartOptions {
+    std::function<Result<AppContext>()> build_context = app::build_context;
+    std::function<std::unique_ptr<native::Backend>()> make_backend;
+    LineSink stderr_line;
+    SetupHook setup_hook = [](Application&) -> Status { return {}; }; // this program's hook does nothing
+    std::vector<std::string> arguments;
+};
+
+inline constexpr const char* k_context_thread_name = "generated nuvet context creation";
+inline constexpr std::size_t k_context_thread_stack = 8 * 1024 * 1024;
+
+// Runs the program; returns the process exit status (0, or 101 after a fatal error).
+int run_application(StartOptions options);
+
+} // namespace corvanta::app

@@ -1,0 +1,49 @@
+#pragma once
+// The one gate every call passes: invoke key, origin, permission lookup, routing to a family.
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "bridge/call.hpp"
+#include "bridge/family_registry.hpp"
+#include "config/permission_table.hpp"
+#include "support/url.hpp"
+
+namespace corvanta::bridge {
+
+// Receives the single standard-error line written for a call dropped for its invoke key.
+using DiagnosticSink = std::function<void(const std::string&)>;
+
+class Dispatcher {
+  public:
+    // `base` is the base address (bridge/origin.hpp). The table is kept behind the dispatcher's
+    // own lock; `families` must outlive the dispatcher. An empty sink writes to standard error.
+    Dispatcher(std::string invoke_key, Url base, config::PermissionTable table, FamilyRegistry& families,
+               DiagnosticSink sink = {});
+
+    // Every outcome reaches the page through `responder`, except a wrong invoke key: then the
+    // call gets no answer at all.
+    void dispatch(const Caller& caller, CallRequest request, Responder responder);
+
+    static constexpr std::string_view kChannelFetchCommand = "plugin:__NUVET_CHANNEL__|fetch";
+
+  private:
+    bool invoke_key_matches(std::string_view key) const;
+
+    std::string m_invoke_key;
+    Url m_base;
+    mutable std::mutex m_table_mutex;
+    config::PermissionTable m_table;
+    FamilyRegistry& m_families;
+    DiagnosticSink m_sink;
+};
+
+// "plugin:<family>|<command>" split at "|": the family and the command part ("" when missing).
+struct FamilyCommand {
+    std::string family;
+    std::string command;
+};
+std::optional<FamilyCommand> split_family_command(std::string_view full_name);
+
+} // namespace corvanta::bridge

@@ -1,0 +1,36 @@
+(function () {
+  // Taken at document start: a page that swaps these later changes nothing here.
+  const stringify = JSON.stringify;
+  const isView = ArrayBuffer.isView;
+  const isArray = Array.isArray;
+  const fromEntries = Object.fromEntries;
+  const arrayFrom = Array.from;
+  const ArrayBufferType = ArrayBuffer;
+  const MapType = Map;
+  const Uint8ArrayType = Uint8Array;
+
+  function replacer(key, value) {
+    if (value instanceof MapType) {
+      return fromEntries(value);
+    }
+    if (value instanceof Uint8ArrayType) {
+      return arrayFrom(value);
+    }
+    if (value instanceof ArrayBufferType) {
+      return arrayFrom(new Uint8ArrayType(value));
+    }
+    if (typeof value === 'object' && value !== null && '__NUVET_TO_IPC_KEY__' in value) {
+      return value.__NUVET_TO_IPC_KEY__();
+    }
+    return value;
+  }
+
+  // Binary payloads travel as they are; everything else as JSON text. `jsonOnly` is for the
+  // message-port path, which can carry text only.
+  return function encodeCallPayload(value, jsonOnly) {
+    if (!jsonOnly && (value instanceof ArrayBufferType || isView(value) || isArray(value))) {
+      return { __proto__: null, contentType: 'application/octet-stream', data: value };
+    }
+    return { __proto__: null, contentType: 'application/json', data: stringify(value, replacer) };
+  };
+})()

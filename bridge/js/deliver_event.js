@@ -1,0 +1,1 @@
+(function () { const fn = window['__TEMPLATE_function_name__']; fn && fn({event: '__TEMPLATE_event__', payload: __TEMPLATE_payload__}, __TEMPLATE_ids__) })()

@@ -1,0 +1,122 @@
+(function () {
+  // Everything this script calls later is taken now, at document start. The invoke key lives only
+  // in this closure: no value that holds it is ever handed to a function or a prototype lookup
+  // that page script could have replaced.
+  const apply = Reflect.apply;
+  const defineProperty = Object.defineProperty;
+  const getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
+  const internals = window.__NUVET_INTERNALS__;
+  const fetchFunction = window.fetch;
+  const HeadersType = window.Headers;
+  const setHeader = HeadersType.prototype.set;
+  const getHeader = HeadersType.prototype.get;
+  const responseHeaders = getOwnPropertyDescriptor(Response.prototype, 'headers').get;
+  const readJson = Response.prototype.json;
+  const readText = Response.prototype.text;
+  const readArrayBuffer = Response.prototype.arrayBuffer;
+  const then = Promise.prototype.then;
+  const indexOf = String.prototype.indexOf;
+  const slice = String.prototype.slice;
+  const encodeComponent = encodeURIComponent;
+  const pageConsole = window.console;
+  const warn = pageConsole.warn;
+  const port = window.ipc;
+  const postToPort = port.postMessage;
+
+  const encodePayload = __TEMPLATE_call_encoder__;
+  const osName = __TEMPLATE_os_name__;
+  const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
+  const invokeKey = __TEMPLATE_invoke_key__;
+
+  let customProtocolIpcFailed = false;
+
+  function callUrl(cmd) {
+    const base = osName === 'windows' || osName === 'android' ? 'http://ipc.localhost/' : 'ipc://localhost/';
+    return base + encodeComponent(cmd);
+  }
+
+  function runCallback(id, data) {
+    internals.runCallback(id, data);
+  }
+
+  function jsonText(value) {
+    const text = encodePayload(value, true).data;
+    return text === undefined ? 'null' : text;
+  }
+
+  // The envelope is put together as text so that the key never sits in an object that a
+  // serialiser hook could see. A Z85 key holds no quote or backslash.
+  function sendThroughPort(call) {
+    const options = { ...call.options, customProtocolIpcBlocked: customProtocolIpcFailed };
+    const payload = encodePayload(call.payload, true).data;
+    const text = '{"cmd":' + jsonText(call.cmd) +
+      ',"callback":' + jsonText(call.callback) +
+      ',"error":' + jsonText(call.error) +
+      (payload === undefined ? '' : ',"payload":' + payload) +
+      ',"options":' + jsonText(options) +
+      ',"__NUVET_INVOKE_KEY__":"' + invokeKey + '"}';
+    apply(postToPort, port, [text]);
+  }
+
+  function readBody(response) {
+    const contentTypeHeader = apply(getHeader, apply(responseHeaders, response, []), ['content-type']);
+    let contentType = contentTypeHeader === null ? '' : contentTypeHeader;
+    const comma = apply(indexOf, contentType, [',']);
+    if (comma >= 0) {
+      contentType = apply(slice, contentType, [0, comma]);
+    }
+    if (contentType === 'application/json') {
+      return apply(readJson, response, []);
+    }
+    if (contentType === 'text/plain') {
+      return apply(readText, response, []);
+    }
+    return apply(readArrayBuffer, response, []);
+  }
+
+  function sendThroughFetch(call) {
+    const encoded = encodePayload(call.payload, false);
+    const headers = new HeadersType(call.options && call.options.headers ? call.options.headers : undefined);
+    apply(setHeader, headers, ['Content-Type', encoded.contentType]);
+    apply(setHeader, headers, ['Nuvet-Callback', call.callback]);
+    apply(setHeader, headers, ['Nuvet-Error', call.error]);
+    apply(setHeader, headers, ['Nuvet-Invoke-Key', invokeKey]);
+    // No prototype: fetch reads optional members that are absent here, and a getter on
+    // Object.prototype must not see this object.
+    const init = { __proto__: null, method: 'POST', body: encoded.data, headers: headers };
+
+    function fail(reason) {
+      apply(warn, pageConsole, ['IPC custom protocol failed, Nuvet will now use the postMessage interface instead', reason]);
+      customProtocolIpcFailed = true;
+      sendThroughPort(call);
+    }
+
+    apply(then, apply(fetchFunction, window, [callUrl(call.cmd), init]), [
+      function (response) {
+        const answer = apply(getHeader, apply(responseHeaders, response, []), ['Nuvet-Response']);
+        const target = answer === 'ok' ? call.callback : call.error;
+        // A failing page callback must not count as a failed transport.
+        apply(then, readBody(response), [function (body) { runCallback(target, body); }, fail]);
+      },
+      fail
+    ]);
+  }
+
+  function postMessage(message) {
+    const call = {
+      __proto__: null,
+      cmd: message.cmd,
+      callback: message.callback,
+      error: message.error,
+      payload: message.payload,
+      options: message.options
+    };
+    if (!customProtocolIpcFailed || call.cmd === fetchChannelDataCommand) {
+      sendThroughFetch(call);
+    } else {
+      sendThroughPort(call);
+    }
+  }
+
+  defineProperty(internals, 'postMessage', { value: postMessage });
+})();

@@ -1,0 +1,1 @@
+window.__NUVET_INTERNALS__.runCallback(__TEMPLATE_id__, __TEMPLATE_value__)

@@ -1,0 +1,67 @@
+#pragma once
+// The scripts every page receives at document start, and the scripts the shell evaluates in a page
+// later (listener registration, event delivery, callbacks, channel data).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/native.hpp"
+#include "support/result.hpp"
+
+namespace corvanta::bridge {
+
+inline constexpr std::string_view kOsName = "macos";
+inline constexpr std::string_view kFetchChannelDataCommand = "plugin:__NUVET_CHANNEL__|fetch";
+inline constexpr std::string_view kListenersFunctionName = "__internal_unstable_listeners_function_id__";
+inline constexpr std::string_view kListenersObjectName = "__internal_unstable_listeners_object_id__";
+
+struct PageScriptOptions {
+    std::string window_label;
+    std::string webview_label;
+    std::string invoke_script; // from render_invoke_script, once per run
+    bool freeze_prototype = false;
+    bool zoom_hotkeys = false;
+    bool use_https_scheme = false;
+    // Bodies of the command families' scripts, in family registration order.
+    std::vector<std::string> family_scripts;
+    // The web view creator's own scripts, each with its own main-frame flag.
+    std::vector<native::UserScript> extra_scripts;
+};
+
+// The invoke script with the run's key in it. Render once per run; never log the result.
+std::string render_invoke_script(std::string_view invoke_key);
+
+// Every document-start script of one web view, in injection order, starting with the message port.
+Result<std::vector<native::UserScript>> build_page_scripts(const PageScriptOptions& options);
+
+enum class Family { Path, Event, Window, Webview };
+
+// The page script of a command family (a body; build_page_scripts wraps it).
+std::string family_script(Family family);
+
+// Registers a page listener for "listen": `target_json` is the target's JSON text.
+std::string render_listen_script(std::string_view event, std::uint32_t event_id, std::string_view target_json,
+                                 std::uint32_t handler_id);
+
+// Hands one event to the page's listeners `ids`; `payload_json` is the payload's JSON text.
+std::string render_emit_script(std::string_view function_name, std::string_view event,
+                               std::string_view payload_json, std::span<const std::uint32_t> ids);
+
+// "window.__NUVET_INTERNALS__.runCallback({id}, {value})" with a script expression as the value.
+std::string render_run_callback_script(std::uint32_t callback_id, std::string_view value_expression);
+
+// The values a channel sends: a JSON text, bytes, or the end mark after `count` values.
+std::string render_channel_message_script(std::uint32_t callback_id, std::string_view json_text,
+                                          std::uint64_t index);
+std::string render_channel_bytes_script(std::uint32_t callback_id, std::span<const std::uint8_t> bytes,
+                                        std::uint64_t index);
+std::string render_channel_end_script(std::uint32_t callback_id, std::uint64_t count);
+
+// Asks the native side for a parked channel value and hands it to the channel's callback.
+std::string render_channel_fetch_script(std::uint32_t callback_id, std::uint32_t data_id,
+                                        std::uint64_t index);
+
+} // namespace corvanta::bridge

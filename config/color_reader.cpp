@@ -1,0 +1,92 @@
+#include "config/color_reader.hpp"
+
+#include <optional>
+#include <string_view>
+
+#include "config/json_value_reader.hpp"
+
+namespace corvanta::config {
+namespace {
+
+constexpr const char* no_match = "data did not match any variant of untagged enum Color";
+constexpr const char* bad_length =
+    "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff";
+
+std::optional<std::uint8_t> hex_digit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return std::nullopt;
+}
+
+std::string_view trim(std::string_view s) {
+    constexpr std::string_view space = " \t\n\r\f\v";
+    auto first = s.find_first_not_of(space);
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(space) - first + 1);
+}
+
+Result<Color> color_from_hex(std::string_view text) {
+    auto hex = trim(text);
+    if (!hex.empty() && hex.front() == '#')
+        hex.remove_prefix(1);
+    if (hex.size() != 3 && hex.size() != 6 && hex.size() != 8)
+        return Error::invalid(bad_length);
+    std::uint8_t digits[8] = {};
+    for (std::size_t i = 0; i < hex.size(); ++i) {
+        auto d = hex_digit(hex[i]);
+        if (!d)
+            return Error::invalid(no_match);
+        digits[i] = *d;
+    }
+    if (hex.size() == 3) {
+        auto twice = [](std::uint8_t d) { return static_cast<std::uint8_t>(d * 17); };
+        return Color{twice(digits[0]), twice(digits[1]), twice(digits[2]), 255};
+    }
+    auto byte = [&](int i) { return static_cast<std::uint8_t>(digits[2 * i] * 16 + digits[2 * i + 1]); };
+    return Color{byte(0), byte(1), byte(2), hex.size() == 8 ? byte(3) : std::uint8_t{255}};
+}
+
+Result<Color> color_from_array(const nlohmann::json& a) {
+    if (a.size() != 3 && a.size() != 4)
+        return Error::invalid(no_match);
+    std::uint8_t c[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto b = read_u8(a[i]);
+        if (!b.ok())
+            return Error::invalid(no_match);
+        c[i] = *b;
+    }
+    return Color{c[0], c[1], c[2], c[3]};
+}
+
+Result<Color> color_from_object(const nlohmann::json& o) {
+    std::uint8_t c[4];
+    const char* keys[] = {"red", "green", "blue", "alpha"};
+    for (int i = 0; i < 4; ++i) {
+        const auto* member = find_member(o, keys[i]);
+        auto b = member ? read_u8(*member) : Result<std::uint8_t>(Error::invalid(no_match));
+        if (!b.ok())
+            return Error::invalid(no_match);
+        c[i] = *b;
+    }
+    return Color{c[0], c[1], c[2], c[3]};
+}
+
+} // namespace
+
+Result<Color> read_color(const nlohmann::json& value) {
+    if (value.is_string())
+        return color_from_hex(value.get_ref<const std::string&>());
+    if (value.is_array())
+        return color_from_array(value);
+    if (value.is_object())
+        return color_from_object(value);
+    return Error::invalid(no_match);
+}
+
+} // namespace corvanta::config

@@ -1,0 +1,13 @@
+#pragma once
+// The program's built-in permission table: 11 permission families and the grants that come from
+// giving the "core" default set to the window labelled "main", for local pages.
+
+#include "config/permission_table.hpp"
+#include "support/result.hpp"
+
+namespace corvanta::config {
+
+// Fails only if the constant data is inconsistent (an unknown reference, a bad pattern).
+Result<PermissionTable> build_permission_table();
+
+} // namespace corvanta::config

@@ -1,0 +1,21 @@
+#pragma once
+// Where a window goes before it is built: centring on a monitor's work area and keeping it
+// inside that area less an overflow margin.
+
+#include <span>
+
+#include "platform/native.hpp"
+#include "shell/window_settings.hpp"
+
+namespace corvanta::shell {
+
+// The monitor placement works on: the first whose frame holds the requested position (converted
+// with that monitor's scale; left and top edges inclusive), or the primary one when no position
+// was requested. Null when there is none.
+const native::Monitor* placement_monitor(const WindowSettings& settings,
+                                         std::span<const native::Monitor> monitors);
+
+// Applies the centre request and the overflow margin. Settings without either come back as they were.
+WindowSettings place_window(WindowSettings settings, std::span<const native::Monitor> monitors);
+
+} // namespace corvanta::shell

@@ -1,0 +1,20 @@
+#include "support/invoke_key.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <unistd.h>
+
+#include "support/z85.hpp"
+
+namespace corvanta {
+
+Result<std::string> generate_invoke_key() {
+    std::array<std::uint8_t, 16> bytes{};
+    if (getentropy(bytes.data(), bytes.size()) != 0)
+        return Error::platform(std::string("getentropy failed: ") + std::strerror(errno));
+    return z85_encode(bytes);
+}
+
+} // namespace corvanta

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "bridge/dispatcher.hpp"
+
+namespace {
+
+using namespace corvanta;
+using namespace corvanta::bridge;
+
+config::Grant grant(std::vector<const char*> windows, std::vector<const char*> webviews = {},
+                    std::vector<const char*> remote_patterns = {}, bool remote = false) {
+    config::Grant g;
+    for (auto w : windows)
+        g.window_patterns.push_back(*GlobPattern::compile(w));
+    for (auto w : webviews)
+        g.webview_patterns.push_back(*GlobPattern::compile(w));
+    g.context.remote = remote;
+    for (auto p : remote_patterns)
+        g.context.url_patterns.push_back(*UrlPattern::compile(p));
+    return g;
+}
+
+config::PermissionTable small_table() {
+    config::PermissionTable table;
+    table.allowed["plugin:window|title"] = {grant({"main"})};
+    table.allowed["plugin:window|internal_toggle_maximize"] = {grant({"main"})};
+    table.allowed["plugin:window|gone"] = {grant({"main"})};
+    table.allowed["plugin:window|side"] = {grant({}, {"side-*"})};
+    table.allowed["plugin:tray|new"] = {grant({"main"})};
+    table.allowed["plugin:remote|ping"] = {grant({"main"}, {}, {"https://*.partner.example/*"}, true)};
+    table.denied["plugin:remote|ping"] = {grant({}, {}, {"https://bad.partner.example/*"}, true)};
+    return table;
+}
+
+// Answers "{family}:{command}" for the commands it knows.
+class EchoFamily : public CommandFamily {
+  public:
+    EchoFamily(std::string name, std::vector<std::string> commands)
+        : m_name(std::move(name)), m_commands(std::move(commands)) {}
+    std::string_view name() const override { return m_name; }
+    bool handle(Call& call) override {
+        for (const auto& c : m_commands)
+            if (c == call.command) {
+                call.resolver.resolve(m_name + ":" + call.command + ":" + std::to_string(call.grants.size()));
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    std::string m_name;
+    std::vector<std::string> m_commands;
+};
+
+constexpr const char* kKey = "0123456789abcdefghij";
+
+class DispatcherTest : public ::testing::Test {
+  protected:
+    DispatcherTest() {
+        EXPECT_TRUE(
+            m_families
+                .add(std::make_unique<EchoFamily>(
+                         "window", std::vector<std::string>{"title", "internal_toggle_maximize", "side"}),
+                     nullptr)
+                .ok());
+        EXPECT_TRUE(
+            m_families.add(std::make_unique<EchoFamily>("remote", std::vector<std::string>{"ping"}), nullptr)
+                .ok());
+        m_dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), small_table(), m_families,
+                             [this](const std::string& line) { m_stderr.push_back(line); });
+    }
+
+    std::optional<CallAnswer> call(const std::string& command, const std::string& origin,
+                                   const std::string& window = "main", const std::string& webview = "main",
+                                   const std::string& key = kKey) {
+        CallRequest request{command, 1, 2, *Url::parse(origin), Json::object(), {}, key};
+        std::optional<CallAnswer> answer;
+        m_dispatcher->dispatch({1, webview, 1, window}, std::move(request),
+                               [&](CallAnswer a) { answer = std::move(a); });
+        return answer;
+    }
+
+    FamilyRegistry m_families;
+    std::vector<std::string> m_stderr;
+    std::optional<Dispatcher> m_dispatcher;
+};
+
+struct AclCase {
+    const char* command;
+    const char* origin;
+    const char* window;
+    const char* webview;
+    bool ok;
+    const char* text; // the result, or the rejection message
+};
+
+class DispatcherAcl : public DispatcherTest, public ::testing::WithParamInterface<AclCase> {};
+
+TEST_P(DispatcherAcl, DecidesAndRoutes) {
+    const auto& c = GetParam();
+    auto answer = call(c.command, c.origin, c.window, c.webview);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->kind, c.ok ? CallAnswer::Kind::Json : CallAnswer::Kind::Error);
+    EXPECT_EQ(answer->value, Json(c.text));
+}
+
+constexpr const char* kStudio = "https://studio.corvanta.app";
+constexpr const char* kNotAllowedTitle = "Command plugin:window|title not allowed by ACL";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DispatcherAcl,
+    ::testing::Values(
+        AclCase{"plugin:window|title", kStudio, "main", "main", true, "window:title:1"},
+        AclCase{"plugin:window|title", "https://studio.corvanta.app:443", "main", "main", true,
+                "window:title:1"},
+        AclCase{"plugin:window|title", "nuvet://localhost", "main", "main", true, "window:title:1"},
+        AclCase{"plugin:window|title", "https://other.example", "main", "main", false, kNotAllowedTitle},
+        AclCase{"plugin:window|title", "https://studio.corvanta.app:8443", "main", "main", false,
+                kNotAllowedTitle},
+        AclCase{"plugin:window|title", "https://www.studio.corvanta.app", "main", "main", false,
+                kNotAllowedTitle},
+        AclCase{"plugin:window|title", "http://studio.corvanta.app", "main", "main", false, kNotAllowedTitle},
+        AclCase{"plugin:window|title", kStudio, "second", "main", false, kNotAllowedTitle},
+        AclCase{"plugin:window|title", kStudio, "Main", "main", false, kNotAllowedTitle},
+        AclCase{"plugin:window|side", kStudio, "other", "side-1", true, "window:side:1"},
+        AclCase{"plugin:window|side", kStudio, "side-1", "main", false,
+                "Command plugin:window|side not allowed by ACL"},
+        AclCase{"plugin:window", kStudio, "main", "main", false, "Command plugin:window not allowed by ACL"},
+        AclCase{"plugin:window|title|x", kStudio, "main", "main", false,
+                "Command plugin:window|title|x not allowed by ACL"},
+        AclCase{"plugin:window|set_title", kStudio, "main", "main", false,
+                "Command plugin:window|set_title not allowed by ACL"},
+        AclCase{"plugin:log|log", kStudio, "main", "main", false,
+                "Command plugin:log|log not allowed by ACL"},
+        AclCase{"plugin:tray|new", kStudio, "main", "main", false, "plugin tray not found"},
+        AclCase{"plugin:window|gone", kStudio, "main", "main", false, "Command gone not found"},
+        AclCase{"do_something", kStudio, "main", "main", false, "Command do_something not found"},
+        AclCase{"do_something", "https://other.example", "main", "main", false,
+                "Command do_something not allowed by ACL"},
+        AclCase{"plugin:__NUVET_CHANNEL__|fetch", "https://other.example", "any", "any", false,
+                "plugin __NUVET_CHANNEL__ not found"},
+        // Remote grants: the URL pattern decides, a denied pattern wins.
+        AclCase{"plugin:remote|ping", "https://a.partner.example", "main", "main", true, "remote:ping:1"},
+        AclCase{"plugin:remote|ping", "https://partner.example", "main", "main", false,
+                "Command plugin:remote|ping not allowed by ACL"},
+        AclCase{"plugin:remote|ping", "https://bad.partner.example", "main", "main", false,
+                "Command plugin:remote|ping not allowed by ACL"},
+        AclCase{"plugin:remote|ping", kStudio, "main", "main", false,
+                "Command plugin:remote|ping not allowed by ACL"}));
+
+TEST_F(DispatcherTest, WrongInvokeKeyGetsNoAnswerAndOneLineWithoutEitherKey) {
+    for (std::string wrong : {"0123456789abcdefghiX", "", "0123456789abcdefghij0", "x"}) {
+        m_stderr.clear();
+        EXPECT_FALSE(call("plugin:window|title", kStudio, "main", "main", wrong).has_value()) << wrong;
+        ASSERT_EQ(m_stderr.size(), 1u);
+        EXPECT_EQ(m_stderr[0].find(kKey), std::string::npos);
+        if (!wrong.empty()) {
+            EXPECT_EQ(m_stderr[0].find(wrong), std::string::npos);
+        }
+        EXPECT_EQ(m_stderr[0].find('\n'), std::string::npos);
+    }
+}
+
+TEST(SplitFamilyCommand, SplitsAtBars) {
+    EXPECT_FALSE(split_family_command("title").has_value());
+    auto a = split_family_command("plugin:window|title");
+    EXPECT_EQ(a->family, "window");
+    EXPECT_EQ(a->command, "title");
+    auto b = split_family_command("plugin:window");
+    EXPECT_EQ(b->family, "window");
+    EXPECT_EQ(b->command, "");
+    auto c = split_family_command("plugin:window|title|x");
+    EXPECT_EQ(c->command, "title");
+}
+
+class FailingFamily : public CommandFamily {
+  public:
+    std::string_view name() const override { return "broken"; }
+    Status initialize(const Json&) override { return Error::internal("no display"); }
+    bool handle(Call&) override { return false; }
+};
+
+class ScriptFamily : public EchoFamily {
+  public:
+    ScriptFamily(std::string name, std::string script)
+        : EchoFamily(std::move(name), {}), m_script(std::move(script)) {}
+    std::string page_script() const override { return m_script; }
+
+  private:
+    std::string m_script;
+};
+
+TEST(FamilyRegistry, KeepsOrderAndReportsInitFailures) {
+    FamilyRegistry registry;
+    ASSERT_TRUE(registry.add(std::make_unique<ScriptFamily>("path", "p()"), nullptr).ok());
+    ASSERT_TRUE(registry.add(std::make_unique<ScriptFamily>("window", ""), nullptr).ok());
+    auto failed = registry.add(std::make_unique<FailingFamily>(), nullptr);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().message.find("broken"), std::string::npos);
+    EXPECT_NE(failed.error().message.find("no display"), std::string::npos);
+    ASSERT_TRUE(registry.add(std::make_unique<ScriptFamily>("event", "e()"), nullptr).ok());
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"path", "window", "event"}));
+    EXPECT_EQ(registry.page_scripts(), (std::vector<std::string>{"p()", "e()"}));
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// In-memory stand-in for the platform backend: scripted monitors and events, and a record of
+// every window, web view, script and scheme answer the core asked for. A test tool only.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/native.hpp"
+
+namespace corvanta::testing {
+
+class FakeBackend : public native::Backend {
+public:
+    // What the test scripts after launch: each step runs on the "main thread" inside run().
+    std::vector<std::function<void(FakeBackend&)>> after_launch;
+    std::vector<native::Monitor> monitor_list{
+        {"Fake 1", {{0, 0}, {1440, 900}}, {{0, 25}, {1440, 875}}, 1.0, true},
+    };
+    native::Theme theme = native::Theme::Light;
+    bool fail_init = false;
+    bool fail_create_window = false;
+
+    native::Listener* listener = nullptr;
+    std::vector<native::WindowSpec> windows;
+    std::vector<std::pair<native::WindowId, native::WebViewSpec>> webviews;
+    std::vector<native::WindowId> closed;
+    std::vector<native::WebViewId> reloaded;
+    bool running = false;
+    bool stopped = false;
+    std::atomic<int> wakes{0};
+
+    Status init(native::Listener& l) override;
+    void run() override;
+    void stop() override { stopped = true; }
+    void wake() override;
+
+    Status create_window(const native::WindowSpec& spec) override;
+    Status create_webview(native::WindowId window, const native::WebViewSpec& spec) override;
+    void close_window(native::WindowId id) override;
+    std::optional<native::WindowGeometry> window_geometry(native::WindowId id) override;
+
+    void evaluate_script(native::WebViewId id, const std::string& script) override;
+    void reload(native::WebViewId id) override { reloaded.push_back(id); }
+    void finish_scheme_request(native::RequestId id, native::SchemeResponse response) override;
+
+    std::vector<native::Monitor> monitors() override { return monitor_list; }
+    std::optional<native::LogicalPoint> cursor_position() override { return native::LogicalPoint{10, 20}; }
+    native::Theme system_theme() override { return theme; }
+
+    // Thread-safe views of what was evaluated and answered.
+    std::vector<std::pair<native::WebViewId, std::string>> scripts() const;
+    std::optional<native::SchemeResponse> response(native::RequestId id) const;
+    // Delivers pending wake-ups as the loop would.
+    void pump();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<native::WebViewId, std::string>> m_scripts;
+    std::map<native::RequestId, native::SchemeResponse> m_responses;
+    std::map<native::WindowId, bool> m_open;
+};
+
+} // namespace corvanta::testing

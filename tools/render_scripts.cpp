@@ -1,0 +1,159 @@
+// Writes the page scripts exactly as the program ships them, so the page-script tests run the real
+// text. Usage: corvanta-render-scripts OUTPUT_DIR
+//
+// OUTPUT_DIR/manifest.json describes what was written: the test key, the ordered document-start
+// script lists for a few settings, the separately rendered pieces, and the evaluated scripts with
+// the values they were rendered from.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/page_scripts.hpp"
+#include "bridge/script_source.hpp"
+#include "bridge/template.hpp"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace corvanta::bridge;
+
+namespace {
+
+// A fixed key with Z85's punctuation in it, so quoting faults show up in the tests.
+constexpr const char* kTestKey = "Tst.Key:9+=^!/*?&<>@";
+
+bool write_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+struct Variant {
+    const char* name;
+    bool zoom;
+    bool freeze;
+    bool https;
+};
+
+PageScriptOptions options_for(const Variant& variant) {
+    PageScriptOptions options;
+    options.window_label = "main";
+    options.webview_label = "main";
+    options.invoke_script = render_invoke_script(kTestKey);
+    options.zoom_hotkeys = variant.zoom;
+    options.freeze_prototype = variant.freeze;
+    options.use_https_scheme = variant.https;
+    for (const Family family : {Family::Path, Family::Event, Family::Window, Family::Webview})
+        options.family_scripts.push_back(family_script(family));
+    return options;
+}
+
+bool write_page_lists(const fs::path& dir, json& manifest) {
+    const Variant variants[] = {
+        {"default", false, false, false}, {"zoom", true, false, false}, {"freeze", false, true, true}};
+    for (const auto& variant : variants) {
+        auto scripts = build_page_scripts(options_for(variant));
+        if (!scripts.ok()) {
+            std::cerr << "render-scripts: " << scripts.error().message << "\n";
+            return false;
+        }
+        json list = json::array();
+        for (std::size_t i = 0; i < scripts->size(); ++i) {
+            const std::string file =
+                std::string("page/") + variant.name + "/" + (i < 10 ? "0" : "") + std::to_string(i) + ".js";
+            if (!write_file(dir / file, (*scripts)[i].source))
+                return false;
+            list.push_back({{"file", file}, {"mainFrameOnly", (*scripts)[i].main_frame_only}});
+        }
+        manifest["pages"][variant.name] = list;
+    }
+    return true;
+}
+
+bool write_pieces(const fs::path& dir, json& manifest) {
+    // The core script alone, for tests that need the bridge without `ipc` (the call queue).
+    auto core = render_template(script_source(ScriptName::Core),
+                                TemplateValues().value("os_name", "macos").value("protocol_scheme", "http"));
+    if (!core.ok())
+        return false;
+    const std::vector<std::pair<std::string, std::string>> pieces = {
+        {"ipc_port", std::string(script_source(ScriptName::IpcPort))},
+        {"bootstrap", std::string(script_source(ScriptName::Bootstrap))},
+        {"invoke", render_invoke_script(kTestKey)},
+        {"core", *core},
+        {"ipc", std::string(script_source(ScriptName::Ipc))},
+        {"event", "(function () { " + family_script(Family::Event) + " })();"},
+    };
+    for (const auto& [name, text] : pieces) {
+        if (!write_file(dir / ("pieces/" + name + ".js"), text))
+            return false;
+        manifest["pieces"][name] = "pieces/" + name + ".js";
+    }
+    return true;
+}
+
+bool write_evaluated(const fs::path& dir, json& manifest) {
+    const std::uint32_t ids[] = {7, 9};
+    const std::uint8_t bytes[] = {1, 2, 255};
+    const json cases = {
+        {"listenResizeAny",
+         {{"event", "nuvet://resize"}, {"eventId", 7}, {"target", {{"kind", "Any"}}}, {"handler", 1001}}},
+        {"listenResizeMain",
+         {{"event", "nuvet://resize"},
+          {"eventId", 9},
+          {"target", {{"kind", "Window"}, {"label", "main"}}},
+          {"handler", 1002}}},
+        {"listenOther",
+         {{"event", "other-event"}, {"eventId", 8}, {"target", {{"kind", "App"}}}, {"handler", 1003}}},
+    };
+    for (const auto& [name, c] : cases.items()) {
+        const std::string script =
+            render_listen_script(c["event"].get<std::string>(), c["eventId"].get<std::uint32_t>(),
+                                 c["target"].dump(), c["handler"].get<std::uint32_t>());
+        const std::string file = "evaluated/" + name + ".js";
+        if (!write_file(dir / file, script))
+            return false;
+        manifest["evaluated"][name] = c;
+        manifest["evaluated"][name]["file"] = file;
+    }
+    const std::vector<std::pair<std::string, std::string>> scripts = {
+        {"emitResize",
+         render_emit_script(kListenersFunctionName, "nuvet://resize", R"({"width":800,"height":600})", ids)},
+        {"channelMessage", render_channel_message_script(1101, R"({"id":"quit"})", 0)},
+        {"channelBytes", render_channel_bytes_script(1101, bytes, 1)},
+        {"channelEnd", render_channel_end_script(1101, 2)},
+        {"channelFetch", render_channel_fetch_script(1101, 42, 3)},
+    };
+    for (const auto& [name, text] : scripts) {
+        const std::string file = "evaluated/" + name + ".js";
+        if (!write_file(dir / file, text))
+            return false;
+        manifest["evaluated"][name] = {{"file", file}};
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: corvanta-render-scripts OUTPUT_DIR\n";
+        return 2;
+    }
+    const fs::path dir = argv[1];
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    json manifest = {{"invokeKey", kTestKey}, {"windowLabel", "main"}, {"webviewLabel", "main"}};
+    if (!write_page_lists(dir, manifest) || !write_pieces(dir, manifest) || !write_evaluated(dir, manifest) ||
+        !write_file(dir / "manifest.json", manifest.dump(2))) {
+        std::cerr << "render-scripts: could not write " << dir << "\n";
+        return 1;
+    }
+    return 0;
+}

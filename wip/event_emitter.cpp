@@ -1,0 +1,17 @@
+#include "bridge/event_emitter.hpp"
+
+#include "bridge/page_scripts.hpp"
+
+namespace corvanta::bridge {
+
+void EventEmitter::emit(const std::string& event, const nlohmann::json& payload, const EmitScope& scope) {
+    auto deliveries = m_registry.collect(event, scope);
+    if (deliveries.empty())
+        return;
+    // Built once for all web views.
+    const std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    for (const auto& delivery : deliveries)
+        m_evaluate(delivery.webview_label, render_emit_script(event, payload_json, delivery.ids));
+}
+
+} // namespace corvanta::bridge

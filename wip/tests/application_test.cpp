@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/startup.hpp"
+#include "support/fake_backend.hpp"
+
+namespace {
+
+using namespace corvanta;
+using app::AppContext;
+using app::Application;
+using app::StartOptions;
+using testing::FakeBackend;
+
+// Runs the whole start-up against the in-memory backend and keeps what it printed.
+struct Run {
+    FakeBackend* backend = nullptr;
+    std::vector<std::string> stderr_lines;
+    std::vector<std::string> events; // what the run callback saw, in order
+    int status = -1;
+};
+
+std::string describe(const app::AppEvent& event) {
+    return std::visit(
+        [](const auto& e) -> std::string {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, app::Ready>)
+                return "ready";
+            else if constexpr (std::is_same_v<E, app::ExitRequested>)
+                return "exit-requested";
+            else if constexpr (std::is_same_v<E, app::Exit>)
+                return "exit";
+            else if constexpr (std::is_same_v<E, app::WindowEventOf>)
+                return std::visit(
+                    [&](const auto& w) -> std::string {
+                        using W = std::decay_t<decltype(w)>;
+                        if constexpr (std::is_same_v<W, shell::CloseRequested>)
+                            return "close-requested:" + e.label;
+                        else if constexpr (std::is_same_v<W, shell::Destroyed>)
+                            return "destroyed:" + e.label;
+                        else if constexpr (std::is_same_v<W, shell::Resized>)
+                            return "resized:" + e.label;
+                        else if constexpr (std::is_same_v<W, shell::Moved>)
+                            return "moved:" + e.label;
+                        else
+                            return "window-event:" + e.label;
+                    },
+                    e.event);
+            else
+                return "other";
+        },
+        event);
+}
+
+struct Scenario {
+    std::function<Result<AppContext>()> build_context = app::build_context;
+    std::function<void(AppContext&)> adjust;
+    std::function<void(FakeBackend&)> prepare;
+    std::vector<std::function<void(FakeBackend&)>> steps;
+    app::SetupHook setup_hook;
+};
+
+Run run(Scenario scenario) {
+    auto result = std::make_shared<Run>();
+    StartOptions options;
+    options.build_context = [scenario]() -> Result<AppContext> {
+        auto context = scenario.build_context();
+        if (context.ok() && scenario.adjust)
+            scenario.adjust(*context);
+        return context;
+    };
+    options.make_backend = [result, scenario]() -> std::unique_ptr<native::Backend> {
+        auto backend = std::make_unique<FakeBackend>();
+        if (scenario.prepare)
+            scenario.prepare(*backend);
+        backend->after_launch = scenario.steps;
+        result->backend = backend.get();
+        return backend;
+    };
+    options.stderr_line = [result](const std::string& line) { result->stderr_lines.push_back(line); };
+    if (scenario.setup_hook)
+        options.setup_hook = scenario.setup_hook;
+    // The run callback is installed by the first step, through the setup hook's application.
+    auto inner_hook = options.setup_hook;
+    options.setup_hook = [result, inner_hook](Application& application) {
+        application.set_run_callback(
+            [result](Application&, const app::AppEvent& e) { result->events.push_back(describe(e)); });
+        return inner_hook(application);
+    };
+    result->status = app::run_application(std::move(options));
+    return *result;
+}
+
+TEST(Startup, AFailingContextBuilderEndsWithItsMessageAndNoWindow) {
+    for (auto builder : std::vector<std::function<Result<AppContext>()>>{
+             [] { return Result<AppContext>(Error::internal("bad data")); },
+             []() -> Result<AppContext> { throw std::runtime_error("boom"); }}) {
+        Scenario s;
+        s.build_context = builder;
+        auto r = run(s);
+        EXPECT_EQ(r.status, 101);
+        EXPECT_EQ(r.stderr_lines, std::vector<std::string>{"the generated Nuvet `Context` panicked during creation"});
+        EXPECT_EQ(r.backend, nullptr); // nothing native was made
+    }
+}
+
+TEST(Startup, RegistersTheFamiliesInTheFixedOrder) {
+    std::vector<std::string> names;
+    Scenario s;
+    s.setup_hook = [&](Application& application) -> Status {
+        names = application.families().names();
+        return {};
+    };
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
+                                               "menu", "__NUVET_CHANNEL__"}));
+}
+
+TEST(Startup, ReadyCreatesTheMainWindowThenRunsTheSetupHookOnce) {
+    int hook_runs = 0;
+    std::size_t windows_seen_by_hook = 0;
+    Scenario s;
+    FakeBackend* backend = nullptr;
+    s.prepare = [&](FakeBackend& b) { backend = &b; };
+    s.setup_hook = [&](Application&) -> Status {
+        ++hook_runs;
+        windows_seen_by_hook = backend->windows.size();
+        return {};
+    };
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(hook_runs, 1);
+    EXPECT_EQ(windows_seen_by_hook, 1u);
+    ASSERT_EQ(r.backend->windows.size(), 1u);
+    EXPECT_EQ(r.backend->windows[0].title, "Corvanta");
+    EXPECT_EQ(r.backend->windows[0].inner_size, (native::LogicalSize{800, 600}));
+    ASSERT_EQ(r.backend->webviews.size(), 1u);
+    const auto& webview = r.backend->webviews[0].second;
+    EXPECT_EQ(webview.label, "main");
+    EXPECT_EQ(webview.url, "https://studio.corvanta.app/?v=3");
+    EXPECT_EQ(webview.user_agent, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                  "Chrome/120.0.0.0 Safari/537.36");
+    EXPECT_EQ(r.events.front(), "ready");
+}
+
+TEST(Startup, WindowsNotMarkedForCreationAreSkipped) {
+    Scenario s;
+    s.adjust = [](AppContext& c) { c.config.app.windows[0].create = false; };
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.backend->windows.empty());
+}
+
+TEST(Startup, SetupFailuresAreFatalWithTheirText) {
+    Scenario failing_window;
+    failing_window.prepare = [](FakeBackend& b) { b.fail_create_window = true; };
+    auto r = run(failing_window);
+    EXPECT_EQ(r.status, 101);
+    ASSERT_EQ(r.stderr_lines.size(), 1u);
+    EXPECT_EQ(r.stderr_lines[0], "Failed to setup app: runtime error: failed to create window");
+
+    Scenario failing_hook;
+    failing_hook.setup_hook = [](Application&) -> Status { return Error::internal("hook said no"); };
+    r = run(failing_hook);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.stderr_lines, std::vector<std::string>{"Failed to setup app: hook said no"});
+
+    Scenario bad_label;
+    bad_label.adjust = [](AppContext& c) { c.config.app.windows[0].label = "has space"; };
+    r = run(bad_label);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.stderr_lines,
+              std::vector<std::string>{"Failed to setup app: runtime error: Window labels must only include "
+                                       "alphanumeric characters, `-`, `/`, `:` and `_`."});
+    EXPECT_TRUE(r.backend->windows.empty());
+}
+
+TEST(Startup, ABackendThatCannotStartIsReported) {
+    Scenario s;
+    s.prepare = [](FakeBackend& b) { b.fail_init = true; };
+    auto r = run(s);
+    EXPECT_EQ(r.status, 101);
+    ASSERT_EQ(r.stderr_lines.size(), 1u);
+    EXPECT_EQ(r.stderr_lines[0].rfind("error while running nuvet application: ", 0), 0u);
+}
+
+native::WindowId main_window(FakeBackend& b) { return b.windows.at(0).id; }
+
+TEST(Lifecycle, ClosingTheLastWindowEndsWithStatusZeroInOrder) {
+    Scenario s;
+    s.steps = {[](FakeBackend& b) { b.listener->on_close_asked(main_window(b)); }};
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.backend->closed.size(), 1u);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"ready", "close-requested:main", "destroyed:main",
+                                                  "exit-requested", "exit"}));
+}
+
+TEST(Lifecycle, APageListeningForCloseRequestsKeepsTheWindowOpen) {
+    Scenario s;
+    s.steps = {[](FakeBackend& b) {
+                   // What "listen" records for the page's close-requested listener on its window.
+                   auto* application = static_cast<Application*>(b.listener);
+                   auto& registry = application->event_registry();
+                   registry.add("main", "nuvet://close-requested",
+                                {{bridge::EventTarget::Kind::Window, "main"}, registry.next_id()});
+                   b.listener->on_close_asked(main_window(b));
+               },
+               [](FakeBackend& b) { b.listener->on_quit(); }};
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.backend->closed.empty());
+    bool delivered = false;
+    for (const auto& [id, script] : r.backend->scripts())
+        delivered |= script.find("nuvet://close-requested") != std::string::npos;
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"ready", "close-requested:main", "exit"}));
+}
+
+TEST(Lifecycle, QuitEndsWithoutCloseDestroyedOrExitRequested) {
+    Scenario s;
+    s.steps = {[](FakeBackend& b) { b.listener->on_quit(); }};
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.backend->stopped);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"ready", "exit"}));
+}
+
+TEST(Lifecycle, WindowEventsReachTheApplicationBeforeTheWindowsListeners) {
+    std::vector<std::string> order;
+    Scenario s;
+    s.setup_hook = [&](Application& application) -> Status {
+        auto id = *application.windows().window_by_label("main");
+        application.listen_window(id, [&](const shell::WindowEvent& e, app::PreventSignal*) {
+            if (std::holds_alternative<shell::Resized>(e))
+                order.push_back("listener");
+        });
+        return {};
+    };
+    s.steps = {[&](FakeBackend& b) {
+        auto* application = static_cast<Application*>(b.listener);
+        application->set_run_callback([&](Application&, const app::AppEvent& e) {
+            if (describe(e) == "resized:main")
+                order.push_back("run-callback");
+        });
+        native::WindowGeometry g{{100, 50}, {900, 728}, {100, 78}, {900, 700}, 1.0};
+        b.listener->on_window_geometry(main_window(b), g);
+    }};
+    run(s);
+    EXPECT_EQ(order, (std::vector<std::string>{"run-callback", "listener"}));
+}
+
+TEST(Lifecycle, AFailureInsideALoopCallbackIsFatal) {
+    Scenario s;
+    s.setup_hook = [&](Application& application) -> Status {
+        auto id = *application.windows().window_by_label("main");
+        application.listen_window(id, [](const shell::WindowEvent& e, app::PreventSignal*) {
+            if (std::holds_alternative<shell::Focused>(e))
+                throw std::runtime_error("listener broke");
+        });
+        return {};
+    };
+    s.steps = {[](FakeBackend& b) { b.listener->on_focus(main_window(b), true); }};
+    auto r = run(s);
+    EXPECT_EQ(r.status, 101);
+    ASSERT_EQ(r.stderr_lines.size(), 1u);
+    EXPECT_NE(r.stderr_lines[0].find("listener broke"), std::string::npos);
+}
+
+TEST(Lifecycle, AnExitRequestPreventedByAHookKeepsTheLoopRunning) {
+    Scenario s;
+    s.steps = {[](FakeBackend& b) {
+                   auto* application = static_cast<Application*>(b.listener);
+                   application->set_run_callback([](Application&, const app::AppEvent& e) {
+                       if (auto* exit = std::get_if<app::ExitRequested>(&e))
+                           exit->prevent->prevent();
+                   });
+                   b.listener->on_close_asked(main_window(b));
+               },
+               [](FakeBackend& b) { EXPECT_FALSE(b.stopped); }};
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
