@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,7 +53,6 @@ public:
     bridge::EventRegistry& event_registry() { return m_event_registry; }
     bridge::EventEmitter& events() { return m_emitter; }
     bridge::FamilyRegistry& families() { return m_families; }
-    bridge::ChannelStore& channel_data() { return m_channel_data; }
     const std::vector<std::string>& process_arguments() const { return m_arguments; }
     void set_process_arguments(std::vector<std::string> args) { m_arguments = std::move(args); }
 
@@ -81,6 +81,7 @@ public:
     void on_page_load(native::WebViewId, std::string url, native::LoadPhase) override;
     bool on_navigation(native::WebViewId, std::string url, native::NavigationKind) override;
     void on_web_process_ended(native::WebViewId) override;
+    void on_fullscreen_transition(native::WindowId, bool in_transition) override;
     void on_quit() override;
     void on_menu_item(std::string id) override;
 
@@ -94,6 +95,9 @@ private:
     void request_exit(std::optional<int> code);
     void deliver_exit();
     shell::WindowEventFilter* filter_of(native::WindowId id);
+    void forward_to_pages(native::WindowId window, const std::string& label, const shell::WindowEvent& event,
+                          PreventSignal* prevent);
+    std::optional<bridge::Caller> caller_of(native::WebViewId id) const;
 
     AppContext m_context;
     std::string m_invoke_key;
@@ -105,8 +109,7 @@ private:
     bridge::EventRegistry m_event_registry;
     bridge::EventEmitter m_emitter;
     bridge::FamilyRegistry m_families;
-    bridge::ChannelStore m_channel_data;
-    std::mutex m_permissions_mutex;
+    std::shared_ptr<bridge::ChannelDataStore> m_channel_data = std::make_shared<bridge::ChannelDataStore>();
     std::unique_ptr<bridge::Dispatcher> m_dispatcher;
     std::map<native::WindowId, shell::WindowEventFilter> m_filters;
     std::vector<std::string> m_arguments;

@@ -8,6 +8,7 @@
 #include "config/default_icon.hpp"
 #include "config/package_identity.hpp"
 #include "config/permission_table.hpp"
+#include "config/permission_table_data.hpp"
 
 namespace corvanta::app {
 

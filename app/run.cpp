@@ -1,7 +1,23 @@
 #include "app/run.hpp"
 
+#include <cstdio>
+
+#include "app/startup.hpp"
+#include "platform/make_backend.hpp"
+
 namespace corvanta::app {
 
-int main_routine(int, char**) { return 0; }
+int main_routine(int argc, char** argv) {
+    StartOptions options;
+    options.make_backend = native::make_backend;
+    options.stderr_line = [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+    };
+    // Kept only as the record of how the process was started; the program takes no options.
+    options.arguments.assign(argv, argv + argc);
+    return run_application(std::move(options));
+}
 
 } // namespace corvanta::app

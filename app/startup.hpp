@@ -13,7 +13,7 @@ namespace corvanta::app {
 
 struct StartOptions {
     std::function<Result<AppContext>()> build_context = app::build_context;
-    std::function<std::unique_ptr<native::Backend>()> make_backend;
+    std::function<std::shared_ptr<native::Backend>()> make_backend;
     LineSink stderr_line;
     SetupHook setup_hook = [](Application&) -> Status { return {}; }; // this program's hook does nothing
     std::vector<std::string> arguments;

@@ -31,6 +31,12 @@ std::vector<std::string> FamilyRegistry::names() const {
     return names;
 }
 
+void FamilyRegistry::for_each(const std::function<void(CommandFamily&)>& visit) {
+    std::lock_guard lock(m_mutex);
+    for (const auto& family : m_families)
+        visit(*family);
+}
+
 std::vector<std::string> FamilyRegistry::page_scripts() const {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> scripts;

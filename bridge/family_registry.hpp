@@ -2,6 +2,7 @@
 // The registered command families, in registration order, behind one lock that is held while a
 // family initialises or takes a call.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,8 @@ class FamilyRegistry {
     Outcome handle(std::string_view family_name, Call& call);
 
     std::vector<std::string> names() const;
+    // Visits every family in registration order (their application-event hooks).
+    void for_each(const std::function<void(CommandFamily&)>& visit);
     // Page scripts of the families that have one, in registration order.
     std::vector<std::string> page_scripts() const;
 

@@ -39,6 +39,9 @@ TEST(DefaultIcon, KeepsAlphaAndRowOrder) {
         return icon.rgba[(y * icon.width + x) * 4 + c];
     };
     EXPECT_GT(at(6, 3, 0), at(26, 28, 0)) << "red falls towards the bottom right";
+    // The beak sits in the upper half of the mark (tools/make_icons.py); flipped rows would move it.
+    EXPECT_GT(at(21, 11, 0), 240);
+    EXPECT_LT(at(21, 31 - 11, 0), 100);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ struct MissCase {
     std::string uri;
     std::string path;
 };
+
+void PrintTo(const MissCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EmptyAssetTable : public ::testing::TestWithParam<MissCase> {};
 
@@ -66,6 +72,10 @@ struct HitCase {
     std::string body;
     std::string content_type;
 };
+
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FilledAssetTable : public ::testing::TestWithParam<HitCase> {};
 

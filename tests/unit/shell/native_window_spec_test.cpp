@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -30,6 +32,10 @@ struct MaskCase {
     std::uint32_t mask;
     int level;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StyleAndLevel : public ::testing::TestWithParam<MaskCase> {};
 
@@ -89,6 +95,10 @@ struct SizeCase {
     native::LogicalSize inner;
     std::optional<native::LogicalSize> min, max;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpecSizes : public ::testing::TestWithParam<SizeCase> {};
 

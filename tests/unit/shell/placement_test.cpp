@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +32,10 @@ struct MonitorCase {
     std::vector<native::Monitor> monitors;
     int expected; // index into monitors, -1 for none
 };
+
+void PrintTo(const MonitorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlacementMonitor : public ::testing::TestWithParam<MonitorCase> {};
 
@@ -63,6 +69,10 @@ struct PlaceCase {
     std::optional<native::LogicalPoint> position;
     std::optional<InnerSize> inner_size;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowPlacement : public ::testing::TestWithParam<PlaceCase> {};
 

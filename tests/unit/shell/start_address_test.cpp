@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -16,6 +18,10 @@ struct AddressCase {
     std::string expected; // the serialized address, or the error text
     bool ok = true;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartAddress : public ::testing::TestWithParam<AddressCase> {};
 
@@ -57,6 +63,10 @@ struct OriginCase {
     std::string address;
     std::string origin;
 };
+
+void PrintTo(const OriginCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowOrigin : public ::testing::TestWithParam<OriginCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -71,6 +73,10 @@ struct GeometryCase {
     std::vector<std::string> events;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GeometryEvents : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(GeometryEvents, ReportOnlyChanges) {
@@ -133,6 +139,10 @@ struct ScaleCase {
     double from, to;
     bool reported;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScaleEvents : public ::testing::TestWithParam<ScaleCase> {};
 

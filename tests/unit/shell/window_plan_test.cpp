@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ struct RefusalCase {
     std::function<void(config::WindowEntry&)> configure;
     std::string message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowPlanRefusal : public ::testing::TestWithParam<RefusalCase> {};
 

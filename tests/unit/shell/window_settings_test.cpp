@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -24,6 +26,10 @@ struct MappingCase {
     std::function<void(config::WindowEntry&)> change_entry;
     std::function<void(WindowSettings&)> expect;
 };
+
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EntryMapping : public ::testing::TestWithParam<MappingCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "support/unicode_class.hpp"
@@ -45,6 +47,10 @@ struct LossyCase {
     std::string input;
     std::string expected;
 };
+
+void PrintTo(const LossyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LossyDecoding : public ::testing::TestWithParam<LossyCase> {};
 

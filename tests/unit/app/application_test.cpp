@@ -14,11 +14,11 @@ using namespace corvanta;
 using app::AppContext;
 using app::Application;
 using app::StartOptions;
-using testing::FakeBackend;
+using corvanta::testing::FakeBackend;
 
 // Runs the whole start-up against the in-memory backend and keeps what it printed.
 struct Run {
-    FakeBackend* backend = nullptr;
+    std::shared_ptr<FakeBackend> backend;
     std::vector<std::string> stderr_lines;
     std::vector<std::string> events; // what the run callback saw, in order
     int status = -1;
@@ -73,12 +73,12 @@ Run run(Scenario scenario) {
             scenario.adjust(*context);
         return context;
     };
-    options.make_backend = [result, scenario]() -> std::unique_ptr<native::Backend> {
-        auto backend = std::make_unique<FakeBackend>();
+    options.make_backend = [result, scenario]() -> std::shared_ptr<native::Backend> {
+        auto backend = std::make_shared<FakeBackend>();
         if (scenario.prepare)
             scenario.prepare(*backend);
         backend->after_launch = scenario.steps;
-        result->backend = backend.get();
+        result->backend = backend;
         return backend;
     };
     options.stderr_line = [result](const std::string& line) { result->stderr_lines.push_back(line); };

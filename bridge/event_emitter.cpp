@@ -11,7 +11,7 @@ void EventEmitter::emit(const std::string& event, const nlohmann::json& payload,
     // Built once for all web views.
     const std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     for (const auto& delivery : deliveries)
-        m_evaluate(delivery.webview_label, render_emit_script(event, payload_json, delivery.ids));
+        m_evaluate(delivery.webview_label, render_emit_script(kListenersFunctionName, event, payload_json, delivery.ids));
 }
 
 } // namespace corvanta::bridge

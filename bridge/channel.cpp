@@ -1,0 +1,105 @@
+#include "bridge/channel.hpp"
+
+#include "bridge/arguments.hpp"
+#include "bridge/ipc_request.hpp"
+#include "bridge/json_reader.hpp"
+
+namespace corvanta::bridge {
+
+std::uint32_t ChannelDataStore::park(CallAnswer value) {
+    std::uint32_t id = m_next.fetch_add(1);
+    std::lock_guard lock(m_mutex);
+    m_values[id] = std::move(value);
+    return id;
+}
+
+std::optional<CallAnswer> ChannelDataStore::take(std::uint32_t id) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_values.find(id);
+    if (it == m_values.end())
+        return std::nullopt;
+    CallAnswer value = std::move(it->second);
+    m_values.erase(it);
+    return value;
+}
+
+size_t ChannelDataStore::size() const {
+    std::lock_guard lock(m_mutex);
+    return m_values.size();
+}
+
+Channel::Channel(std::uint32_t callback_id, std::shared_ptr<ChannelDataStore> store, ScriptEvaluator evaluate)
+    : m_id(callback_id), m_store(std::move(store)), m_evaluate(std::move(evaluate)) {}
+
+Channel::~Channel() {
+    m_evaluate("window.__NUVET_INTERNALS__.runCallback(" + std::to_string(m_id) +
+               ", {end: true, index: " + std::to_string(m_index.load()) + "})");
+}
+
+void Channel::send(const Json& value) {
+    std::uint32_t index = m_index.fetch_add(1);
+    std::string text = json_text(value);
+    if (text.size() < kDirectJsonLimit)
+        deliver(std::move(text), index);
+    else
+        park({CallAnswer::Kind::Json, value, {}}, index);
+}
+
+void Channel::send_bytes(const Bytes& bytes) {
+    std::uint32_t index = m_index.fetch_add(1);
+    if (bytes.size() < kDirectBytesLimit)
+        deliver("new Uint8Array(" + bytes_json_array(bytes) + ").buffer", index);
+    else
+        park({CallAnswer::Kind::Bytes, nullptr, bytes}, index);
+}
+
+void Channel::deliver(std::string message_expression, std::uint32_t index) {
+    m_evaluate("window.__NUVET_INTERNALS__.runCallback(" + std::to_string(m_id) +
+               ", {message: " + message_expression + ", index: " + std::to_string(index) + "})");
+}
+
+void Channel::park(CallAnswer value, std::uint32_t index) {
+    std::uint32_t data_id = m_store->park(std::move(value));
+    m_evaluate("window.__NUVET_INTERNALS__.invoke('plugin:__NUVET_CHANNEL__|fetch', null, {headers: "
+               "{'Nuvet-Channel-Id': '" +
+               std::to_string(data_id) + "'}}).then((response) => window.__NUVET_INTERNALS__.runCallback(" +
+               std::to_string(m_id) + ", {message: response, index: " + std::to_string(index) +
+               "})).catch(console.error)");
+}
+
+Result<std::uint32_t> parse_channel_id(const Json& value) {
+    if (!value.is_string())
+        return invalid_type(value, "a string");
+    constexpr std::string_view prefix = "__CHANNEL__:";
+    const auto& text = value.get_ref<const std::string&>();
+    std::optional<std::uint32_t> id;
+    if (std::string_view(text).substr(0, prefix.size()) == prefix)
+        id = parse_decimal_u32(std::string_view(text).substr(prefix.size()));
+    if (!id)
+        return Error::invalid("invalid channel value `" + text +
+                              "`, expected a string in the `__CHANNEL__:ID` format");
+    return *id;
+}
+
+bool ChannelFamily::handle(Call& call) {
+    if (call.command != "fetch")
+        return false;
+    auto header = find_header(call.headers, "Nuvet-Channel-Id");
+    std::optional<std::uint32_t> id;
+    if (header && is_visible_ascii(*header))
+        id = parse_decimal_u32(*header);
+    if (!id) {
+        call.resolver.reject_message("missing channel id header");
+        return true;
+    }
+    auto value = m_store->take(*id);
+    if (!value)
+        call.resolver.reject_message("data not found");
+    else if (value->kind == CallAnswer::Kind::Bytes)
+        call.resolver.resolve_bytes(std::move(value->bytes));
+    else
+        call.resolver.resolve(std::move(value->value));
+    return true;
+}
+
+} // namespace corvanta::bridge

@@ -1,0 +1,138 @@
+#include "bridge/fallback.hpp"
+
+#include "bridge/arguments.hpp"
+#include "bridge/json_reader.hpp"
+
+namespace corvanta::bridge {
+
+namespace {
+
+constexpr size_t kJsonParseThreshold = 10240;
+constexpr size_t kMaxJsonParseExpression = (size_t(1) << 30) - 2;
+
+bool is_header_name(std::string_view name) {
+    if (name.empty())
+        return false;
+    for (char c : name) {
+        bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+        if (!token)
+            return false;
+    }
+    return true;
+}
+
+bool is_header_value(std::string_view value) {
+    for (char c : value) {
+        auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t') || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+Result<const Json*> field(const Json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end())
+        return Error::invalid(std::string("missing field `") + name + "`");
+    return &*it;
+}
+
+Result<std::vector<native::Header>> read_headers(const Json& options) {
+    std::vector<native::Header> headers;
+    auto it = options.find("headers");
+    if (it == options.end() || it->is_null())
+        return headers;
+    if (!it->is_object())
+        return invalid_type(*it, "a map of header names to values");
+    for (const auto& [name, value] : it->items()) {
+        if (!value.is_string())
+            return invalid_type(value, "a string");
+        auto text = value.get<std::string>();
+        if (!is_header_name(name) || !is_header_value(text))
+            return Error::invalid("invalid header `" + name + "` `" + text + "`");
+        headers.emplace_back(name, std::move(text));
+    }
+    return headers;
+}
+
+Status check_options(const Json& envelope, std::vector<native::Header>& headers) {
+    auto it = envelope.find("options");
+    if (it == envelope.end() || it->is_null())
+        return {};
+    if (!it->is_object())
+        return invalid_type(*it, "struct options");
+    headers = TRY(read_headers(*it));
+    auto blocked = it->find("customProtocolIpcBlocked");
+    if (blocked != it->end() && !blocked->is_null() && !blocked->is_boolean())
+        return invalid_type(*blocked, "a boolean");
+    return {};
+}
+
+} // namespace
+
+Result<CallRequest> parse_fallback_envelope(std::string_view text, const Url& frame_url) {
+    auto envelope = TRY(read_json(text));
+    if (!envelope.is_object())
+        return invalid_type(envelope, "struct envelope");
+    CallRequest request;
+    request.command = TRY(parse_string(*TRY(field(envelope, "cmd"))));
+    request.callback = TRY(parse_u32(*TRY(field(envelope, "callback"))));
+    request.error = TRY(parse_u32(*TRY(field(envelope, "error"))));
+    request.body = *TRY(field(envelope, "payload"));
+    TRY_STATUS(check_options(envelope, request.headers));
+    request.invoke_key = TRY(parse_string(*TRY(field(envelope, "__NUVET_INVOKE_KEY__"))));
+    request.url = frame_url;
+    return request;
+}
+
+std::string console_error_script(std::string_view message) {
+    return "console.error(" + json_text(Json(std::string(message))) + ")";
+}
+
+std::string json_expression(const std::string& json) {
+    if (json.size() <= kJsonParseThreshold || (json.front() != '{' && json.front() != '['))
+        return json;
+    std::string expression = "JSON.parse('";
+    expression.reserve(json.size() + json.size() / 8 + 14);
+    for (char c : json) {
+        if (c == '\\' || c == '\'')
+            expression += '\\';
+        expression += c;
+        if (expression.size() >= kMaxJsonParseExpression)
+            return json;
+    }
+    expression += "')";
+    return expression.size() >= kMaxJsonParseExpression ? json : expression;
+}
+
+std::string answer_script(const CallAnswer& answer, std::uint32_t callback, std::uint32_t error) {
+    std::uint32_t id = answer.kind == CallAnswer::Kind::Error ? error : callback;
+    std::string value =
+        answer.kind == CallAnswer::Kind::Bytes ? bytes_json_array(answer.bytes) : json_text(answer.value);
+    return "window.__NUVET_INTERNALS__.runCallback(" + std::to_string(id) + ", " + json_expression(value) +
+           ")";
+}
+
+void serve_fallback_message(std::string_view body, std::string_view frame_url,
+                            const std::optional<Caller>& caller, Dispatcher& dispatcher,
+                            std::function<void(std::string)> evaluate) {
+    if (!caller)
+        return;
+    // A frame URL that does not parse gives no origin to check; such a message is dropped.
+    auto url = Url::parse(frame_url);
+    if (!url)
+        return;
+    auto request = parse_fallback_envelope(body, *url);
+    if (!request) {
+        evaluate(console_error_script(request.error().message));
+        return;
+    }
+    std::uint32_t callback = request->callback, error = request->error;
+    dispatcher.dispatch(*caller, std::move(*request),
+                        [evaluate = std::move(evaluate), callback, error](CallAnswer answer) {
+                            evaluate(answer_script(answer, callback, error));
+                        });
+}
+
+} // namespace corvanta::bridge

@@ -1,0 +1,204 @@
+#include "bridge/ipc_request.hpp"
+
+#include <cctype>
+
+#include "bridge/json_reader.hpp"
+#include "support/url_host.hpp"
+
+namespace corvanta::bridge {
+
+namespace {
+
+bool is_token_char(char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool is_token(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!is_token_char(c))
+            return false;
+    return true;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// "type/subtype" with optional "; name=value" parameters (values may be quoted).
+bool is_media_type(std::string_view text) {
+    size_t semicolon = text.find(';');
+    std::string_view essence = trim(text.substr(0, semicolon));
+    size_t slash = essence.find('/');
+    if (slash == std::string_view::npos || !is_token(essence.substr(0, slash)) ||
+        !is_token(essence.substr(slash + 1)))
+        return false;
+    while (semicolon != std::string_view::npos) {
+        text.remove_prefix(semicolon + 1);
+        semicolon = text.find(';');
+        std::string_view parameter = trim(text.substr(0, semicolon));
+        if (parameter.empty())
+            continue;
+        size_t equals = parameter.find('=');
+        if (equals == std::string_view::npos || !is_token(trim(parameter.substr(0, equals))))
+            return false;
+        std::string_view value = trim(parameter.substr(equals + 1));
+        bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+        if (!quoted && !is_token(value))
+            return false;
+    }
+    return true;
+}
+
+// Replaces each invalid UTF-8 sequence by U+FFFD.
+std::string sanitize_utf8(std::string_view in) {
+    std::string out;
+    for (size_t i = 0; i < in.size();) {
+        auto c = static_cast<unsigned char>(in[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = length > 0 && i + length <= in.size();
+        for (size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
+        if (valid && length > 1) {
+            std::uint32_t cp = c & (0xFF >> (length + 1));
+            for (size_t k = 1; k < length; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+            static constexpr std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+            valid = cp >= minimum[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (!valid) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        out.append(in.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+struct HeaderRule {
+    const char* name;
+    const char* missing;
+    const char* not_visible;
+};
+
+Result<std::string_view> required_header(const std::vector<native::Header>& headers, const HeaderRule& rule) {
+    auto value = find_header(headers, rule.name);
+    if (!value)
+        return Error::invalid(rule.missing);
+    if (!is_visible_ascii(*value))
+        return Error::invalid(rule.not_visible);
+    return *value;
+}
+
+Result<std::uint32_t> callback_header(const std::vector<native::Header>& headers, const HeaderRule& rule,
+                                      const char* not_numeric) {
+    auto text = TRY(required_header(headers, rule));
+    auto id = parse_decimal_u32(text);
+    if (!id)
+        return Error::invalid(not_numeric);
+    return *id;
+}
+
+Result<CallBody> read_body(std::string_view content_type, const std::vector<std::uint8_t>& body) {
+    if (content_type == "application/octet-stream")
+        return CallBody(Bytes(body));
+    if (content_type == "application/json") {
+        if (body.empty())
+            return CallBody(Json::object());
+        auto value = read_json(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+        if (!value)
+            return value.take_error();
+        return CallBody(std::move(*value));
+    }
+    return Error::invalid("content type " + std::string(content_type) + " is not implemented");
+}
+
+} // namespace
+
+std::optional<std::string_view> find_header(const std::vector<native::Header>& headers,
+                                            std::string_view name) {
+    for (const auto& [key, value] : headers) {
+        if (key.size() != name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; same && i < key.size(); ++i)
+            same = std::tolower(static_cast<unsigned char>(key[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
+        if (same)
+            return std::string_view(value);
+    }
+    return std::nullopt;
+}
+
+bool is_visible_ascii(std::string_view text) {
+    for (char c : text)
+        if (c != '\t' && (c < ' ' || c > '~'))
+            return false;
+    return true;
+}
+
+std::optional<std::uint32_t> parse_decimal_u32(std::string_view text) {
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+std::string command_from_uri(std::string_view uri) {
+    auto url = Url::parse(uri);
+    std::string_view path = url ? url->path() : std::string_view();
+    if (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
+    return sanitize_utf8(url_detail::percent_decode(path));
+}
+
+Result<CallRequest> read_ipc_request(const native::SchemeRequest& request) {
+    const auto& headers = request.headers;
+    CallRequest call;
+    call.command = command_from_uri(request.uri);
+    std::string content_type = "application/octet-stream";
+    if (auto header = find_header(headers, "Content-Type")) {
+        if (!is_visible_ascii(*header) || !is_media_type(*header))
+            return Error::invalid("unknown content type");
+        content_type = std::string(*header);
+    }
+    call.invoke_key =
+        std::string(TRY(required_header(headers, {"Nuvet-Invoke-Key", "missing Nuvet-Invoke-Key header",
+                                                  "Nuvet invoke key header value must be a string"})));
+    auto origin = TRY(required_header(
+        headers, {"Origin", "missing Origin header", "Origin header value must be a string"}));
+    auto url = Url::parse(origin);
+    if (!url)
+        return Error::invalid("Origin header is not a valid URL");
+    call.url = std::move(*url);
+    call.callback = TRY(callback_header(
+        headers,
+        {"Nuvet-Callback", "missing Nuvet-Callback header", "Nuvet callback header value must be a string"},
+        "Nuvet callback header value must be a numeric string"));
+    call.error = TRY(callback_header(
+        headers, {"Nuvet-Error", "missing Nuvet-Error header", "Nuvet error header value must be a string"},
+        "Nuvet error header value must be a numeric string"));
+    call.body = TRY(read_body(content_type, request.body));
+    call.headers = headers;
+    return call;
+}
+
+} // namespace corvanta::bridge

@@ -1,0 +1,32 @@
+#pragma once
+// Reading a request of the "ipc" scheme into a call request.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/call.hpp"
+#include "platform/native.hpp"
+
+namespace corvanta::bridge {
+
+// Checks, in order: content type, invoke key, Origin, callback, error, body; the first failure's
+// message is the body of the 500 answer.
+Result<CallRequest> read_ipc_request(const native::SchemeRequest& request);
+
+// Header lookup without regard to letter case.
+std::optional<std::string_view> find_header(const std::vector<native::Header>& headers,
+                                            std::string_view name);
+
+// Tab and the characters from space to "~".
+bool is_visible_ascii(std::string_view text);
+
+// A decimal unsigned 32-bit number; a leading "+" is allowed, nothing else.
+std::optional<std::uint32_t> parse_decimal_u32(std::string_view text);
+
+// The command from the request path: without the leading "/", percent-decoded, invalid UTF-8
+// replaced by U+FFFD.
+std::string command_from_uri(std::string_view uri);
+
+} // namespace corvanta::bridge

@@ -1,0 +1,37 @@
+#pragma once
+// The page's side of events: "listen", "unlisten", "emit" and "emit_to".
+
+#include <functional>
+#include <string>
+
+#include "bridge/command_family.hpp"
+#include "bridge/event_emitter.hpp"
+#include "bridge/event_registry.hpp"
+
+namespace corvanta::commands {
+
+using bridge::Json;
+
+class EventFamily final : public bridge::CommandFamily {
+public:
+    // Evaluates script in the calling web view (any thread).
+    using Evaluate = std::function<void(native::WebViewId, std::string)>;
+
+    EventFamily(bridge::EventRegistry& registry, bridge::EventEmitter& emitter, Evaluate evaluate)
+        : m_registry(registry), m_emitter(emitter), m_evaluate(std::move(evaluate)) {}
+
+    std::string_view name() const override { return "event"; }
+    std::string page_script() const override;
+    bool handle(bridge::Call& call) override;
+
+private:
+    Result<Json> listen(const bridge::Call& call);
+    Result<Json> unlisten(const bridge::Call& call);
+    Result<Json> emit(const bridge::Call& call, bool to_target);
+
+    bridge::EventRegistry& m_registry;
+    bridge::EventEmitter& m_emitter;
+    Evaluate m_evaluate;
+};
+
+} // namespace corvanta::commands

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "bridge/ipc_request.hpp"
+#include "bridge/ipc_scheme.hpp"
+
+namespace {
+
+using namespace corvanta;
+using namespace corvanta::bridge;
+using native::Header;
+
+constexpr const char* kKey = "0123456789abcdefghij";
+
+std::vector<Header> good_headers() {
+    return {{"Content-Type", "application/json"},
+            {"Nuvet-Invoke-Key", kKey},
+            {"Origin", "https://studio.corvanta.app"},
+            {"Nuvet-Callback", "11"},
+            {"Nuvet-Error", "12"}};
+}
+
+native::SchemeRequest request_with(std::vector<Header> headers, std::string body = "{}") {
+    return {1,
+            1,
+            "ipc",
+            "POST",
+            "ipc://localhost/plugin%3Awindow%7Ctitle",
+            std::move(headers),
+            std::vector<std::uint8_t>(body.begin(), body.end())};
+}
+
+// Replaces (value) or removes (nullopt) one header of the good set.
+std::vector<Header> edit(std::vector<Header> headers, const char* name, std::optional<std::string> value) {
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        if (it->first == name) {
+            if (value)
+                it->second = *value;
+            else
+                headers.erase(it);
+            return headers;
+        }
+    headers.emplace_back(name, *value);
+    return headers;
+}
+
+struct ReadCase {
+    const char* label;
+    std::vector<Header> headers;
+    std::string body;
+    const char* message;
+};
+
+class IpcRequestFailure : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IpcRequestFailure, GivesTheFirstFailureInOrder) {
+    auto result = read_ipc_request(request_with(GetParam().headers, GetParam().body));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, GetParam().message);
+}
+
+std::vector<ReadCase> read_failures() {
+    auto g = good_headers();
+    return {
+        {"content type not a media type", edit(g, "Content-Type", "json"), "{}", "unknown content type"},
+        {"content type not visible", edit(g, "Content-Type", "application/json\x01"), "{}",
+         "unknown content type"},
+        // The content type is checked before anything else, even a missing key.
+        {"content type before key", edit(edit(g, "Content-Type", "x"), "Nuvet-Invoke-Key", std::nullopt),
+         "{}", "unknown content type"},
+        {"no key", edit(g, "Nuvet-Invoke-Key", std::nullopt), "{}", "missing Nuvet-Invoke-Key header"},
+        {"key not visible", edit(g, "Nuvet-Invoke-Key", "k\x7f"), "{}",
+         "Nuvet invoke key header value must be a string"},
+        // A missing Origin is refused before the callback headers are looked at.
+        {"no origin, no callbacks",
+         edit(edit(edit(g, "Origin", std::nullopt), "Nuvet-Callback", std::nullopt), "Nuvet-Error",
+              std::nullopt),
+         "{}", "missing Origin header"},
+        {"origin not visible", edit(g, "Origin", "https://h\xc3\xa9"), "{}",
+         "Origin header value must be a string"},
+        {"origin not a URL", edit(g, "Origin", "null"), "{}", "Origin header is not a valid URL"},
+        {"no callback", edit(g, "Nuvet-Callback", std::nullopt), "{}", "missing Nuvet-Callback header"},
+        {"callback not visible", edit(g, "Nuvet-Callback", "5\n"), "{}",
+         "Nuvet callback header value must be a string"},
+        {"callback negative", edit(g, "Nuvet-Callback", "-5"), "{}",
+         "Nuvet callback header value must be a numeric string"},
+        {"callback empty", edit(g, "Nuvet-Callback", ""), "{}",
+         "Nuvet callback header value must be a numeric string"},
+        {"callback too big", edit(g, "Nuvet-Callback", "4294967296"), "{}",
+         "Nuvet callback header value must be a numeric string"},
+        {"callback spaced", edit(g, "Nuvet-Callback", " 5"), "{}",
+         "Nuvet callback header value must be a numeric string"},
+        {"callback plus only", edit(g, "Nuvet-Callback", "+"), "{}",
+         "Nuvet callback header value must be a numeric string"},
+        {"no error", edit(g, "Nuvet-Error", std::nullopt), "{}", "missing Nuvet-Error header"},
+        {"error not visible", edit(g, "Nuvet-Error", "\x1b"), "{}",
+         "Nuvet error header value must be a string"},
+        {"error not numeric", edit(g, "Nuvet-Error", "0x5"), "{}",
+         "Nuvet error header value must be a numeric string"},
+        {"content type with parameters", edit(g, "Content-Type", "application/json; charset=utf-8"), "{}",
+         "content type application/json; charset=utf-8 is not implemented"},
+        {"other content type", edit(g, "Content-Type", "text/plain"), "{}",
+         "content type text/plain is not implemented"},
+        {"bad JSON", g, "{\"a\":\n}",
+         "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal at line 2 "
+         "column 1"},
+        {"deep JSON", g, std::string(100000, '['), "recursion limit exceeded at line 1 column 129"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IpcRequestFailure, ::testing::ValuesIn(read_failures()),
+                         [](const auto& info) {
+                             std::string name = info.param.label;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(IpcRequestRead, ReadsEveryField) {
+    std::vector<Header> headers = {{"content-type", "application/json"},
+                                   {"NUVET-INVOKE-KEY", kKey},
+                                   {"origin", "https://studio.corvanta.app:443"},
+                                   {"nuvet-callback", "+5"},
+                                   {"Nuvet-error", "4294967295"},
+                                   {"X-Extra", "1"}};
+    auto result = read_ipc_request(request_with(headers, R"({"a":[1,2]})"));
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(result->command, "plugin:window|title");
+    EXPECT_EQ(result->callback, 5u);
+    EXPECT_EQ(result->error, 4294967295u);
+    EXPECT_EQ(result->url.origin(), "https://studio.corvanta.app");
+    EXPECT_EQ(result->invoke_key, kKey);
+    EXPECT_EQ(std::get<Json>(result->body), Json::parse(R"({"a":[1,2]})"));
+    EXPECT_EQ(result->headers.size(), 6u);
+}
+
+TEST(IpcRequestRead, BodyFormsFollowTheContentType) {
+    auto empty_json = read_ipc_request(request_with(good_headers(), ""));
+    ASSERT_TRUE(empty_json.ok());
+    EXPECT_EQ(std::get<Json>(empty_json->body), Json::object());
+
+    auto bytes = read_ipc_request(
+        request_with(edit(good_headers(), "Content-Type", "application/octet-stream"), "ab"));
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(std::get<Bytes>(bytes->body), (Bytes{'a', 'b'}));
+
+    auto no_type = read_ipc_request(request_with(edit(good_headers(), "Content-Type", std::nullopt), "{}"));
+    ASSERT_TRUE(no_type.ok());
+    EXPECT_TRUE(std::holds_alternative<Bytes>(no_type->body));
+}
+
+TEST(IpcRequestRead, CommandIsDecodedWithInvalidUtf8Replaced) {
+    EXPECT_EQ(command_from_uri("ipc://localhost/plugin%3Awebview%7Cset_webview_zoom"),
+              "plugin:webview|set_webview_zoom");
+    EXPECT_EQ(command_from_uri("ipc://localhost/a%FFb"), "a\xEF\xBF\xBD"
+                                                         "b");
+    EXPECT_EQ(command_from_uri("ipc://localhost/caf%C3%A9"), "caf\xC3\xA9");
+    EXPECT_EQ(command_from_uri("ipc://localhost/%ED%A0%80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// The whole path through the scheme: responses, status codes and the cross-origin headers.
+class IpcSchemeTest : public ::testing::Test {
+  protected:
+    class Echo : public CommandFamily {
+      public:
+        std::string_view name() const override { return "window"; }
+        bool handle(Call& call) override {
+            if (call.command == "title")
+                call.resolver.resolve("Corvanta");
+            else if (call.command == "bytes")
+                call.resolver.resolve_bytes({1, 2});
+            else
+                return false;
+            return true;
+        }
+    };
+
+    IpcSchemeTest() {
+        EXPECT_TRUE(m_families.add(std::make_unique<Echo>(), nullptr).ok());
+        config::PermissionTable table;
+        config::Grant grant;
+        grant.window_patterns.push_back(*GlobPattern::compile("main"));
+        table.allowed["plugin:window|title"] = {grant};
+        table.allowed["plugin:window|bytes"] = {grant};
+        m_dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), std::move(table),
+                             m_families, [](const std::string&) {});
+    }
+
+    std::optional<native::SchemeResponse> serve(native::SchemeRequest request, bool webview_alive = true) {
+        std::optional<native::SchemeResponse> response;
+        std::optional<Caller> caller;
+        if (webview_alive)
+            caller = Caller{1, "main", 1, "main"};
+        serve_ipc_request(request, caller, *m_dispatcher,
+                          [&](native::SchemeResponse r) { response = std::move(r); });
+        return response;
+    }
+
+    static std::string header(const native::SchemeResponse& r, const char* name) {
+        auto value = find_header(r.headers, name);
+        return value ? std::string(*value) : "<absent>";
+    }
+
+    FamilyRegistry m_families;
+    std::optional<Dispatcher> m_dispatcher;
+};
+
+TEST_F(IpcSchemeTest, AnswersEveryCaseWithCorsHeaders) {
+    struct Case {
+        native::SchemeRequest request;
+        bool alive;
+        int status;
+        const char* content_type;
+        const char* nuvet_response;
+        std::string body;
+    };
+    auto uri = [](const char* command) { return std::string("ipc://localhost/") + command; };
+    auto with = [&](const char* method, const char* command, std::vector<Header> headers) {
+        auto r = request_with(std::move(headers));
+        r.method = method;
+        r.uri = uri(command);
+        return r;
+    };
+    std::vector<Case> cases = {
+        {with("POST", "plugin%3Awindow%7Ctitle", good_headers()), true, 200, "application/json", "ok",
+         "\"Corvanta\""},
+        {with("POST", "plugin%3Awindow%7Cbytes", good_headers()), true, 200, "application/octet-stream", "ok",
+         std::string("\x01\x02")},
+        {with("POST", "plugin%3Awindow%7Cclose", good_headers()), true, 200, "application/json", "error",
+         "\"Command plugin:window|close not allowed by ACL\""},
+        {with("POST", "x", edit(good_headers(), "Origin", std::nullopt)), true, 500, "text/plain", "<absent>",
+         "missing Origin header"},
+        {with("POST", "x", good_headers()), false, 500, "text/plain", "<absent>",
+         "failed to acquire webview reference"},
+        {with("GET", "x", good_headers()), true, 405, "text/plain", "<absent>",
+         "only POST and OPTIONS are allowed"},
+        {with("OPTIONS", "x", {}), false, 200, "<absent>", "<absent>", ""},
+    };
+    for (auto& c : cases) {
+        auto response = serve(c.request, c.alive);
+        ASSERT_TRUE(response.has_value()) << c.request.method << " " << c.request.uri;
+        EXPECT_EQ(response->status, c.status) << c.request.uri;
+        EXPECT_EQ(header(*response, "Content-Type"), c.content_type) << c.request.uri;
+        EXPECT_EQ(header(*response, "Nuvet-Response"), c.nuvet_response) << c.request.uri;
+        EXPECT_EQ(std::string(response->body.begin(), response->body.end()), c.body) << c.request.uri;
+        EXPECT_EQ(header(*response, "Access-Control-Allow-Origin"), "*");
+        EXPECT_EQ(header(*response, "Access-Control-Expose-Headers"), "Nuvet-Response");
+    }
+    auto options = serve(with("OPTIONS", "x", {}));
+    EXPECT_EQ(header(*options, "Access-Control-Allow-Headers"), "*");
+}
+
+TEST_F(IpcSchemeTest, WrongInvokeKeyLeavesTheRequestUnanswered) {
+    auto request = request_with(edit(good_headers(), "Nuvet-Invoke-Key", "wrong"));
+    EXPECT_FALSE(serve(request).has_value());
+}
+
+} // namespace
