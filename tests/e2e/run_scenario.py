@@ -170,8 +170,8 @@ class Session:
         subprocess.run(["xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", "1"],
                        env=self.env, check=True)
 
-    def web_processes(self):
-        """Pids of WebKit's web content processes started below the current program."""
+    def descendants(self):
+        """(pid, name) of every process below the launched chain (unshare, dbus-run-session)."""
         children = {}
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
@@ -188,9 +188,24 @@ class Session:
         while stack:
             for pid, name in children.get(stack.pop(), []):
                 stack.append(pid)
-                if name.startswith("WebKitWebProces"):
-                    found.append(pid)
+                found.append((pid, name))
         return found
+
+    def web_processes(self):
+        """Pids of WebKit's web content processes started below the current program."""
+        return [pid for pid, name in self.descendants() if name.startswith("WebKitWebProces")]
+
+    def signal_program(self, signum):
+        """Signals the program itself, not the wrappers it was started through."""
+        target = os.path.realpath(self.args.program)
+        for pid, _ in self.descendants():
+            try:
+                if os.path.realpath(f"/proc/{pid}/exe") == target:
+                    os.kill(pid, signum)
+                    return
+            except OSError:
+                continue
+        raise Failure("the program's process was not found")
 
     # --- reports from the page ------------------------------------------------------------
     def reports(self, kind=None):
