@@ -256,13 +256,17 @@ class Session:
         print(open(self.reports_path).read())
 
     def stop_all(self):
+        # Each child leads a session of its own; the group may outlive its leader (the session
+        # bus of a program that has ended), so the whole group goes either way.
         for name, proc in reversed(self.children):
-            if proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGKILL)  # its own session: the group is ours
-                except ProcessLookupError:
-                    pass
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+            try:
                 proc.wait(10)
+            except subprocess.TimeoutExpired:
+                print(f"{name} (pid {proc.pid}) did not end")
 
 
 def check(condition, message):
