@@ -84,7 +84,8 @@ def close_prevented_by_listener(s, check):
     check(s.alive(), "the window closed although the page listens for close requests")
     check(len(s.windows_named("^Corvanta$")) == 1, "the window is gone")
     s.signal_program(signal.SIGTERM)
-    check(s.wait_exit(30) == 0, "SIGTERM did not end the program with status 0")
+    status = s.wait_exit(30)
+    check(status == 0, f"SIGTERM ended the program with status {status}")
 
 
 def quit_shortcut_exits(s, check):
