@@ -48,7 +48,9 @@ class Recorder final : public Listener {
     }
     void on_focus(WindowId, bool) override {}
     void on_scale(WindowId, double) override {}
-    void on_theme(WindowId, Theme theme) override { note([&] { themes.push_back(theme); }); }
+    void on_theme(WindowId, Theme theme) override {
+        note([&] { themes.push_back(theme); });
+    }
     void on_drag(WindowId, DragPhase, std::vector<std::string>, LogicalPoint) override {}
     void on_scheme_request(SchemeRequest request) override {
         if (request.scheme == "ipc")
