@@ -135,6 +135,13 @@ struct WindowGeometry {
     double scale_factor = 1;
 };
 
+// Maximized, minimized (iconified) and full-screen, as the window system reports them. A change of
+// `fullscreen` marks a full-screen transition: the geometry reports around it belong to it.
+struct WindowState {
+    bool maximized = false, minimized = false, fullscreen = false;
+    bool operator==(const WindowState&) const = default;
+};
+
 // Raw facts, reported on the main thread.
 class Listener {
 public:
@@ -158,6 +165,8 @@ public:
     virtual void on_web_process_ended(WebViewId) = 0;
     virtual void on_quit() = 0; // the platform's quit (menu Quit, Ctrl+Q, session end): no close events
     virtual void on_menu_item(std::string id) = 0;
+    // The window's state changed (reported only on a change). A no-op unless the core cares.
+    virtual void on_window_state(WindowId, const WindowState&) {}
 };
 
 class Backend {
@@ -175,6 +184,7 @@ public:
     virtual Status create_webview(WindowId, const WebViewSpec&) = 0;
     virtual void close_window(WindowId) = 0; // no further close question; on_window_closing follows
     virtual std::optional<WindowGeometry> window_geometry(WindowId) = 0;
+    virtual std::optional<WindowState> window_state(WindowId) { return std::nullopt; }
 
     virtual void evaluate_script(WebViewId, const std::string& script) = 0;
     virtual void reload(WebViewId) = 0;

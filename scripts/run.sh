@@ -10,13 +10,15 @@ cmake -S . -B "$BUILD" > /dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target corvanta-studio-demo
 mkdir -p out
 
+# Job control: every background job gets a process group of its own, ended as a whole at exit.
+set -m
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill -- "-$pid" 2> /dev/null || kill "$pid" 2> /dev/null || true; done
+  for pid in "${pids[@]}"; do kill -- "-$pid" 2> /dev/null || true; done
 }
 trap cleanup EXIT
 
-setsid python3 -m http.server 48080 --bind 127.0.0.1 --directory examples/demo-studio \
+python3 -m http.server 48080 --bind 127.0.0.1 --directory examples/demo-studio \
   > out/demo-server.log 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do
@@ -36,13 +38,13 @@ for n in $(seq 90 199); do
   if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "run: no free X display" >&2; exit 1; }
-setsid Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > out/xvfb.log 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > out/xvfb.log 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY=$display GDK_BACKEND=x11 NO_AT_BRIDGE=1
 export WEBKIT_DISABLE_COMPOSITING_MODE=${WEBKIT_DISABLE_COMPOSITING_MODE:-1}
 export WEBKIT_DISABLE_DMABUF_RENDERER=${WEBKIT_DISABLE_DMABUF_RENDERER:-1}
-setsid dbus-run-session -- "$BUILD/corvanta-studio-demo" > out/demo-program.log 2>&1 &
+dbus-run-session -- "$BUILD/corvanta-studio-demo" > out/demo-program.log 2>&1 &
 program=$!
 pids+=($program)
 sleep "${RUN_SECONDS:-8}"

@@ -12,6 +12,9 @@ WebViewRecord& record_of(gpointer data) {
 }
 
 bool offers_files(GdkDragContext* context) {
+    // Links and images dragged inside the page offer URIs too; drags that start here stay WebKit's.
+    if (gtk_drag_get_source_widget(context))
+        return false;
     GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
     for (GList* t = gdk_drag_context_list_targets(context); t; t = t->next)
         if (GDK_POINTER_TO_ATOM(t->data) == uri_list)

@@ -27,6 +27,7 @@ struct WindowRecord {
     LogicalSize requested_inner;  // stands in for the web view's size until it is allocated
     std::optional<WindowGeometry> last_geometry;
     int last_scale = 1;
+    WindowState state;
 };
 
 struct DragState {
@@ -61,6 +62,7 @@ class GtkBackend final : public Backend {
     Status create_webview(WindowId, const WebViewSpec&) override;
     void close_window(WindowId) override;
     std::optional<WindowGeometry> window_geometry(WindowId) override;
+    std::optional<WindowState> window_state(WindowId) override;
 
     void evaluate_script(WebViewId, const std::string& script) override;
     void reload(WebViewId) override;
@@ -89,6 +91,7 @@ class GtkBackend final : public Backend {
     std::atomic<bool> m_wake_pending{false};
     bool m_running = false;
     bool m_stop_requested = false;
+    bool m_launched = false;
     std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;
     std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
     GRef<WebKitWebContext> m_context;           // persistent data, shared by every web view
@@ -100,6 +103,7 @@ class GtkBackend final : public Backend {
     std::map<RequestId, LiveRequest> m_requests;
     RequestId m_next_request = 1;
     gulong m_theme_handlers[2] = {0, 0};
+    guint m_signal_sources[2] = {0, 0};
 };
 
 // Free helpers shared between the backend's files.

@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <utility>
 
 #include "platform/gtk/gtk_backend.hpp"
 
@@ -31,8 +32,8 @@ Status GtkBackend::init(Listener& listener) {
     // GTK gets no arguments of ours: the program takes no command-line options.
     if (!gtk_init_check(nullptr, nullptr))
         return Error::platform("cannot open the display");
-    g_unix_signal_add(SIGTERM, quit_on_signal, this);
-    g_unix_signal_add(SIGINT, quit_on_signal, this);
+    m_signal_sources[0] = g_unix_signal_add(SIGTERM, quit_on_signal, this);
+    m_signal_sources[1] = g_unix_signal_add(SIGINT, quit_on_signal, this);
     GtkSettings* settings = gtk_settings_get_default();
     auto theme_changed =
         +[](GObject*, GParamSpec*, gpointer data) { static_cast<GtkBackend*>(data)->report_theme_to_all(); };
@@ -44,12 +45,17 @@ Status GtkBackend::init(Listener& listener) {
 }
 
 void GtkBackend::run() {
-    if (m_stop_requested)
+    // A stop asked for before the loop started (a failed start-up) means it does not start.
+    if (std::exchange(m_stop_requested, false))
         return;
-    g_idle_add_full(G_PRIORITY_DEFAULT, report_launched, this, nullptr);
+    if (!m_launched) {
+        m_launched = true;
+        g_idle_add_full(G_PRIORITY_DEFAULT, report_launched, this, nullptr);
+    }
     m_running = true;
     gtk_main();
     m_running = false;
+    m_stop_requested = false;
 }
 
 void GtkBackend::stop() {
@@ -81,12 +87,22 @@ GtkBackend::~GtkBackend() {
             if (settings && handler)
                 g_signal_handler_disconnect(settings, handler);
     }
+    for (guint source : m_signal_sources)
+        if (source)
+            g_source_remove(source);
     m_requests.clear();
     // Windows still open at the end go away without reporting to a core that is shutting down.
-    for (auto& [id, record] : m_webviews)
+    for (auto& [id, record] : m_webviews) {
         g_signal_handlers_disconnect_by_data(record->view, record.get());
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(record->view),
+                                             record.get());
+        if (record->drag.pending_leave)
+            g_source_remove(record->drag.pending_leave);
+    }
     for (auto& [id, record] : m_windows) {
         g_signal_handlers_disconnect_by_data(record->window, record.get());
+        if (record->webview)
+            g_signal_handlers_disconnect_by_data(record->webview, record.get());
         gtk_widget_destroy(record->window);
     }
     m_webviews.clear();

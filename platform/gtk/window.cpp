@@ -175,6 +175,12 @@ std::optional<WindowGeometry> GtkBackend::window_geometry(WindowId id) {
     return std::nullopt;
 }
 
+std::optional<WindowState> GtkBackend::window_state(WindowId id) {
+    if (WindowRecord* record = window_by_id(id))
+        return record->state;
+    return std::nullopt;
+}
+
 void GtkBackend::report_geometry(WindowRecord& record) {
     WindowGeometry geometry = measure_window(record);
     if (record.last_geometry && same_geometry(*record.last_geometry, geometry))

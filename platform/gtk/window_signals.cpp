@@ -52,6 +52,18 @@ void on_scale(GObject* window, GParamSpec*, gpointer data) {
     record.backend->report_geometry(record);
 }
 
+gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    WindowRecord& record = record_of(data);
+    auto flags = event->new_window_state;
+    WindowState state{(flags & GDK_WINDOW_STATE_MAXIMIZED) != 0, (flags & GDK_WINDOW_STATE_ICONIFIED) != 0,
+                      (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0};
+    if (state != record.state) {
+        record.state = state;
+        record.backend->listener().on_window_state(record.id, state);
+    }
+    return FALSE;
+}
+
 } // namespace
 
 void connect_window_signals(WindowRecord& record) {
@@ -60,6 +72,7 @@ void connect_window_signals(WindowRecord& record) {
     g_signal_connect(record.window, "configure-event", G_CALLBACK(on_configure), &record);
     g_signal_connect(record.window, "notify::is-active", G_CALLBACK(on_active), &record);
     g_signal_connect(record.window, "notify::scale-factor", G_CALLBACK(on_scale), &record);
+    g_signal_connect(record.window, "window-state-event", G_CALLBACK(on_state), &record);
 }
 
 // Ctrl+Q quits from any window, as Linux users expect; it asks no window whether it may close.
@@ -97,7 +110,8 @@ WindowGeometry measure_window(const WindowRecord& record) {
     GtkAllocation allocation;
     gtk_widget_get_allocation(inner, &allocation);
     int dx = 0, dy = 0;
-    if (gtk_widget_get_realized(inner) && !gtk_widget_translate_coordinates(inner, record.window, 0, 0, &dx, &dy))
+    if (gtk_widget_get_realized(inner) &&
+        !gtk_widget_translate_coordinates(inner, record.window, 0, 0, &dx, &dy))
         dx = dy = 0;
     geometry.inner_position = {scaled(origin_x + dx, scale), scaled(origin_y + dy, scale)};
     if (gtk_widget_get_realized(inner) && allocation.width > 1) {

@@ -170,8 +170,8 @@ class Session:
         subprocess.run(["xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", "1"],
                        env=self.env, check=True)
 
-    def web_processes(self):
-        """Pids of WebKit's web content processes started below the current program."""
+    def descendants(self):
+        """(pid, name) of every process below the launched chain (unshare, dbus-run-session)."""
         children = {}
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
@@ -188,9 +188,24 @@ class Session:
         while stack:
             for pid, name in children.get(stack.pop(), []):
                 stack.append(pid)
-                if name.startswith("WebKitWebProces"):
-                    found.append(pid)
+                found.append((pid, name))
         return found
+
+    def web_processes(self):
+        """Pids of WebKit's web content processes started below the current program."""
+        return [pid for pid, name in self.descendants() if name.startswith("WebKitWebProces")]
+
+    def signal_program(self, signum):
+        """Signals the program itself, not the wrappers it was started through."""
+        target = os.path.realpath(self.args.program)
+        for pid, _ in self.descendants():
+            try:
+                if os.path.realpath(f"/proc/{pid}/exe") == target:
+                    os.kill(pid, signum)
+                    return
+            except OSError:
+                continue
+        raise Failure("the program's process was not found")
 
     # --- reports from the page ------------------------------------------------------------
     def reports(self, kind=None):
@@ -241,13 +256,17 @@ class Session:
         print(open(self.reports_path).read())
 
     def stop_all(self):
+        # Each child leads a session of its own; the group may outlive its leader (the session
+        # bus of a program that has ended), so the whole group goes either way.
         for name, proc in reversed(self.children):
-            if proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGKILL)  # its own session: the group is ours
-                except ProcessLookupError:
-                    pass
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+            try:
                 proc.wait(10)
+            except subprocess.TimeoutExpired:
+                print(f"{name} (pid {proc.pid}) did not end")
 
 
 def check(condition, message):

@@ -83,7 +83,7 @@ def close_prevented_by_listener(s, check):
     time.sleep(2)
     check(s.alive(), "the window closed although the page listens for close requests")
     check(len(s.windows_named("^Corvanta$")) == 1, "the window is gone")
-    s.program.send_signal(signal.SIGTERM)
+    s.signal_program(signal.SIGTERM)
     status = s.wait_exit(30)
     check(status == 0, f"SIGTERM ended the program with status {status}")
 
