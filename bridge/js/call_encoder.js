@@ -25,11 +25,13 @@
     return value;
   }
 
-  // Binary payloads travel as they are; everything else as JSON text. `jsonOnly` is for the
-  // message-port path, which can carry text only.
+  // Binary payloads travel as they are; everything else as JSON text. A plain array of numbers
+  // is sent as its bytes: a request body would otherwise carry its text ("1,2,3"). `jsonOnly` is
+  // for the message-port path, which can carry text only.
   return function encodeCallPayload(value, jsonOnly) {
     if (!jsonOnly && (value instanceof ArrayBufferType || isView(value) || isArray(value))) {
-      return { __proto__: null, contentType: 'application/octet-stream', data: value };
+      const data = isArray(value) ? new Uint8ArrayType(value) : value;
+      return { __proto__: null, contentType: 'application/octet-stream', data: data };
     }
     return { __proto__: null, contentType: 'application/json', data: stringify(value, replacer) };
   };

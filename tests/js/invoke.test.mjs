@@ -180,6 +180,11 @@ test('the encoder picks binary or JSON and converts binary inside objects', asyn
       assert.notEqual(typeof request.body, 'string', `${source} is sent unchanged`);
     }
   }
+  page.run('__NUVET_INTERNALS__.invoke(\'c\', [1, 2, 300])');
+  await settle();
+  const body = page.requests.at(-1).body;
+  assert.equal(body.constructor.name, 'Uint8Array', 'a plain array travels as bytes, not as its text');
+  assert.deepEqual(Array.from(body), [1, 2, 44]);
 });
 
 test('convertFileSrc percent-encodes the path as one segment', () => {
