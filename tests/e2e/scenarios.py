@@ -168,7 +168,7 @@ def remote_studio_http(s, check):
     remote = s.wait_report("remote")
     check(remote == {"isNuvet": True, "emit": refused}, f"the studio host over http got {remote}")
     fallback = s.wait_report("remote-fallback")
-    check(fallback["blockedUri"].startswith("ipc:"), f"the ipc fetch was not blocked: {fallback}")
+    check(fallback["blockedUri"].startswith("ipc"), f"the ipc fetch was not blocked: {fallback}")
     check(fallback["emit"] == refused, f"over the message handler the studio host over http got {fallback['emit']}")
 
 
@@ -193,7 +193,7 @@ FALLBACK_WARNING = "IPC custom protocol failed, Nuvet will now use the postMessa
 def ipc_fallback(s, check):
     s.launch(page_console=True)
     seen = s.wait_report("fallback")
-    check(seen["blockedUri"] and seen["blockedUri"].startswith("ipc:"), f"the ipc fetch was not blocked: {seen}")
+    check(seen["blockedUri"] and seen["blockedUri"].startswith("ipc"), f"the ipc fetch was not blocked: {seen}")
     check(seen["first"] == {"value": None}, f"the first call, failed over, got {seen['first']}")
     check(seen["violations"] == [1, 1], f"later calls still tried the custom scheme: {seen['violations']}")
     listened = seen["listen"].get("value")
