@@ -40,7 +40,7 @@ def bare_round(build, work):
         session.start_fixture()
         session.program = session.start("bare", ["dbus-run-session", "--",
                                                  os.path.join(build, "bench/bench_bare_ipc_scheme"),
-                                                 "http://127.0.0.1:48444/bench_bare.html"], env=session.env)
+                                                 "http://127.0.0.1:48444/bench_bare.html?isolate"], env=session.env)
         return [session.wait_report("bench-bare", timeout=180)]
     finally:
         session.stop_all()
@@ -58,9 +58,10 @@ def main():
     for n in range(args.rounds):
         results += bare_round(build, os.path.join(work, f"bare-{n}"))
         results += shell_round(build, os.path.join(work, f"shell-{n}"))
-    print(f"{'path':34} {'calls':>6} {'calls/s':>9} {'median ms':>10} {'p99 ms':>8}")
+    print(f"{'path':34} {'calls':>6} {'calls/s':>9} {'median ms':>10} {'p99 ms':>8} {'timer ms':>9}")
     for r in results:
-        print(f"{r['label']:34} {r['calls']:6d} {r['callsPerSecond']:9.0f} {r['medianMs']:10.3f} {r['p99Ms']:8.3f}")
+        print(f"{r['label']:34} {r['calls']:6d} {r['callsPerSecond']:9.0f} {r['medianMs']:10.3f} {r['p99Ms']:8.3f}"
+              f" {r['tickMs']:9.3f}")
     bare = [r["callsPerSecond"] for r in results if r["label"].startswith("bare")]
     scheme = [r["callsPerSecond"] for r in results if r["label"] == "shell, custom scheme"]
     if bare and scheme:

@@ -56,6 +56,10 @@ def make_handler(scenario, reports_path, lock):
             # every fetch to the ipc scheme fails at the network level.
             blocked = "block-ipc" in urlsplit(self.path).query
             extra = [("Content-Security-Policy", "connect-src 'self'")] if blocked else []
+            # "isolate": cross-origin isolation, under which timers are finer.
+            if "isolate" in urlsplit(self.path).query:
+                extra += [("Cross-Origin-Opener-Policy", "same-origin"),
+                          ("Cross-Origin-Embedder-Policy", "require-corp")]
             self.send_body(200, body, kind, extra)
 
         def do_OPTIONS(self):

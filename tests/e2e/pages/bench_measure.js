@@ -11,7 +11,12 @@ window.benchMeasure = async function (label, call, { warmup = 300, calls = 3000 
   const seconds = (performance.now() - start) / 1000;
   times.sort();
   const at = (q) => times[Math.min(calls - 1, Math.floor(q * calls))];
-  return { label, calls, seconds, callsPerSecond: calls / seconds, medianMs: at(0.5), p99Ms: at(0.99) };
+  let tick = Infinity;
+  for (let i = 0, last = performance.now(); i < 100000 && tick === Infinity; i++) {
+    const now = performance.now();
+    if (now > last) tick = now - last;
+  }
+  return { label, isolated: window.crossOriginIsolated, tickMs: tick, calls, seconds, callsPerSecond: calls / seconds, medianMs: at(0.5), p99Ms: at(0.99) };
 };
 // The arguments of the measured command: a cheap emit that nobody listens to.
 window.benchPayload = (i) => ({ event: 'bench/tick', payload: { i } });
