@@ -24,8 +24,10 @@ def make_handler(scenario, reports_path, lock):
         def log_message(self, fmt, *args):
             sys.stderr.write("fixture: " + (fmt % args) + "\n")
 
-        def send_body(self, status, body, content_type):
+        def send_body(self, status, body, content_type, extra=()):
             self.send_response(status)
+            for name, value in extra:
+                self.send_header(name, value)
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(body)))
             self.send_header("Cache-Control", "no-store")
@@ -50,7 +52,15 @@ def make_handler(scenario, reports_path, lock):
             with open(file, "rb") as f:
                 body = f.read()
             kind = "text/html; charset=utf-8" if file.endswith(".html") else "text/javascript"
-            self.send_body(200, body, kind)
+            # "block-ipc" in the query: a policy that lets the page fetch only its own origin, so
+            # every fetch to the ipc scheme fails at the network level.
+            blocked = "block-ipc" in urlsplit(self.path).query
+            extra = [("Content-Security-Policy", "connect-src 'self'")] if blocked else []
+            # "isolate": cross-origin isolation, under which timers are finer.
+            if "isolate" in urlsplit(self.path).query:
+                extra += [("Cross-Origin-Opener-Policy", "same-origin"),
+                          ("Cross-Origin-Embedder-Policy", "require-corp")]
+            self.send_body(200, body, kind, extra)
 
         def do_OPTIONS(self):
             self.send_response(204)

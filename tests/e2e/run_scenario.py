@@ -2,7 +2,7 @@
 """Runs one end-to-end scenario: the fixture studio, a private X server and session bus, and the
 test build of the program; the scenario's page reports what it saw and the scenario asserts on it.
 
-Usage: run_scenario.py --program PATH --work DIR SCENARIO
+Usage: run_scenario.py --program PATH --work DIR [--console-echo LIB] SCENARIO
 """
 import argparse
 import json
@@ -124,14 +124,25 @@ class Session:
         wait_for(ready, 15, "the fixture server")
 
     # --- the program ----------------------------------------------------------------------
-    def launch(self):
-        """Starts the program with the fixture certificate trusted in a private mount namespace."""
+    def launch(self, page_console=False):
+        """Starts the program with the fixture certificate trusted in a private mount namespace.
+        With page_console, the page's console messages are written to the program's output."""
         self.program_runs += 1
+        env = dict(self.env)
+        if page_console:
+            if not self.args.console_echo:
+                raise Failure("this scenario needs --console-echo")
+            env["LD_PRELOAD"] = os.path.abspath(self.args.console_echo)
         trust = 'mount --bind "$0" ' + SYSTEM_BUNDLE + ' && exec "$@"'
         argv = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c", trust, self.bundle,
                 "dbus-run-session", "--", self.args.program]
-        self.program = self.start(f"program-{self.program_runs}", argv, env=self.env)
+        self.program = self.start(f"program-{self.program_runs}", argv, env=env)
         return self.program
+
+    def program_output(self):
+        """What the current run of the program (and its WebKit processes) wrote so far."""
+        with open(os.path.join(self.work, f"program-{self.program_runs}.log"), errors="replace") as f:
+            return f.read()
 
     def wait_exit(self, timeout=20):
         try:
@@ -278,6 +289,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--console-echo", help="the preload library that echoes page consoles")
     parser.add_argument("scenario", choices=sorted(scenarios.ALL))
     args = parser.parse_args()
     session = Session(args)

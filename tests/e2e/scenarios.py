@@ -1,6 +1,7 @@
 """The end-to-end scenarios. Each one names a page in pages/ (served at "/") and drives the
 program from outside: X11 requests, keys, signals; it asserts on what the page reported."""
 import os
+import re
 import signal
 import time
 
@@ -116,10 +117,16 @@ def bridge_calls(s, check):
     seen = s.wait_report("calls")
     check("error" not in seen, f"the bridge failed: {seen}")
     check(seen["isNuvet"] is True and seen["labels"] == ["main", "main"], f"globals {seen}")
-    check(seen["title"] == {"value": "Corvanta"}, f"title {seen['title']}")
-    check(seen["size"] == {"value": {"width": 800, "height": 600}}, f"inner size {seen['size']}")
+    check(seen["quietEmit"] == {"value": None}, f"an emit nobody listens to answered {seen['quietEmit']}")
+    listened = seen["listen"].get("value")
+    check(isinstance(listened, int) and listened >= 0, f"listen answered {seen['listen']}")
+    check(seen["emit"] == {"value": None}, f"emit answered {seen['emit']}")
+    expected = {"id": listened, "event": "studio/round-trip", "payload": {"text": "h\u00e9llo", "list": [1, 2]}}
+    check(seen["delivery"] == expected, f"the listener saw {seen['delivery']}, expected {expected}")
     refused = "Command plugin:window|set_title not allowed by ACL"
     check(seen["setTitle"] == {"error": refused}, f"set_title {seen['setTitle']}")
+    check(seen["title"] == {"error": "Command title not found"}, f"title {seen['title']}")
+    check(seen["tray"] == {"error": "plugin tray not found"}, f"tray {seen['tray']}")
     frame = s.wait_report("frame")
     check(frame == {"ipc": "undefined", "internals": "undefined", "isNuvet": "undefined"},
           f"a frame inside the page got the bridge: {frame}")
@@ -145,13 +152,63 @@ def window_events(s, check):
     check(resized["payload"]["width"] == round(resized["inner"][0] * resized["ratio"]) and
           resized["payload"]["height"] == round(resized["inner"][1] * resized["ratio"]),
           f"resize payload {resized['payload']} is not the page's inner size {resized['inner']}")
+    anywhere = s.wait_for_report("resize-any", lambda r: r["width"] == 900)
+    check(anywhere == resized["payload"], f"a listener for everything saw {anywhere}, the window's saw {resized['payload']}")
     s.xdotool("windowmove", str(wid), "100", "120")
     moved = s.wait_for_report("move", lambda r: r == {"x": 100, "y": 120})
     check(moved == {"x": 100, "y": 120}, f"move payload {moved}")
+    check(not s.reports("resize-app"), f"a listener for the application got window events: {s.reports('resize-app')}")
+
+
+def remote_studio_http(s, check):
+    s.launch()
+    studio = s.wait_report("studio")
+    check(studio == {"emit": {"value": None}}, f"the studio's own emit got {studio}")
+    refused = {"error": "Command plugin:event|emit not allowed by ACL"}
+    remote = s.wait_report("remote")
+    check(remote == {"isNuvet": True, "emit": refused}, f"the studio host over http got {remote}")
+    fallback = s.wait_report("remote-fallback")
+    check(fallback["blockedUri"].startswith("ipc"), f"the ipc fetch was not blocked: {fallback}")
+    check(fallback["emit"] == refused, f"over the message handler the studio host over http got {fallback['emit']}")
+
+
+# Z85 text as long as an invoke key: a line holding one may be printing a key.
+KEY_LIKE = re.compile(r"[0-9A-Za-z.\-:+=^!/*?&<>()\[\]{}@%$#]{20,}")
+
+
+def wrong_invoke_key(s, check):
+    s.launch()
+    seen = s.wait_report("forged")
+    check(seen["outcome"] == "pending", f"the call with a made-up key settled: {seen['outcome']}")
+    check(seen["genuine"] == {"value": None}, f"the page's own call after it got {seen['genuine']}")
+    lines = [line for line in s.program_output().splitlines() if "dropped" in line.lower()]
+    check(len(lines) == 1, f"expected one line about a dropped call, got {lines}")
+    check(seen["key"] not in lines[0], f"the line shows the made-up key: {lines[0]!r}")
+    check(not KEY_LIKE.search(lines[0]), f"the line holds something shaped like a key: {lines[0]!r}")
+
+
+FALLBACK_WARNING = "IPC custom protocol failed, Nuvet will now use the postMessage interface instead"
+
+
+def ipc_fallback(s, check):
+    s.launch(page_console=True)
+    seen = s.wait_report("fallback")
+    check(seen["blockedUri"] and seen["blockedUri"].startswith("ipc"), f"the ipc fetch was not blocked: {seen}")
+    check(seen["first"] == {"value": None}, f"the first call, failed over, got {seen['first']}")
+    check(seen["violations"] == [1, 1], f"later calls still tried the custom scheme: {seen['violations']}")
+    listened = seen["listen"].get("value")
+    check(isinstance(listened, int), f"listen over the fallback got {seen['listen']}")
+    check(seen["emit"] == {"value": None}, f"emit over the fallback got {seen['emit']}")
+    check(seen["delivery"] == {"id": listened, "payload": [1, "two"]}, f"delivery {seen['delivery']}")
+    refused = "Command plugin:window|set_title not allowed by ACL"
+    check(seen["refused"] == {"error": refused}, f"an ungranted call over the fallback got {seen['refused']}")
+    warnings = [line for line in s.program_output().splitlines() if FALLBACK_WARNING in line]
+    check(len(warnings) == 1, f"expected the fallback warning once on the page console, got {warnings}")
 
 
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
-    storage_survives_restart, bridge_calls, remote_page_navigation, window_events,
+    storage_survives_restart, bridge_calls, remote_page_navigation, window_events, remote_studio_http,
+    wrong_invoke_key, ipc_fallback,
 ]}

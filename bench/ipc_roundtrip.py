@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Calls per second and round trips of a cheap granted command (plugin:event|emit, small payload,
+no listeners) through the shell's custom scheme and its fallback, beside a bare WebKitGTK scheme
+handler answering the same bytes. Everything runs on a private Xvfb display against the e2e fixture.
+
+Usage: bench/ipc_roundtrip.py [--build build] [--rounds 1]
+"""
+import argparse
+import os
+import sys
+import types
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from run_scenario import Session  # noqa: E402
+
+
+def shell_round(build, work):
+    args = types.SimpleNamespace(program=os.path.join(build, "tests/e2e/corvanta-studio-e2e"),
+                                 work=work, scenario="bench_ipc", console_echo=None)
+    session = Session(args)
+    try:
+        session.prepare()
+        session.start_display()
+        session.start_fixture()
+        session.launch()
+        scheme = session.wait_report("bench-scheme", timeout=180)
+        fallback = session.wait_report("bench-fallback", timeout=180)
+        return [scheme, fallback]
+    finally:
+        session.stop_all()
+
+
+def bare_round(build, work):
+    args = types.SimpleNamespace(program=None, work=work, scenario="bench_bare", console_echo=None)
+    session = Session(args)
+    try:
+        session.prepare()
+        session.start_display()
+        session.start_fixture()
+        session.program = session.start("bare", ["dbus-run-session", "--",
+                                                 os.path.join(build, "bench/bench_bare_ipc_scheme"),
+                                                 "http://127.0.0.1:48444/bench_bare.html?isolate"], env=session.env)
+        return [session.wait_report("bench-bare", timeout=180)]
+    finally:
+        session.stop_all()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--rounds", type=int, default=1)
+    parser.add_argument("--work", default=None)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    work = args.work or os.path.join(build, "bench", "ipc_roundtrip")
+    results = []
+    for n in range(args.rounds):
+        results += bare_round(build, os.path.join(work, f"bare-{n}"))
+        results += shell_round(build, os.path.join(work, f"shell-{n}"))
+    print(f"{'path':34} {'calls':>6} {'calls/s':>9} {'median ms':>10} {'p99 ms':>8} {'timer ms':>9}")
+    for r in results:
+        print(f"{r['label']:34} {r['calls']:6d} {r['callsPerSecond']:9.0f} {r['medianMs']:10.3f} {r['p99Ms']:8.3f}"
+              f" {r['tickMs']:9.3f}")
+    bare = [r["callsPerSecond"] for r in results if r["label"].startswith("bare")]
+    scheme = [r["callsPerSecond"] for r in results if r["label"] == "shell, custom scheme"]
+    if bare and scheme:
+        ratio = (sum(scheme) / len(scheme)) / (sum(bare) / len(bare))
+        print(f"custom scheme rate / bare handler rate: {ratio * 100:.0f} %")
+
+
+if __name__ == "__main__":
+    main()
