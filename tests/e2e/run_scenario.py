@@ -47,9 +47,29 @@ def make_certificate(tls_dir):
     return cert, key, bundle
 
 
+def lock_is_stale(lock):
+    """A display lock whose server is gone (a run that was killed) frees its number."""
+    try:
+        with open(lock) as f:
+            pid = int(f.read().strip())
+        os.kill(pid, 0)
+        return False
+    except ProcessLookupError:
+        return True
+    except (OSError, ValueError):
+        return False
+
+
 def free_display():
     for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        lock, socket = f"/tmp/.X{n}-lock", f"/tmp/.X11-unix/X{n}"
+        if os.path.exists(lock) and lock_is_stale(lock):
+            for path in (lock, socket):
+                try:
+                    os.remove(path)
+                except OSError:
+                    pass
+        if not os.path.exists(lock) and not os.path.exists(socket):
             return n
     raise Failure("no free X display number")
 
