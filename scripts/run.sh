@@ -35,6 +35,10 @@ fi
 # to this run only and never override what the user set.
 display=""
 for n in $(seq 90 199); do
+  # A lock left by a server that is gone (a killed run) frees its number.
+  if [ -e "/tmp/.X$n-lock" ] && ! kill -0 "$(tr -d ' ' < "/tmp/.X$n-lock")" 2> /dev/null; then
+    rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+  fi
   if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "run: no free X display" >&2; exit 1; }
