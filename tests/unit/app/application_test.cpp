@@ -182,6 +182,33 @@ TEST(Startup, SetupFailuresAreFatalWithTheirText) {
     EXPECT_TRUE(r.backend->windows.empty());
 }
 
+TEST(Startup, BadEntriesAreRefusedBeforeAnythingNativeIsMade) {
+    Scenario data_url;
+    data_url.adjust = [](AppContext& c) { c.config.app.windows[0].url = "data:text/html,<p>hi</p>"; };
+    auto r = run(data_url);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.stderr_lines,
+              std::vector<std::string>{
+                  "Failed to setup app: invalid window url: data URLs are not supported in this build"});
+    EXPECT_TRUE(r.backend->windows.empty());
+
+    std::vector<std::string> errors;
+    Scenario twice;
+    twice.setup_hook = [&](Application& application) -> Status {
+        auto entry = application.context().config.app.windows[0];
+        errors.push_back(application.create_window(entry).error().message);
+        entry.label = "second";
+        entry.parent = "nowhere";
+        errors.push_back(application.create_window(entry).error().message);
+        return {};
+    };
+    r = run(twice);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"a window with label `main` already exists", "window not found"}));
+    EXPECT_EQ(r.backend->windows.size(), 1u);
+}
+
 TEST(Startup, ABackendThatCannotStartIsReported) {
     Scenario s;
     s.prepare = [](FakeBackend& b) { b.fail_init = true; };
