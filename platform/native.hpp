@@ -5,6 +5,8 @@
 // moves, error texts, placement) lives above this line. Values are plain structs; nothing here
 // throws, and no platform or JSON type crosses.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +21,17 @@ namespace corvanta::native {
 using WindowId = std::uint64_t; // chosen by the core, unique for the run
 using WebViewId = std::uint64_t;
 using RequestId = std::uint64_t; // chosen by the backend, one per scheme request
+// Names one document shown by a web view's main frame, unguessable and unique for the run (a
+// process swap gives the new document a new id). 0: not known.
+using DocumentId = std::uint64_t;
+
+// Facts fixed for the whole run, given once at init.
+struct ProcessSpec {
+    // Lets a backend refuse a call message whose key is wrong before it reaches this process.
+    std::string invoke_key;
+    // The largest call message or request body accepted; a larger one is refused unread.
+    std::size_t max_message_bytes = 0;
+};
 
 struct PhysicalPosition {
     std::int32_t x = 0, y = 0;
@@ -107,6 +120,8 @@ struct WebViewSpec {
 
 using Header = std::pair<std::string, std::string>;
 
+// A request's head. Its body is read only when the core asks for it (read_scheme_body), so a
+// request that its headers already refuse costs no read.
 struct SchemeRequest {
     RequestId id = 0;
     WebViewId webview = 0;
@@ -114,7 +129,30 @@ struct SchemeRequest {
     std::string method;
     std::string uri;
     std::vector<Header> headers; // names as sent
-    std::vector<std::uint8_t> body;
+};
+
+// The outcome of read_scheme_body: the bytes, or why there are none.
+struct SchemeBody {
+    enum class Outcome { Read, TooLarge, Failed };
+    Outcome outcome = Outcome::Read;
+    std::vector<std::uint8_t> bytes;
+};
+
+// A call message posted by page script, with facts about its sender that the engine guarantees
+// (never the web view's current address, which moves while a navigation is pending).
+struct ScriptMessage {
+    std::string body;
+    std::string frame_url;   // the posting document's own URL
+    bool main_frame = true;  // posted by the main frame's document (not an iframe's)
+    DocumentId document = 0; // the main-frame document the posting frame belonged to
+};
+
+// What a page asked the engine for that needs the shell's consent.
+enum class PermissionKind { FullScreen, PointerLock, Camera, Microphone, CameraAndMicrophone, Other };
+enum class PermissionVerdict { Deny, Allow, AskUser };
+struct PermissionRequest {
+    PermissionKind kind = PermissionKind::Other;
+    std::string document_url; // the web view's committed main-frame document
 };
 
 struct SchemeResponse {
@@ -158,8 +196,19 @@ public:
     virtual void on_fullscreen_transition(WindowId, bool /*in_transition*/) {}
     virtual void on_drag(WindowId, DragPhase, std::vector<std::string> paths, LogicalPoint) = 0;
     virtual void on_scheme_request(SchemeRequest) = 0;
+    virtual void on_scheme_body(RequestId, SchemeBody) = 0; // answers read_scheme_body
     virtual void on_request_cancelled(RequestId) = 0;
-    virtual void on_script_message(WebViewId, std::string body, std::string frame_url) = 0;
+    virtual void on_script_message(WebViewId, ScriptMessage) = 0;
+    // The backend dropped a call message whose invoke key was wrong (or that was over the size cap)
+    // before it crossed; the core still reports it.
+    virtual void on_message_refused(WebViewId) = 0;
+    // The main frame of a web view now shows a new document (a load committed, a page came back
+    // from history, or a process swap put a new document in place).
+    virtual void on_document(WebViewId, DocumentId, std::string url) = 0;
+    // Asked when a page wants full screen, pointer lock, camera, microphone and the like.
+    virtual PermissionVerdict on_permission_request(WebViewId, const PermissionRequest&) = 0;
+    // The user's answer to a request the core let the backend ask about.
+    virtual void on_permission_answer(WebViewId, const PermissionRequest&, bool granted) = 0;
     virtual void on_page_load(WebViewId, std::string url, LoadPhase) = 0;
     virtual bool on_navigation(WebViewId, std::string url, NavigationKind) = 0; // false refuses
     virtual void on_web_process_ended(WebViewId) = 0;
@@ -173,7 +222,7 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    virtual Status init(Listener&) = 0;
+    virtual Status init(Listener&, const ProcessSpec&) = 0;
     // Runs the loop on the calling (main) thread until stop() is called.
     virtual void run() = 0;
     virtual void stop() = 0;
@@ -186,10 +235,20 @@ public:
     virtual std::optional<WindowGeometry> window_geometry(WindowId) = 0;
     virtual std::optional<WindowState> window_state(WindowId) { return std::nullopt; }
 
-    virtual void evaluate_script(WebViewId, const std::string& script) = 0;
+    // `done` (may be empty) runs on the main thread with the evaluation's outcome: an error when
+    // the script threw, did not compile or the web view is gone.
+    using ScriptDone = std::function<void(Status)>;
+    virtual void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) = 0;
     virtual void reload(WebViewId) = 0;
     // Exactly once per request; dropped when the request was cancelled or its view is gone.
     virtual void finish_scheme_request(RequestId, SchemeResponse) = 0;
+    // Ends a request with a network-level failure (the page's fetch rejects), at once.
+    virtual void fail_scheme_request(RequestId) = 0;
+    // Reads the request's body without blocking the loop; on_scheme_body follows. A body longer
+    // than `cap` bytes is not kept: its outcome is TooLarge.
+    virtual void read_scheme_body(RequestId, std::size_t cap) = 0;
+    // Main thread: runs `task` on the main thread once `delay` has passed.
+    virtual void schedule(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 
     virtual std::vector<Monitor> monitors() = 0;
     virtual std::optional<LogicalPoint> cursor_position() = 0;
