@@ -31,6 +31,8 @@ struct ProcessSpec {
     std::string invoke_key;
     // The largest call message or request body accepted; a larger one is refused unread.
     std::size_t max_message_bytes = 0;
+    // Test builds keep the platform libraries' warnings for failure logs; the product drops them.
+    bool keep_platform_diagnostics = false;
 };
 
 struct PhysicalPosition {
