@@ -12,12 +12,17 @@ import os
 import ssl
 import sys
 import threading
-from urllib.parse import urlsplit
+import time
+from urllib.parse import parse_qs, urlsplit
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 
 
 def make_handler(scenario, reports_path, lock):
+    def record(report):
+        with lock, open(reports_path, "a") as f:
+            f.write(json.dumps(report) + "\n")
+
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -45,6 +50,17 @@ def make_handler(scenario, reports_path, lock):
 
         def do_GET(self):
             path = urlsplit(self.path).path
+            query = parse_qs(urlsplit(self.path).query)
+            # "/redirect?to=URL": a page's own redirect, to wherever it likes.
+            if path == "/redirect":
+                self.send_body(302, b"", "text/plain", [("Location", query.get("to", ["/"])[0])])
+                return
+            # "/slow?delay=S": the scenario's page after S seconds, so that a navigation to it stays
+            # pending; the fixture itself reports that the request arrived.
+            if path == "/slow":
+                record({"kind": "fixture-slow", "data": {"host": self.headers.get("Host")}, "origin": None})
+                time.sleep(float(query.get("delay", ["10"])[0]))
+                path = "/"
             file = self.page_file(path)
             if not file or not os.path.isfile(file):
                 self.send_body(404, b"not found", "text/plain")
@@ -60,7 +76,10 @@ def make_handler(scenario, reports_path, lock):
             if "isolate" in urlsplit(self.path).query:
                 extra += [("Cross-Origin-Opener-Policy", "same-origin"),
                           ("Cross-Origin-Embedder-Policy", "require-corp")]
-            self.send_body(200, body, kind, extra)
+            try:
+                self.send_body(200, body, kind, extra)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the page gave up waiting (a cancelled navigation)
 
         def do_OPTIONS(self):
             self.send_response(204)
@@ -82,8 +101,7 @@ def make_handler(scenario, reports_path, lock):
                 return
             report["origin"] = self.headers.get("Origin")
             report["user_agent"] = self.headers.get("User-Agent")
-            with lock, open(reports_path, "a") as f:
-                f.write(json.dumps(report) + "\n")
+            record(report)
             self.send_body(200, b"{}", "application/json")
 
     return Handler

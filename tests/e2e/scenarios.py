@@ -1,5 +1,6 @@
 """The end-to-end scenarios. Each one names a page in pages/ (served at "/") and drives the
 program from outside: X11 requests, keys, signals; it asserts on what the page reported."""
+import json
 import os
 import re
 import signal
@@ -206,9 +207,66 @@ def ipc_fallback(s, check):
     check(len(warnings) == 1, f"expected the fallback warning once on the page console, got {warnings}")
 
 
+
+
+# --- attacks on the bridge -----------------------------------------------------------------------
+
+REFUSED_EMIT = {"error": "Command plugin:event|emit not allowed by ACL"}
+
+
+def remote_redirect_pending(s, check):
+    s.launch()
+    s.wait_report("studio")
+    done = s.wait_report("done", timeout=40)
+    check(s.reports("fixture-slow"), "the page's redirect to the studio was not followed: nothing was pending")
+    check([r["data"]["path"] for r in s.reports("studio")] == ["/"], "the cancelled navigation reached the studio")
+    for phase, outcomes in done["tally"].items():
+        count = sum(outcomes.values())
+        check(count >= 5, f"only {count} calls sent {phase} the pending navigation were answered")
+        wrong = {text: n for text, n in outcomes.items() if json.loads(text) != REFUSED_EMIT}
+        check(not wrong, f"of {count} calls sent {phase} the pending navigation, these got other answers than"
+              f" the refusal: {wrong}")
+    check(done["answered"] == done["sent"], f"{done['sent'] - done['answered']} of {done['sent']} calls got no answer")
+
+
+# Hooks that must be in place for key_hooks to mean anything.
+KEY_HOOKS = ["Headers.prototype[Symbol.iterator]", "Headers.prototype.entries", "Headers.prototype.forEach",
+             "Headers.prototype.set", "Headers.prototype.append", "Array.prototype[Symbol.iterator]",
+             "JSON.stringify", "setter Nuvet-Invoke-Key", "setter nuvet-invoke-key", "getter headers",
+             "getter body", "getter method", "getter signal", "getter window", "Object.prototype.toJSON"]
+
+
+def key_hooks(s, check):
+    s.launch()
+    for count, path in enumerate(("scheme", "fallback"), start=1):
+        seen = s.wait_report("hooked", count=count, timeout=40)
+        check("error" not in seen, f"the {path} run failed: {seen}")
+        check(seen["path"] == path, f"run {count} took the {seen['path']} path")
+        missing = [hook for hook in KEY_HOOKS if hook not in seen["installed"]]
+        check(not missing, f"the page could not install {missing}")
+        check(seen["calls"] == [{"value": None}] * 3, f"with the hooks in place, calls ({path}) got {seen['calls']}")
+        check(not seen["candidates"], f"values shaped like an invoke key reached the page's hooks ({path}):"
+              f" {seen['candidates']}")
+
+
+def iframe_envelope(s, check):
+    s.launch()
+    seen = s.wait_report("iframe", timeout=45)
+    check("error" not in seen, f"the page failed: {seen}")
+    check(isinstance(seen["listen"].get("value"), int), f"the studio page's own listen got {seen['listen']}")
+    check(isinstance(seen["frame"].get("envelopes"), int), f"the frame did not post: {seen['frame']}")
+    successes = [a for a in seen["answers"] if a["callback"] == "success"]
+    check(not successes, f"the frame's envelopes were answered as the studio's calls: {successes}"
+          f" (the page caught {seen['stolenKeys']} key(s) for it)")
+    check(not seen["deliveries"], f"the frame's event reached the studio page: {seen['deliveries']}")
+    others = [a for a in seen["answers"] if a["value"] != REFUSED_EMIT["error"]]
+    check(not others, f"the frame's envelopes got answers other than the refusal: {others}")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
     storage_survives_restart, bridge_calls, remote_page_navigation, window_events, remote_studio_http,
     wrong_invoke_key, ipc_fallback,
+    remote_redirect_pending, key_hooks, iframe_envelope,
 ]}

@@ -1,10 +1,15 @@
-// Shared by the fixture pages: posts what the page saw back to the fixture server.
+// Shared by the fixture pages: posts what the page saw back to the fixture server. What it uses is
+// taken at load, so that pages which go on to replace built-ins can still report.
+const e2eFetch = window.fetch;
+const e2eStringify = JSON.stringify;
 window.e2e = {
   report(kind, data) {
-    return fetch(location.origin + '/report', {
+    const body = e2eStringify({ kind, data: data === undefined ? null : data, url: location.href });
+    return e2eFetch(location.origin + '/report', {
+      __proto__: null,
       method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ kind, data: data === undefined ? null : data, url: location.href }),
+      headers: { __proto__: null, 'Content-Type': 'application/json' },
+      body,
     });
   },
   // Runs fn and reports its result, or the error that stopped it.
