@@ -263,10 +263,58 @@ def iframe_envelope(s, check):
     check(not others, f"the frame's envelopes got answers other than the refusal: {others}")
 
 
+def wrong_key_flood(s, check):
+    s.launch()
+    seen = s.wait_report("flood", timeout=150)
+    check("error" not in seen, f"the page failed: {seen}")
+    counts = {k: seen[k] for k in ("sent", "failed", "answered", "pending")}
+    check(seen["answered"] == 0, f"forged calls were answered: {counts}")
+    check(seen["pending"] == 0, f"forged calls were left open: {counts}")
+    check(seen["answeredWhileSending"] > 0, f"the page's own calls got no answer during the flood: {seen['during']}")
+    check(not seen["during"]["odd"], f"the page's own calls got {seen['during']['odd']}")
+    check(seen["after"] == {"value": None}, f"the page's own call after the flood got {seen['after']}")
+    check(s.alive(), "the program ended")
+
+
+def huge_bodies(s, check):
+    s.launch()
+    seen = s.wait_report("huge", timeout=110)
+    check("error" not in seen, f"the page failed: {seen}")
+    print(f"longest wait between two answers of the studio page: {seen['during']['longestGapMs']} ms")
+    body = seen["frames"].get("body")
+    check(body is not None, f"the frame with the 200 MB body never finished sending: {seen['frames']}")
+    check(body["outcome"] == "failed", f"the 200 MB call with a made-up key was not refused: {body}")
+    check(not seen["consoleErrors"], f"the studio page heard about the frame's envelope: {seen['consoleErrors']}")
+    check(seen["during"]["answered"] > 0 and not seen["during"]["odd"],
+          f"the page's own calls during the attack: {seen['during']}")
+    check(seen["after"] == {"value": None}, f"the page's own call after the attack got {seen['after']}")
+    check(s.alive(), "the program ended")
+
+
+def wrong_key_stderr(s, check):
+    s.launch()
+    lines = lambda: len(s.program_output().splitlines())  # noqa: E731
+    s.wait_report("flood-start")
+    before = lines()
+    scheme = s.wait_report("flood-done", timeout=60)
+    check(scheme["answered"] == 0, f"forged calls were answered: {scheme}")
+    fallback = s.wait_report("flood-start", count=2)
+    scheme_lines = lines() - before
+    before = lines()
+    done = s.wait_report("flood-done", count=2, timeout=60)
+    time.sleep(3)
+    fallback_lines = lines() - before
+    check(scheme_lines < 50 and fallback_lines < 50,
+          f"20 000 calls with a made-up key through the custom scheme wrote {scheme_lines} lines;"
+          f" {done['posted']} envelopes with a made-up key through {fallback['posters']} wrote {fallback_lines}")
+    check(s.alive(), "the program ended")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
     storage_survives_restart, bridge_calls, remote_page_navigation, window_events, remote_studio_http,
     wrong_invoke_key, ipc_fallback,
-    remote_redirect_pending, key_hooks, iframe_envelope,
+    remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
+    huge_bodies, wrong_key_stderr,
 ]}
