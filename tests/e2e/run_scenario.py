@@ -2,7 +2,7 @@
 """Runs one end-to-end scenario: the fixture studio, a private X server and session bus, and the
 test build of the program; the scenario's page reports what it saw and the scenario asserts on it.
 
-Usage: run_scenario.py --program PATH --work DIR [--console-echo LIB] SCENARIO
+Usage: run_scenario.py --program PATH --work DIR [--console-echo LIB] [--drag-source PROGRAM] SCENARIO
 """
 import argparse
 import json
@@ -269,6 +269,48 @@ class Session:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
 
+    def drag_file(self, path, wid, x, y):
+        """Drags the file at `path` with the pointer from a small source window onto window `wid`,
+        dropping it at (x, y) in the window, and returns what the source window said about it."""
+        if not self.args.drag_source:
+            raise Failure("this scenario needs --drag-source")
+        log = os.path.join(self.work, "drag-source.log")
+        self.start("drag-source", [os.path.abspath(self.args.drag_source), path, "1050", "80"], env=self.env)
+        source = self.window_id("drag-source", timeout=15)
+        wait_for(lambda: "ready" in open(log).read(), 15, "the drag source")
+        time.sleep(0.5)
+        sx, sy, sw, sh = self.window_geometry(source)
+        tx, ty, _, _ = self.window_geometry(wid)
+        start, end = (sx + sw // 2, sy + sh // 2), (tx + x, ty + y)
+        self.xdotool("mousemove", str(start[0]), str(start[1]))
+        time.sleep(0.3)
+        self.xdotool("mousedown", "1")
+        # Small steps: the drag starts past GTK's threshold and the target hears of each move.
+        for i in range(1, 31):
+            px = start[0] + (end[0] - start[0]) * i // 30
+            py = start[1] + (end[1] - start[1]) * i // 30
+            self.xdotool("mousemove", str(px), str(py))
+            time.sleep(0.05)
+        for dx in (1, 2, 3):
+            self.xdotool("mousemove", str(end[0] + dx), str(end[1]))
+            time.sleep(0.3)
+        time.sleep(1)
+        self.xdotool("mouseup", "1")
+        wait_for(lambda: "drag-end" in open(log).read(), 15, "the end of the drag")
+        return open(log).read()
+
+    def window_geometry(self, wid):
+        """(x, y, width, height) of a window as the X server has it."""
+        r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(wid)], env=self.env,
+                           capture_output=True, text=True, check=True)
+        values = dict(line.split("=", 1) for line in r.stdout.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def window_property(self, wid, name):
+        """A property of a window as xprop prints it ("name:  not found." when unset)."""
+        r = subprocess.run(["xprop", "-id", str(wid), name], env=self.env, capture_output=True, text=True)
+        return r.stdout.strip()
+
     # --- tear-down ------------------------------------------------------------------------
     def screenshot(self):
         path = os.path.join(self.work, "failure.png")
@@ -310,6 +352,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--console-echo", help="the preload library that echoes page consoles")
+    parser.add_argument("--drag-source", help="the window that offers a file for dragging")
     parser.add_argument("scenario", choices=sorted(scenarios.ALL))
     args = parser.parse_args()
     session = Session(args)

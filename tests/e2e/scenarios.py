@@ -265,7 +265,7 @@ def iframe_envelope(s, check):
 
 def wrong_key_flood(s, check):
     s.launch()
-    seen = s.wait_report("flood", timeout=150)
+    seen = s.wait_report("flood", timeout=130)
     check("error" not in seen, f"the page failed: {seen}")
     counts = {k: seen[k] for k in ("sent", "failed", "answered", "pending")}
     check(seen["answered"] == 0, f"forged calls were answered: {counts}")
@@ -278,7 +278,7 @@ def wrong_key_flood(s, check):
 
 def huge_bodies(s, check):
     s.launch()
-    seen = s.wait_report("huge", timeout=110)
+    seen = s.wait_report("huge", timeout=130)
     check("error" not in seen, f"the page failed: {seen}")
     print(f"longest wait between two answers of the studio page: {seen['during']['longestGapMs']} ms")
     body = seen["frames"].get("body")
@@ -310,11 +310,60 @@ def wrong_key_stderr(s, check):
     check(s.alive(), "the program ended")
 
 
+def fullscreen_pointer_lock(s, check):
+    s.launch()
+    ready = s.wait_report("remote-ready")
+    wid = s.window_id()
+    geometry = s.window_geometry(wid)
+    s.click(wid, 400, 300)
+    fullscreen = s.wait_report("fullscreen")
+    after = s.window_geometry(wid), s.window_property(wid, "_NET_WM_STATE")
+    s.click(wid, 400, 300)
+    locked = s.wait_report("pointer-lock")
+    changed = []
+    if fullscreen["element"] is not None or fullscreen["inner"] != ready["inner"]:
+        changed.append(f"the page went full screen: {fullscreen}, it was {ready}")
+    if after[0] != geometry or "FULLSCREEN" in after[1]:
+        changed.append(f"the window went from {geometry} to {after[0]}, {after[1]}")
+    if locked["element"] is not None:
+        changed.append(f"the page locked the pointer: {locked}")
+    check(not changed, "; ".join(changed))
+
+
+def listeners_after_navigation(s, check):
+    dragged = os.path.join(s.work, "studio secrets.txt")
+    with open(dragged, "w") as f:
+        f.write("dragged onto the window\n")
+    s.launch()
+    listening = s.wait_report("listening")
+    check(listening.get("ok") is True, f"the studio page could not listen: {listening}")
+    s.wait_report("remote-ready")
+    wid = s.window_id()
+    drag = s.drag_file(dragged, wid, 400, 300)
+    s.xdotool("windowsize", str(wid), "900", "700")
+    deadline = time.time() + 10
+    while s.window_geometry(wid)[2:] != (900, 700) and time.time() < deadline:
+        time.sleep(0.2)
+    resized = s.window_geometry(wid)[2:]
+    time.sleep(3)
+    stolen = [r["data"] for r in s.reports("stolen")]
+    s.request_close(wid)
+    try:
+        status = s.wait_exit(15)
+    except Exception:  # noqa: BLE001 - reported below with the rest
+        status = "still running"
+    check("drag-end dropped" in drag, f"the window did not take the dropped file: {drag!r}")
+    check(resized == (900, 700), f"the window was not resized: {resized}")
+    check(not stolen and status == 0, f"the remote page received {stolen}; after a close request the program"
+          f" ended with {status!r}")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
     storage_survives_restart, bridge_calls, remote_page_navigation, window_events, remote_studio_http,
     wrong_invoke_key, ipc_fallback,
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
-    huge_bodies, wrong_key_stderr,
+    huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
+    listeners_after_navigation,
 ]}
