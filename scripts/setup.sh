@@ -12,6 +12,7 @@ APT_PACKAGES=(
   nodejs npm                                # page-script tests
   xvfb xauth xdotool dbus dbus-x11          # end-to-end tests and the headless run
   openssl python3 imagemagick x11-apps      # fixture certificate, fixture server, screenshots
+  x11-utils                                 # xprop: window state in end-to-end tests
 )
 
 missing=()

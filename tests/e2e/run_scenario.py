@@ -226,17 +226,19 @@ class Session:
         """Pids of WebKit's web content processes started below the current program."""
         return [pid for pid, name in self.descendants() if name.startswith("WebKitWebProces")]
 
-    def signal_program(self, signum):
-        """Signals the program itself, not the wrappers it was started through."""
+    def program_pid(self):
+        """The program's own process, not the wrappers it was started through."""
         target = os.path.realpath(self.args.program)
         for pid, _ in self.descendants():
             try:
                 if os.path.realpath(f"/proc/{pid}/exe") == target:
-                    os.kill(pid, signum)
-                    return
+                    return pid
             except OSError:
                 continue
         raise Failure("the program's process was not found")
+
+    def signal_program(self, signum):
+        os.kill(self.program_pid(), signum)
 
     # --- reports from the page ------------------------------------------------------------
     def reports(self, kind=None):
