@@ -215,6 +215,8 @@ REFUSED_EMIT = {"error": "Command plugin:event|emit not allowed by ACL"}
 
 
 def remote_redirect_pending(s, check):
+    """A remote page's calls are the remote page's, also while its navigation to the studio is
+    pending and after it was cancelled."""
     s.launch()
     s.wait_report("studio")
     done = s.wait_report("done", timeout=40)
@@ -237,6 +239,7 @@ KEY_HOOKS = ["Headers.prototype[Symbol.iterator]", "Headers.prototype.entries", 
 
 
 def key_hooks(s, check):
+    """Nothing page script can replace sees the invoke key, on either path."""
     s.launch()
     for count, path in enumerate(("scheme", "fallback"), start=1):
         seen = s.wait_report("hooked", count=count, timeout=40)
@@ -250,6 +253,10 @@ def key_hooks(s, check):
 
 
 def iframe_envelope(s, check):
+    """A foreign frame's envelope is never a call of the studio page. The frame holds whatever key
+    the studio page could catch with its hooks (a real one while the key leaks) and a made-up one:
+    with a real key, an envelope taken for the studio's gets a success answer and delivers its
+    event; classified by its own origin it gets the ACL refusal; with no valid key, no answer."""
     s.launch()
     seen = s.wait_report("iframe", timeout=45)
     check("error" not in seen, f"the page failed: {seen}")
@@ -264,6 +271,7 @@ def iframe_envelope(s, check):
 
 
 def wrong_key_flood(s, check):
+    """Calls with a made-up key are refused, not left open, and do not starve the studio's calls."""
     s.launch()
     seen = s.wait_report("flood", timeout=130)
     check("error" not in seen, f"the page failed: {seen}")
@@ -277,6 +285,8 @@ def wrong_key_flood(s, check):
 
 
 def huge_bodies(s, check):
+    """Oversized keyless traffic from foreign frames is refused and never reaches the studio page; the
+    studio's calls keep being answered (the longest wait is printed, not asserted)."""
     s.launch()
     seen = s.wait_report("huge", timeout=130)
     check("error" not in seen, f"the page failed: {seen}")
@@ -292,6 +302,7 @@ def huge_bodies(s, check):
 
 
 def wrong_key_stderr(s, check):
+    """A flood of calls with a made-up key writes a bounded number of lines."""
     s.launch()
     lines = lambda: len(s.program_output().splitlines())  # noqa: E731
     s.wait_report("flood-start")
@@ -311,6 +322,7 @@ def wrong_key_stderr(s, check):
 
 
 def fullscreen_pointer_lock(s, check):
+    """A remote page cannot take the screen or the pointer."""
     s.launch()
     ready = s.wait_report("remote-ready")
     wid = s.window_id()
@@ -331,6 +343,8 @@ def fullscreen_pointer_lock(s, check):
 
 
 def listeners_after_navigation(s, check):
+    """Listeners of a document that is gone neither leak window events to the next page nor keep the
+    window from closing."""
     dragged = os.path.join(s.work, "studio secrets.txt")
     with open(dragged, "w") as f:
         f.write("dragged onto the window\n")
