@@ -9,6 +9,7 @@ import argparse
 import http.server
 import json
 import os
+import select
 import ssl
 import sys
 import threading
@@ -48,6 +49,21 @@ def make_handler(scenario, reports_path, lock):
                 return None
             return os.path.join(PAGES, name)
 
+        def wait_unless_closed(self, seconds):
+            """Waits, watching the connection: the seconds waited if the client closed it first."""
+            started = time.monotonic()
+            while time.monotonic() - started < seconds:
+                readable, _, _ = select.select([self.connection], [], [], 0.1)
+                if not readable:
+                    continue
+                try:
+                    closed = self.connection.recv(1) == b""
+                except (OSError, ssl.SSLError):
+                    closed = True
+                if closed:
+                    return round(time.monotonic() - started, 1)
+            return None
+
         def do_GET(self):
             path = urlsplit(self.path).path
             query = parse_qs(urlsplit(self.path).query)
@@ -56,10 +72,15 @@ def make_handler(scenario, reports_path, lock):
                 self.send_body(302, b"", "text/plain", [("Location", query.get("to", ["/"])[0])])
                 return
             # "/slow?delay=S": the scenario's page after S seconds, so that a navigation to it stays
-            # pending; the fixture itself reports that the request arrived.
+            # pending; the fixture itself reports when the request arrived and when the page gave
+            # up on it (the connection closed before the answer).
             if path == "/slow":
                 record({"kind": "fixture-slow", "data": {"host": self.headers.get("Host")}, "origin": None})
-                time.sleep(float(query.get("delay", ["10"])[0]))
+                waited = self.wait_unless_closed(float(query.get("delay", ["10"])[0]))
+                if waited is not None:
+                    record({"kind": "fixture-slow-cancelled", "data": {"afterSeconds": waited}, "origin": None})
+                    self.close_connection = True
+                    return
                 path = "/"
             file = self.page_file(path)
             if not file or not os.path.isfile(file):

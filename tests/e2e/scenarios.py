@@ -221,6 +221,10 @@ def remote_redirect_pending(s, check):
     s.wait_report("studio")
     done = s.wait_report("done", timeout=40)
     check(s.reports("fixture-slow"), "the page's redirect to the studio was not followed: nothing was pending")
+    # The page stops the navigation 5 s after it began: it was pending all that time.
+    cancelled = s.reports("fixture-slow-cancelled")
+    check(cancelled and cancelled[0]["data"]["afterSeconds"] >= 3,
+          f"the navigation to the studio did not stay pending until the page stopped it: {cancelled}")
     check([r["data"]["path"] for r in s.reports("studio")] == ["/"], "the cancelled navigation reached the studio")
     for phase, outcomes in done["tally"].items():
         count = sum(outcomes.values())
