@@ -144,13 +144,23 @@ test('one failed fetch switches the document to the message port', async () => {
   assert.equal(page.console.warn.length, 1);
 });
 
-test('a payload with no JSON form leaves the envelope valid', async () => {
-  const page = createPage({ respond: () => { throw new TypeError('Load failed'); } });
-  page.run("__NUVET_INTERNALS__.invoke('plugin:app|name', () => 1)");
-  await settle();
-  const envelope = envelopeOf(page.posted[0]);
-  assert.ok(!('payload' in envelope));
-  assert.equal(envelope.__NUVET_INVOKE_KEY__, invokeKey);
+test('a payload with no JSON form is sent as null on both paths', async () => {
+  const payloads = ['() => 1', 'Symbol(\'s\')', '({__NUVET_TO_IPC_KEY__() { return undefined; }})'];
+  for (const payload of payloads) {
+    const scheme = createPage();
+    scheme.run(`__NUVET_INTERNALS__.invoke('plugin:app|name', ${payload})`);
+    await settle();
+    assert.equal(scheme.requests[0].headers['content-type'], 'application/json', payload);
+    assert.equal(scheme.requests[0].body, 'null', payload);
+
+    const port = createPage({ respond: () => { throw new TypeError('Load failed'); } });
+    port.run(`__NUVET_INTERNALS__.invoke('plugin:app|name', ${payload})`);
+    await settle();
+    const envelope = envelopeOf(port.posted[0]);
+    assert.equal(envelope.payload, null, payload);
+    assert.deepEqual(Object.keys(envelope), ['cmd', 'callback', 'error', 'payload', 'options', '__NUVET_INVOKE_KEY__'], payload);
+    assert.equal(envelope.__NUVET_INVOKE_KEY__, invokeKey, payload);
+  }
 });
 
 test('the encoder picks binary or JSON and converts binary inside objects', async () => {
