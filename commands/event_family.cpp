@@ -22,8 +22,9 @@ Result<EventTarget> parse_target(const Json& value) {
 
 } // namespace
 
-std::string EventFamily::page_script() const {
-    return bridge::family_script(bridge::Family::Event);
+Status EventFamily::initialize(const Json&) {
+    m_page_script = TRY(bridge::family_script(bridge::Family::Event));
+    return {};
 }
 
 bool EventFamily::handle(bridge::Call& call) {
@@ -52,7 +53,7 @@ Result<Json> EventFamily::listen(const bridge::Call& call) {
     auto handler = TRY(args.required<std::uint32_t>("handler", bridge::parse_u32));
     auto id = m_registry.next_id();
     m_evaluate(call.caller.webview,
-               bridge::render_listen_script(event, id, target.to_json().dump(), handler));
+               TRY(bridge::render_listen_script(event, id, target.to_json().dump(), handler)));
     m_registry.add(call.caller.webview_label, event, {target, id});
     return Json(id);
 }
