@@ -4,6 +4,7 @@
 
 #include "bridge/script_source.hpp"
 #include "bridge/template.hpp"
+#include "support/invoke_key.hpp"
 
 namespace corvanta::bridge {
 
@@ -39,6 +40,15 @@ Result<std::string> render(ScriptName name, const TemplateValues& values) {
     return without_final_newline(TRY(render_template(TRY(source(name)), values)));
 }
 
+// Proves to the page that a listener registration comes from the shell. Drawn once per run, on
+// first use, like the invoke key; the core bundle and every listen script of the run carry it.
+Result<std::string> registration_key() {
+    static const Result<std::string> key = generate_invoke_key();
+    if (!key.ok())
+        return key.error();
+    return key.value();
+}
+
 Result<std::string> render_metadata(const PageScriptOptions& options) {
     return render(ScriptName::Metadata, TemplateValues()
                                             .value("window_label", text(options.window_label))
@@ -56,7 +66,7 @@ Result<std::string> render_core_bundle(const PageScriptOptions& options) {
     const std::string delivery_script =
         TRY(render(ScriptName::EventDelivery, TemplateValues()
                                                   .value("function_name", text(kListenersFunctionName))
-                                                  .value("store_name", text(kListenersObjectName))));
+                                                  .value("registration_key", text(TRY(registration_key())))));
     TemplateValues parts;
     parts.raw("freeze_prototype", options.freeze_prototype ? "Object.freeze(Object.prototype)" : "")
         .raw("pattern", pattern_script)
@@ -128,7 +138,7 @@ Result<std::string> family_script(Family family) {
     case Family::Path:
         return render(ScriptName::Path, TemplateValues().value("sep", "/").value("delimiter", ":"));
     case Family::Event:
-        return render(ScriptName::Event, TemplateValues().value("store_name", text(kListenersObjectName)));
+        return render(ScriptName::Event, TemplateValues());
     case Family::Window:
         return render(ScriptName::DragRegion, TemplateValues().value("os_name", text(kOsName)));
     case Family::Webview:
@@ -139,12 +149,17 @@ Result<std::string> family_script(Family family) {
 
 Result<std::string> render_listen_script(std::string_view event, std::uint32_t event_id,
                                          std::string_view target_json, std::uint32_t handler_id) {
+    const Json target = Json::parse(target_json, nullptr, false);
+    if (target.is_discarded())
+        return Error::internal("a listener target must be JSON text");
+    // Literals rather than JSON.parse('…'): by the time this runs, page script may have replaced
+    // JSON.parse and would see (or choose) what is registered.
     TemplateValues values;
-    values.value("store_name", text(kListenersObjectName))
-        .value("event", text(event))
-        .value("event_id", event_id)
-        .value_text("target", target_json)
-        .value("handler", handler_id);
+    values.raw("key", json_text(text(TRY(registration_key()))))
+        .raw("event", json_text(text(event)))
+        .raw("event_id", std::to_string(event_id))
+        .raw("target", json_text(target))
+        .raw("handler", std::to_string(handler_id));
     return render(ScriptName::Listen, values);
 }
 

@@ -16,7 +16,6 @@ namespace corvanta::bridge {
 inline constexpr std::string_view kOsName = "macos";
 inline constexpr std::string_view kFetchChannelDataCommand = "plugin:__NUVET_CHANNEL__|fetch";
 inline constexpr std::string_view kListenersFunctionName = "__internal_unstable_listeners_function_id__";
-inline constexpr std::string_view kListenersObjectName = "__internal_unstable_listeners_object_id__";
 
 struct PageScriptOptions {
     std::string window_label;
@@ -45,7 +44,8 @@ enum class Family { Path, Event, Window, Webview };
 // The page script of a command family (a body; build_page_scripts wraps it).
 Result<std::string> family_script(Family family);
 
-// Registers a page listener for "listen": `target_json` is the target's JSON text.
+// Registers a page listener for "listen": `target_json` is the target's JSON text. The script
+// carries the run's registration key, without which the page refuses a registration.
 Result<std::string> render_listen_script(std::string_view event, std::uint32_t event_id,
                                          std::string_view target_json, std::uint32_t handler_id);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "bridge/page_scripts.hpp"
@@ -25,6 +26,13 @@ PageScriptOptions options() {
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The registration key a rendered listen script carries.
+std::string listen_key(const std::string& script) {
+    std::smatch match;
+    const std::regex form(R"re(^window\.__NUVET_INTERNALS__\.registerListener\("([^"]*)", )re");
+    return std::regex_search(script, match, form) ? match[1].str() : std::string();
 }
 
 } // namespace
@@ -125,12 +133,33 @@ TEST(PageScripts, EvaluatedScriptTexts) {
     EXPECT_EQ(
         render_channel_bytes_script(5, std::vector<std::uint8_t>{0, 255}, 1).value(),
         "window.__NUVET_INTERNALS__.runCallback(5, {message: new Uint8Array([0,255]).buffer, index: 1})");
-    const std::string listen = render_listen_script("it's", 7, R"({"kind":"Any"})", 99).value();
-    EXPECT_TRUE(contains(listen, R"(JSON.parse('"it\'s"'))"));
-    EXPECT_TRUE(contains(listen, R"(JSON.parse('{"kind":"Any"}'))"));
+}
+
+// The listen script hands its values over as literals (page script may have replaced JSON.parse by
+// then), with the run's registration key, which the core bundle holds too.
+TEST(PageScripts, ListenScriptCarriesTheRegistrationKey) {
+    const auto listen = render_listen_script("it's", 7, R"( {"kind" : "Any"} )", 99);
+    ASSERT_TRUE(listen.ok()) << listen.error().message;
+    const std::string key = listen_key(*listen);
+    ASSERT_EQ(key.size(), 20u) << *listen;
+    EXPECT_EQ(*listen, "window.__NUVET_INTERNALS__.registerListener(\"" + key +
+                           R"(", "it's", 7, {"kind":"Any"}, 99))");
+    EXPECT_EQ(listen_key(render_listen_script("other", 8, "{}", 1).value()), key);
+    EXPECT_NE(key, kKey);
+
+    const auto scripts = build_page_scripts(options());
+    ASSERT_TRUE(scripts.ok());
+    EXPECT_TRUE(contains((*scripts)[4].source, R"(JSON.parse('")" + key + R"("'))"));
+    for (std::size_t i = 0; i < scripts->size(); ++i) {
+        if (i != 4) {
+            EXPECT_FALSE(contains((*scripts)[i].source, key)) << i;
+        }
+    }
 }
 
 TEST(PageScripts, RefusesWhatWouldRenderNoValue) {
+    EXPECT_FALSE(render_listen_script("e", 1, "{\"kind\":", 2).ok());
+    EXPECT_FALSE(render_listen_script("e", 1, "", 2).ok());
     EXPECT_FALSE(render_run_callback_script(1, "").ok());
     EXPECT_FALSE(render_answer_script(1, "").ok());
     EXPECT_FALSE(render_channel_message_script(1, "", 0).ok());
