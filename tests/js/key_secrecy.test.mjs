@@ -45,6 +45,7 @@ const hooks = `(function () {
   const handler = window.webkit.messageHandlers.ipc;
   wrap(Object.getPrototypeOf(handler), 'postMessage', 'handler prototype postMessage');
   defineProperty(handler, 'postMessage', { value: function (...args) { record('handler.postMessage', this, args); }, writable: true, configurable: true });
+  window.webkit.messageHandlers = { ipc: { postMessage(...args) { record('replaced handler', this, args); } } };
   const OriginalHeaders = window.Headers;
   window.Headers = function (...args) { const h = new OriginalHeaders(...args); record('Headers', h, args); return h; };
   Object.prototype.toJSON = function () { record('toJSON', this, []); return this; };
