@@ -1,5 +1,6 @@
 #include "app/startup.hpp"
 
+#include "bridge/call.hpp"
 #include "bridge/page_scripts.hpp"
 #include "support/big_stack_thread.hpp"
 #include "support/invoke_key.hpp"
@@ -48,9 +49,10 @@ int run_application(StartOptions options) {
     if (!backend)
         return fatal(
             "error while running nuvet application: platform error: no window backend in this build");
+    native::ProcessSpec process{*key, bridge::kMaxCallBytes, options.keep_platform_diagnostics};
     Application application(std::move(*context), std::move(*key), std::move(*invoke_script), *backend,
                             options.stderr_line);
-    if (auto ready = backend->init(application); !ready.ok())
+    if (auto ready = backend->init(application, process); !ready.ok())
         return fatal("error while running nuvet application: " + describe(ready.error()));
     application.set_process_arguments(std::move(options.arguments));
     application.set_setup_hook(std::move(options.setup_hook));

@@ -7,21 +7,26 @@
 
 namespace corvanta::bridge {
 
-std::uint32_t ChannelDataStore::park(CallAnswer value) {
+std::uint32_t ChannelDataStore::park(ChannelOwner owner, CallAnswer value) {
     std::uint32_t id = m_next.fetch_add(1);
     std::lock_guard lock(m_mutex);
-    m_values[id] = std::move(value);
+    m_values[id] = Parked{owner, std::move(value)};
     return id;
 }
 
-std::optional<CallAnswer> ChannelDataStore::take(std::uint32_t id) {
+std::optional<CallAnswer> ChannelDataStore::take(std::uint32_t id, const ChannelOwner& caller) {
     std::lock_guard lock(m_mutex);
     auto it = m_values.find(id);
-    if (it == m_values.end())
+    if (it == m_values.end() || !(it->second.owner == caller))
         return std::nullopt;
-    CallAnswer value = std::move(it->second);
+    CallAnswer value = std::move(it->second.value);
     m_values.erase(it);
     return value;
+}
+
+void ChannelDataStore::drop_webview(native::WebViewId webview) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_values, [&](const auto& entry) { return entry.second.owner.webview == webview; });
 }
 
 size_t ChannelDataStore::size() const {
@@ -29,8 +34,9 @@ size_t ChannelDataStore::size() const {
     return m_values.size();
 }
 
-Channel::Channel(std::uint32_t callback_id, std::shared_ptr<ChannelDataStore> store, ScriptEvaluator evaluate)
-    : m_id(callback_id), m_store(std::move(store)), m_evaluate(std::move(evaluate)) {}
+Channel::Channel(std::uint32_t callback_id, ChannelOwner owner, std::shared_ptr<ChannelDataStore> store,
+                 ScriptEvaluator evaluate)
+    : m_id(callback_id), m_owner(owner), m_store(std::move(store)), m_evaluate(std::move(evaluate)) {}
 
 Channel::~Channel() {
     evaluate(render_channel_end_script(m_id, m_index.load()));
@@ -60,11 +66,11 @@ void Channel::evaluate(Result<std::string> script) {
 }
 
 void Channel::park(CallAnswer value, std::uint32_t index) {
-    std::uint32_t data_id = m_store->park(std::move(value));
+    std::uint32_t data_id = m_store->park(m_owner, std::move(value));
     auto script = render_channel_fetch_script(m_id, data_id, index);
     if (!script.ok()) {
         // Nothing will ask for it.
-        (void)m_store->take(data_id);
+        (void)m_store->take(data_id, m_owner);
         return;
     }
     m_evaluate(std::move(*script));
@@ -95,7 +101,7 @@ bool ChannelFamily::handle(Call& call) {
         call.resolver.reject_message("missing channel id header");
         return true;
     }
-    auto value = m_store->take(*id);
+    auto value = m_store->take(*id, ChannelOwner{call.caller.webview, call.caller.document});
     if (!value)
         call.resolver.reject_message("data not found");
     else if (value->kind == CallAnswer::Kind::Bytes)

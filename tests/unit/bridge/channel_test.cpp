@@ -13,14 +13,19 @@ struct ChannelFixture : ::testing::Test {
     std::vector<std::string> scripts;
     ScriptEvaluator evaluate = [this](std::string s) { scripts.push_back(std::move(s)); };
 
+    static constexpr ChannelOwner kStudio{1, 7};
+
     // Runs the fetch command as the page would, with the given header value (nullopt: none).
-    std::optional<CallAnswer> fetch(std::optional<std::string> id) {
+    std::optional<CallAnswer> fetch(std::optional<std::string> id, ChannelOwner from = kStudio) {
         ChannelFamily family(store);
         std::optional<CallAnswer> answer;
         std::vector<native::Header> headers;
         if (id)
             headers.emplace_back("nuvet-channel-id", *id);
-        Call call{{},      "fetch", Json(nullptr),
+        Caller caller;
+        caller.webview = from.webview;
+        caller.document = from.document;
+        Call call{caller,  "fetch", Json(nullptr),
                   headers, {},      Resolver([&](CallAnswer a) { answer = std::move(a); })};
         EXPECT_TRUE(family.handle(call));
         return answer;
@@ -34,7 +39,7 @@ Json json_of_size(size_t n) {
 
 TEST_F(ChannelFixture, DeliversSmallValuesAndParksLargeOnes) {
     {
-        Channel channel(42, store, evaluate);
+        Channel channel(42, kStudio, store, evaluate);
         channel.send(json_of_size(8191));
         channel.send(json_of_size(8192));
         channel.send_bytes(Bytes(1023, 7));
@@ -80,9 +85,25 @@ TEST_F(ChannelFixture, FetchRefusesMissingAndUnknownIds) {
         EXPECT_EQ(answer->value, Json(c.message)) << c.header.value_or("<none>");
     }
     // A parked value is handed out once.
-    std::uint32_t id = store->park({CallAnswer::Kind::Json, 1, {}});
+    std::uint32_t id = store->park(kStudio, {CallAnswer::Kind::Json, 1, {}});
     EXPECT_EQ(fetch(std::to_string(id))->kind, CallAnswer::Kind::Json);
     EXPECT_EQ(fetch(std::to_string(id))->value, Json("data not found"));
+}
+
+// Parked values are the document's they were sent to: another web view, a later document of the
+// same web view, or the same one after its document went, finds nothing.
+TEST_F(ChannelFixture, OnlyTheOwningDocumentFetchesAParkedValue) {
+    std::uint32_t id = store->park(kStudio, {CallAnswer::Kind::Json, "secret", {}});
+    for (ChannelOwner stranger : {ChannelOwner{2, 7}, ChannelOwner{1, 8}, ChannelOwner{1, 0}})
+        EXPECT_EQ(fetch(std::to_string(id), stranger)->value, Json("data not found"))
+            << stranger.webview << "/" << stranger.document;
+    EXPECT_EQ(fetch(std::to_string(id))->value, Json("secret"));
+
+    std::uint32_t kept = store->park({2, 3}, {CallAnswer::Kind::Json, "other", {}});
+    std::uint32_t dropped = store->park(kStudio, {CallAnswer::Kind::Json, "gone", {}});
+    store->drop_webview(kStudio.webview);
+    EXPECT_EQ(fetch(std::to_string(dropped))->value, Json("data not found"));
+    EXPECT_EQ(fetch(std::to_string(kept), {2, 3})->value, Json("other"));
 }
 
 TEST(ChannelArgument, ReadsTheChannelForm) {

@@ -138,7 +138,7 @@ class FallbackServe : public ::testing::Test {
         grant.window_patterns.push_back(*GlobPattern::compile("main"));
         table.allowed["plugin:window|title"] = {grant};
         m_dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), std::move(table),
-                             m_families, [](const std::string&) {});
+                             m_families, [] {});
     }
     std::vector<std::string> serve(const std::string& body, const std::string& frame) {
         std::vector<std::string> scripts;
