@@ -17,7 +17,7 @@ Status Application::build() {
     auto script_family = [](const char* name, std::string script) {
         return std::make_unique<commands::ScriptOnlyFamily>(name, std::move(script));
     };
-    TRY_STATUS(m_families.add(script_family("path", bridge::family_script(bridge::Family::Path)),
+    TRY_STATUS(m_families.add(script_family("path", TRY(bridge::family_script(bridge::Family::Path))),
                               plugin_config("path")));
     TRY_STATUS(m_families.add(
         std::make_unique<commands::EventFamily>(
@@ -26,9 +26,9 @@ Status Application::build() {
                 evaluate_script(webview, std::move(script), std::move(done));
             }),
         plugin_config("event")));
-    TRY_STATUS(m_families.add(script_family("window", bridge::family_script(bridge::Family::Window)),
+    TRY_STATUS(m_families.add(script_family("window", TRY(bridge::family_script(bridge::Family::Window))),
                               plugin_config("window")));
-    TRY_STATUS(m_families.add(script_family("webview", bridge::family_script(bridge::Family::Webview)),
+    TRY_STATUS(m_families.add(script_family("webview", TRY(bridge::family_script(bridge::Family::Webview))),
                               plugin_config("webview")));
     for (const char* name : {"app", "resources", "image", "menu"})
         TRY_STATUS(m_families.add(script_family(name, {}), plugin_config(name)));

@@ -30,7 +30,9 @@ int run_application(StartOptions options) {
     auto key = generate_invoke_key();
     if (!key.ok())
         return fatal("failed to draw the invoke key: " + key.error().message);
-    std::string invoke_script = bridge::render_invoke_script(*key);
+    auto invoke_script = bridge::render_invoke_script(*key);
+    if (!invoke_script.ok())
+        return fatal("failed to render the invoke script: " + invoke_script.error().message);
 
     std::optional<AppContext> context;
     auto end = run_on_thread(k_context_thread_name, k_context_thread_stack, [&] {
@@ -48,7 +50,7 @@ int run_application(StartOptions options) {
         return fatal(
             "error while running nuvet application: platform error: no window backend in this build");
     native::ProcessSpec process{*key, bridge::kMaxCallBytes, options.keep_platform_diagnostics};
-    Application application(std::move(*context), std::move(*key), std::move(invoke_script), *backend,
+    Application application(std::move(*context), std::move(*key), std::move(*invoke_script), *backend,
                             options.stderr_line);
     if (auto ready = backend->init(application, process); !ready.ok())
         return fatal("error while running nuvet application: " + describe(ready.error()));

@@ -3,6 +3,7 @@
 #include "bridge/arguments.hpp"
 #include "bridge/ipc_request.hpp"
 #include "bridge/json_reader.hpp"
+#include "bridge/page_scripts.hpp"
 
 namespace corvanta::bridge {
 
@@ -38,15 +39,14 @@ Channel::Channel(std::uint32_t callback_id, ChannelOwner owner, std::shared_ptr<
     : m_id(callback_id), m_owner(owner), m_store(std::move(store)), m_evaluate(std::move(evaluate)) {}
 
 Channel::~Channel() {
-    m_evaluate("window.__NUVET_INTERNALS__.runCallback(" + std::to_string(m_id) +
-               ", {end: true, index: " + std::to_string(m_index.load()) + "})");
+    evaluate(render_channel_end_script(m_id, m_index.load()));
 }
 
 void Channel::send(const Json& value) {
     std::uint32_t index = m_index.fetch_add(1);
     std::string text = json_text(value);
     if (text.size() < kDirectJsonLimit)
-        deliver(std::move(text), index);
+        evaluate(render_channel_message_script(m_id, text, index));
     else
         park({CallAnswer::Kind::Json, value, {}}, index);
 }
@@ -54,23 +54,26 @@ void Channel::send(const Json& value) {
 void Channel::send_bytes(const Bytes& bytes) {
     std::uint32_t index = m_index.fetch_add(1);
     if (bytes.size() < kDirectBytesLimit)
-        deliver("new Uint8Array(" + bytes_json_array(bytes) + ").buffer", index);
+        evaluate(render_channel_bytes_script(m_id, bytes, index));
     else
         park({CallAnswer::Kind::Bytes, nullptr, bytes}, index);
 }
 
-void Channel::deliver(std::string message_expression, std::uint32_t index) {
-    m_evaluate("window.__NUVET_INTERNALS__.runCallback(" + std::to_string(m_id) +
-               ", {message: " + message_expression + ", index: " + std::to_string(index) + "})");
+// A script that could not be made would reach the page as nothing; the value is dropped instead.
+void Channel::evaluate(Result<std::string> script) {
+    if (script.ok())
+        m_evaluate(std::move(*script));
 }
 
 void Channel::park(CallAnswer value, std::uint32_t index) {
     std::uint32_t data_id = m_store->park(m_owner, std::move(value));
-    m_evaluate("window.__NUVET_INTERNALS__.invoke('plugin:__NUVET_CHANNEL__|fetch', null, {headers: "
-               "{'Nuvet-Channel-Id': '" +
-               std::to_string(data_id) + "'}}).then((response) => window.__NUVET_INTERNALS__.runCallback(" +
-               std::to_string(m_id) + ", {message: response, index: " + std::to_string(index) +
-               "})).catch(console.error)");
+    auto script = render_channel_fetch_script(m_id, data_id, index);
+    if (!script.ok()) {
+        // Nothing will ask for it.
+        (void)m_store->take(data_id, m_owner);
+        return;
+    }
+    m_evaluate(std::move(*script));
 }
 
 Result<std::uint32_t> parse_channel_id(const Json& value) {

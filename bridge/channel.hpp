@@ -64,7 +64,7 @@ class Channel {
     void send_bytes(const Bytes& bytes);
 
   private:
-    void deliver(std::string message_expression, std::uint32_t index);
+    void evaluate(Result<std::string> script);
     void park(CallAnswer value, std::uint32_t index);
 
     std::uint32_t m_id;

@@ -43,19 +43,27 @@ void EventEmitter::emit(const std::string& event, const nlohmann::json& payload,
     }
     // Built once for all web views.
     const std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Every script is made before any is handed over: a delivery that cannot be made stops the
+    // emit before it starts.
+    std::vector<std::pair<std::string, std::string>> scripts;
+    for (const auto& delivery : deliveries) {
+        auto script = render_emit_script(kListenersFunctionName, event, payload_json, delivery.ids);
+        if (!script.ok()) {
+            if (done)
+                done(script.take_error());
+            return;
+        }
+        scripts.emplace_back(delivery.webview_label, std::move(*script));
+    }
     if (!done) {
-        for (const auto& delivery : deliveries)
-            m_evaluate(delivery.webview_label,
-                       render_emit_script(kListenersFunctionName, event, payload_json, delivery.ids), {});
+        for (auto& [label, script] : scripts)
+            m_evaluate(label, std::move(script), {});
         return;
     }
     auto pending = std::make_shared<Pending>();
     pending->evaluate = m_evaluate;
     pending->done = std::move(done);
-    for (const auto& delivery : deliveries)
-        pending->scripts.emplace_back(
-            delivery.webview_label,
-            render_emit_script(kListenersFunctionName, event, payload_json, delivery.ids));
+    pending->scripts = std::move(scripts);
     deliver_next(pending);
 }
 

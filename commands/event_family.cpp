@@ -22,8 +22,9 @@ Result<EventTarget> parse_target(const Json& value) {
 
 } // namespace
 
-std::string EventFamily::page_script() const {
-    return bridge::family_script(bridge::Family::Event);
+Status EventFamily::initialize(const Json&) {
+    m_page_script = TRY(bridge::family_script(bridge::Family::Event));
+    return {};
 }
 
 bool EventFamily::handle(bridge::Call& call) {
@@ -52,7 +53,8 @@ Status EventFamily::listen(bridge::Call& call) {
     auto handler = TRY(args.required<std::uint32_t>("handler", bridge::parse_u32));
     auto id = m_registry.next_id();
     bridge::ListenerRecord record{target, id, call.local};
-    m_evaluate(call.caller.webview, bridge::render_listen_script(event, id, target.to_json().dump(), handler),
+    auto script = TRY(bridge::render_listen_script(event, id, target.to_json().dump(), handler));
+    m_evaluate(call.caller.webview, std::move(script),
                [registry = &m_registry, label = call.caller.webview_label, event, record,
                 resolver = call.resolver](Status outcome) mutable {
                    if (!outcome.ok()) {

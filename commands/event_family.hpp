@@ -21,7 +21,9 @@ class EventFamily final : public bridge::CommandFamily {
         : m_registry(registry), m_emitter(emitter), m_evaluate(std::move(evaluate)) {}
 
     std::string_view name() const override { return "event"; }
-    std::string page_script() const override;
+    // Renders the page script, so that a script that cannot be made stops the start.
+    Status initialize(const Json& config) override;
+    std::string page_script() const override { return m_page_script; }
     bool handle(bridge::Call& call) override;
 
   private:
@@ -33,6 +35,7 @@ class EventFamily final : public bridge::CommandFamily {
     bridge::EventRegistry& m_registry;
     bridge::EventEmitter& m_emitter;
     Evaluate m_evaluate;
+    std::string m_page_script;
 };
 
 } // namespace corvanta::commands

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/channel.hpp"
+#include "bridge/page_scripts.hpp"
 
 namespace {
 
@@ -47,16 +48,13 @@ TEST_F(ChannelFixture, DeliversSmallValuesAndParksLargeOnes) {
     ASSERT_EQ(scripts.size(), 5u);
     EXPECT_EQ(scripts[0], "window.__NUVET_INTERNALS__.runCallback(42, {message: " +
                               json_of_size(8191).dump() + ", index: 0})");
-    EXPECT_EQ(scripts[1],
-              "window.__NUVET_INTERNALS__.invoke('plugin:__NUVET_CHANNEL__|fetch', null, {headers: "
-              "{'Nuvet-Channel-Id': '0'}}).then((response) => "
-              "window.__NUVET_INTERNALS__.runCallback(42, {message: response, index: 1}))"
-              ".catch(console.error)");
+    // The parked values are fetched by the page (the fetch script's own behaviour is tested on
+    // the page side).
+    EXPECT_EQ(scripts[1], render_channel_fetch_script(42, 0, 1).value());
     EXPECT_EQ(scripts[2].substr(0, 71),
               "window.__NUVET_INTERNALS__.runCallback(42, {message: new Uint8Array([7,");
     EXPECT_NE(scripts[2].find("]).buffer, index: 2})"), std::string::npos);
-    EXPECT_NE(scripts[3].find("'Nuvet-Channel-Id': '1'"), std::string::npos);
-    EXPECT_NE(scripts[3].find("index: 3})"), std::string::npos);
+    EXPECT_EQ(scripts[3], render_channel_fetch_script(42, 1, 3).value());
     EXPECT_EQ(scripts[4], "window.__NUVET_INTERNALS__.runCallback(42, {end: true, index: 4})");
     EXPECT_EQ(store->size(), 2u);
 

@@ -192,7 +192,7 @@ TEST_F(EventFamilyFixture, RefusesBadArgumentsWithTheirTexts) {
 }
 
 TEST_F(EventFamilyFixture, AcceptsNamesInAnyScriptAndTheEmptyName) {
-    for (const char* name : {"", "nuvet://resize", "ünïcode-名前_1:2/3"}) {
+    for (const char* name : {"", "nuvet://resize", "ünïcode-名前_1:2/3", "हिंदी", "สวัสดี"}) {
         auto answer = call("listen", Json{{"event", name}, {"target", {{"kind", "Any"}}}, {"handler", 1}});
         EXPECT_EQ(answer.kind, bridge::CallAnswer::Kind::Json) << name;
     }
