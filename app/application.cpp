@@ -1,5 +1,7 @@
 #include "app/application.hpp"
 
+#include "bridge/origin.hpp"
+
 #include <exception>
 
 namespace corvanta::app {
@@ -9,13 +11,15 @@ Application::Application(AppContext context, std::string invoke_key, std::string
     : m_context(std::move(context)), m_invoke_key(std::move(invoke_key)),
       m_invoke_script(std::move(invoke_script)), m_backend(backend), m_stderr_line(std::move(stderr_line)),
       m_main([this] { m_backend.wake(); }),
-      m_emitter(m_event_registry, [this](const std::string& label, std::string script) {
-          auto webview = m_windows.webview_by_label(label);
-          if (!webview)
-              return false;
-          evaluate_script(webview->id, std::move(script));
-          return true;
-      }) {
+      m_emitter(m_event_registry,
+                [this](const std::string& label, std::string script, bridge::EvaluationDone done) {
+                    auto webview = m_windows.webview_by_label(label);
+                    if (!webview)
+                        return false;
+                    evaluate_script(webview->id, std::move(script), std::move(done));
+                    return true;
+                }),
+      m_permissions(bridge::base_address(m_context.config.build.frontend_url())) {
     m_main.bind_to_current_thread();
 }
 
@@ -55,10 +59,28 @@ void Application::guarded(const std::function<void()>& body) {
     }
 }
 
-void Application::evaluate_script(native::WebViewId webview, std::string script) {
-    (void)m_main.post([this, webview, script = std::move(script)] {
-        if (m_windows.webview(webview))
+void Application::evaluate_script(native::WebViewId webview, std::string script,
+                                  bridge::EvaluationDone done) {
+    (void)m_main.post([this, webview, script = std::move(script), done = std::move(done)]() mutable {
+        if (!m_windows.webview(webview)) {
+            if (done)
+                done(Error::runtime("webview not found"));
+            return;
+        }
+        if (!done) {
             m_backend.evaluate_script(webview, script);
+            return;
+        }
+        // Whichever comes first, the outcome or the time bound, answers; the other is ignored.
+        auto once = std::make_shared<bridge::EvaluationDone>(std::move(done));
+        m_backend.evaluate_script(webview, script, [once](Status outcome) {
+            if (auto answer = std::exchange(*once, nullptr))
+                answer(std::move(outcome));
+        });
+        m_backend.schedule(kScriptTimeBound, [once] {
+            if (auto answer = std::exchange(*once, nullptr))
+                answer(Error::runtime("the page did not run the script in time"));
+        });
     });
 }
 

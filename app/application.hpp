@@ -3,6 +3,7 @@
 // native layer. Everything here runs on the main thread unless a method says otherwise.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,7 +19,10 @@
 #include "bridge/event_emitter.hpp"
 #include "bridge/event_registry.hpp"
 #include "bridge/family_registry.hpp"
+#include "bridge/ipc_scheme.hpp"
+#include "bridge/wrong_key_log.hpp"
 #include "platform/native.hpp"
+#include "shell/permission_policy.hpp"
 #include "shell/window_event_filter.hpp"
 #include "support/main_thread.hpp"
 
@@ -56,8 +60,10 @@ class Application final : public native::Listener {
     const std::vector<std::string>& process_arguments() const { return m_arguments; }
     void set_process_arguments(std::vector<std::string> args) { m_arguments = std::move(args); }
 
-    // Any thread: evaluates script in a live web view (dropped when it is gone).
-    void evaluate_script(native::WebViewId webview, std::string script);
+    // Any thread: evaluates script in a live web view (dropped when it is gone). `done`, when
+    // given, receives the outcome on the main thread, or an error once kScriptTimeBound passed.
+    void evaluate_script(native::WebViewId webview, std::string script, bridge::EvaluationDone done = {});
+    static constexpr std::chrono::seconds kScriptTimeBound{10};
     // Creates a window and its web view from an entry (main thread).
     Status create_window(const config::WindowEntry& entry);
     // Adds a listener to a window's own list (any thread).
@@ -79,8 +85,14 @@ class Application final : public native::Listener {
     void on_drag(native::WindowId, native::DragPhase, std::vector<std::string> paths,
                  native::LogicalPoint) override;
     void on_scheme_request(native::SchemeRequest) override;
-    void on_request_cancelled(native::RequestId) override {}
-    void on_script_message(native::WebViewId, std::string body, std::string frame_url) override;
+    void on_scheme_body(native::RequestId, native::SchemeBody) override;
+    void on_request_cancelled(native::RequestId) override;
+    void on_script_message(native::WebViewId, native::ScriptMessage) override;
+    void on_message_refused(native::WebViewId) override;
+    void on_document(native::WebViewId, native::DocumentId, std::string url) override;
+    native::PermissionVerdict on_permission_request(native::WebViewId,
+                                                    const native::PermissionRequest&) override;
+    void on_permission_answer(native::WebViewId, const native::PermissionRequest&, bool granted) override;
     void on_page_load(native::WebViewId, std::string url, native::LoadPhase) override;
     bool on_navigation(native::WebViewId, std::string url, native::NavigationKind) override;
     void on_web_process_ended(native::WebViewId) override;
@@ -101,6 +113,8 @@ class Application final : public native::Listener {
     void forward_to_pages(native::WindowId window, const std::string& label, const shell::WindowEvent& event,
                           PreventSignal* prevent);
     std::optional<bridge::Caller> caller_of(native::WebViewId id) const;
+    bool still_current(const bridge::Caller& caller) const;
+    void report_wrong_key();
 
     AppContext m_context;
     std::string m_invoke_key;
@@ -114,6 +128,9 @@ class Application final : public native::Listener {
     bridge::FamilyRegistry m_families;
     std::shared_ptr<bridge::ChannelDataStore> m_channel_data = std::make_shared<bridge::ChannelDataStore>();
     std::unique_ptr<bridge::Dispatcher> m_dispatcher;
+    std::unique_ptr<bridge::IpcSchemeServer> m_ipc_server;
+    bridge::WrongKeyLog m_wrong_key_log;
+    shell::PermissionPolicy m_permissions;
     std::map<native::WindowId, shell::WindowEventFilter> m_filters;
     std::vector<std::string> m_arguments;
     SetupHook m_setup_hook;

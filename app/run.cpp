@@ -7,8 +7,9 @@
 
 namespace corvanta::app {
 
-int main_routine(int argc, char** argv) {
+int main_routine(int argc, char** argv, bool keep_platform_diagnostics) {
     StartOptions options;
+    options.keep_platform_diagnostics = keep_platform_diagnostics;
     options.make_backend = native::make_backend;
     options.stderr_line = [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stderr);

@@ -1,5 +1,6 @@
 #include "app/startup.hpp"
 
+#include "bridge/call.hpp"
 #include "bridge/page_scripts.hpp"
 #include "support/big_stack_thread.hpp"
 #include "support/invoke_key.hpp"
@@ -29,7 +30,9 @@ int run_application(StartOptions options) {
     auto key = generate_invoke_key();
     if (!key.ok())
         return fatal("failed to draw the invoke key: " + key.error().message);
-    std::string invoke_script = bridge::render_invoke_script(*key);
+    auto invoke_script = bridge::render_invoke_script(*key);
+    if (!invoke_script.ok())
+        return fatal("failed to render the invoke script: " + invoke_script.error().message);
 
     std::optional<AppContext> context;
     auto end = run_on_thread(k_context_thread_name, k_context_thread_stack, [&] {
@@ -46,9 +49,10 @@ int run_application(StartOptions options) {
     if (!backend)
         return fatal(
             "error while running nuvet application: platform error: no window backend in this build");
-    Application application(std::move(*context), std::move(*key), std::move(invoke_script), *backend,
+    native::ProcessSpec process{*key, bridge::kMaxCallBytes, options.keep_platform_diagnostics};
+    Application application(std::move(*context), std::move(*key), std::move(*invoke_script), *backend,
                             options.stderr_line);
-    if (auto ready = backend->init(application); !ready.ok())
+    if (auto ready = backend->init(application, process); !ready.ok())
         return fatal("error while running nuvet application: " + describe(ready.error()));
     application.set_process_arguments(std::move(options.arguments));
     application.set_setup_hook(std::move(options.setup_hook));

@@ -17,6 +17,7 @@ struct StartOptions {
     LineSink stderr_line;
     SetupHook setup_hook = [](Application&) -> Status { return {}; }; // this program's hook does nothing
     std::vector<std::string> arguments;
+    bool keep_platform_diagnostics = false; // test builds: platform warnings stay in failure logs
 };
 
 inline constexpr const char* k_context_thread_name = "generated nuvet context creation";

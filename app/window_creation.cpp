@@ -109,7 +109,7 @@ void Application::forward_to_pages(native::WindowId window, const std::string& l
             prevent->prevent();
     }
     if (auto builtin = bridge::builtin_event_for(label, event, m_windows.webview_count(window) == 1))
-        m_emitter.emit(builtin->name, builtin->payload, builtin->scope);
+        m_emitter.emit(builtin->name, builtin->payload, builtin->scope, builtin->audience);
 }
 
 shell::WindowEventFilter* Application::filter_of(native::WindowId id) {

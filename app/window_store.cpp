@@ -61,6 +61,15 @@ std::optional<std::string> WindowStore::window_label(native::WindowId id) const 
     return it->second.label;
 }
 
+bool WindowStore::set_document(native::WebViewId id, native::DocumentId document) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_webviews.find(id);
+    if (it == m_webviews.end())
+        return false;
+    it->second.document = document;
+    return true;
+}
+
 std::optional<WebViewRecord> WindowStore::webview(native::WebViewId id) const {
     std::lock_guard lock(m_mutex);
     auto it = m_webviews.find(id);

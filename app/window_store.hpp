@@ -24,7 +24,8 @@ struct WebViewRecord {
     std::string label;
     native::WindowId window = 0;
     std::string window_label;
-    std::string origin; // the window origin of its start address, for asset answers
+    std::string origin;              // the window origin of its start address, for asset answers
+    native::DocumentId document = 0; // the document its main frame shows now
 };
 
 struct WindowRecord {
@@ -53,6 +54,8 @@ class WindowStore {
     std::optional<WebViewRecord> webview(native::WebViewId id) const;
     std::optional<WebViewRecord> webview_by_label(const std::string& label) const;
     std::vector<WindowListener> listeners(native::WindowId id) const;
+    // The web view's main frame shows a new document; false when the web view is unknown.
+    bool set_document(native::WebViewId id, native::DocumentId document);
     void add_listener(native::WindowId id, WindowListener listener);
     bool empty() const;
     std::size_t window_count() const;

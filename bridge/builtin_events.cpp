@@ -66,8 +66,11 @@ std::optional<BuiltinEvent> builtin_event_for(const std::string& label, const sh
                     return std::nullopt;
                 const char* name =
                     std::is_same_v<E, shell::DragEntered> ? "nuvet://drag-enter" : "nuvet://drag-drop";
-                return BuiltinEvent{
-                    name, {{"paths", *paths}, {"position", position_json(e.position)}}, drag_scope};
+                // Full local paths: only for pages that listened as local pages.
+                return BuiltinEvent{name,
+                                    {{"paths", *paths}, {"position", position_json(e.position)}},
+                                    drag_scope,
+                                    Audience::LocalOnly};
             } else if constexpr (std::is_same_v<E, shell::DragOver>) {
                 return BuiltinEvent{
                     "nuvet://drag-over", {{"position", position_json(e.position)}}, drag_scope};

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/event_registry.hpp"
 #include "bridge/event_target.hpp"
 #include "shell/window_event.hpp"
 
@@ -15,6 +16,7 @@ struct BuiltinEvent {
     std::string name;
     nlohmann::json payload;
     EmitScope scope;
+    Audience audience = Audience::Everyone;
 };
 
 // `single_webview`: the window's content is one web view (drag events then go to every holder of

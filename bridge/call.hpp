@@ -14,6 +14,7 @@
 
 #include "config/permission_table.hpp"
 #include "platform/native.hpp"
+#include "support/invariant.hpp"
 #include "support/url.hpp"
 
 namespace corvanta::bridge {
@@ -21,6 +22,11 @@ namespace corvanta::bridge {
 using Json = nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 using CallBody = std::variant<Json, Bytes>;
+
+// The largest call accepted, as a request body or a fallback envelope: well above anything the
+// studio sends (bulk transfers of 10 MiB included, which the fallback's JSON numbers make ~4x
+// larger), small enough that no frame can make the shell hold gigabytes.
+inline constexpr std::size_t kMaxCallBytes = std::size_t(64) << 20;
 
 struct CallRequest {
     std::string command;
@@ -48,11 +54,14 @@ struct Caller {
     std::string webview_label;
     native::WindowId window = 0;
     std::string window_label;
+    // The web view's main-frame document the call came from; its records go with it.
+    native::DocumentId document = 0;
 };
 
-// Answers exactly once; safe to copy and to use from any thread. A second answer is dropped.
+// Answers exactly once; safe to copy and to use from any thread. A second answer breaks an
+// invariant and is dropped.
 class Resolver {
-public:
+  public:
     explicit Resolver(Responder responder) : m_state(std::make_shared<State>()) {
         m_state->responder = std::move(responder);
     }
@@ -62,14 +71,16 @@ public:
     void reject(Json error) { answer({CallAnswer::Kind::Error, std::move(error), {}}); }
     void reject_message(const std::string& message) { reject(Json(message)); }
 
-private:
+  private:
     struct State {
         Responder responder;
         std::atomic<bool> answered{false};
     };
     void answer(CallAnswer a) {
-        if (m_state->answered.exchange(true))
+        if (m_state->answered.exchange(true)) {
+            invariant_failed("a call was answered twice");
             return;
+        }
         m_state->responder(std::move(a));
     }
     std::shared_ptr<State> m_state;
@@ -83,6 +94,7 @@ struct Call {
     std::vector<native::Header> headers;
     std::vector<config::Grant> grants; // the matching permission entries
     Resolver resolver;
+    bool local = false; // the call's origin was classified local
 };
 
 } // namespace corvanta::bridge

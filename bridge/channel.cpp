@@ -3,24 +3,30 @@
 #include "bridge/arguments.hpp"
 #include "bridge/ipc_request.hpp"
 #include "bridge/json_reader.hpp"
+#include "bridge/page_scripts.hpp"
 
 namespace corvanta::bridge {
 
-std::uint32_t ChannelDataStore::park(CallAnswer value) {
+std::uint32_t ChannelDataStore::park(ChannelOwner owner, CallAnswer value) {
     std::uint32_t id = m_next.fetch_add(1);
     std::lock_guard lock(m_mutex);
-    m_values[id] = std::move(value);
+    m_values[id] = Parked{owner, std::move(value)};
     return id;
 }
 
-std::optional<CallAnswer> ChannelDataStore::take(std::uint32_t id) {
+std::optional<CallAnswer> ChannelDataStore::take(std::uint32_t id, const ChannelOwner& caller) {
     std::lock_guard lock(m_mutex);
     auto it = m_values.find(id);
-    if (it == m_values.end())
+    if (it == m_values.end() || !(it->second.owner == caller))
         return std::nullopt;
-    CallAnswer value = std::move(it->second);
+    CallAnswer value = std::move(it->second.value);
     m_values.erase(it);
     return value;
+}
+
+void ChannelDataStore::drop_webview(native::WebViewId webview) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_values, [&](const auto& entry) { return entry.second.owner.webview == webview; });
 }
 
 size_t ChannelDataStore::size() const {
@@ -28,19 +34,19 @@ size_t ChannelDataStore::size() const {
     return m_values.size();
 }
 
-Channel::Channel(std::uint32_t callback_id, std::shared_ptr<ChannelDataStore> store, ScriptEvaluator evaluate)
-    : m_id(callback_id), m_store(std::move(store)), m_evaluate(std::move(evaluate)) {}
+Channel::Channel(std::uint32_t callback_id, ChannelOwner owner, std::shared_ptr<ChannelDataStore> store,
+                 ScriptEvaluator evaluate)
+    : m_id(callback_id), m_owner(owner), m_store(std::move(store)), m_evaluate(std::move(evaluate)) {}
 
 Channel::~Channel() {
-    m_evaluate("window.__NUVET_INTERNALS__.runCallback(" + std::to_string(m_id) +
-               ", {end: true, index: " + std::to_string(m_index.load()) + "})");
+    evaluate(render_channel_end_script(m_id, m_index.load()));
 }
 
 void Channel::send(const Json& value) {
     std::uint32_t index = m_index.fetch_add(1);
     std::string text = json_text(value);
     if (text.size() < kDirectJsonLimit)
-        deliver(std::move(text), index);
+        evaluate(render_channel_message_script(m_id, text, index));
     else
         park({CallAnswer::Kind::Json, value, {}}, index);
 }
@@ -48,23 +54,26 @@ void Channel::send(const Json& value) {
 void Channel::send_bytes(const Bytes& bytes) {
     std::uint32_t index = m_index.fetch_add(1);
     if (bytes.size() < kDirectBytesLimit)
-        deliver("new Uint8Array(" + bytes_json_array(bytes) + ").buffer", index);
+        evaluate(render_channel_bytes_script(m_id, bytes, index));
     else
         park({CallAnswer::Kind::Bytes, nullptr, bytes}, index);
 }
 
-void Channel::deliver(std::string message_expression, std::uint32_t index) {
-    m_evaluate("window.__NUVET_INTERNALS__.runCallback(" + std::to_string(m_id) +
-               ", {message: " + message_expression + ", index: " + std::to_string(index) + "})");
+// A script that could not be made would reach the page as nothing; the value is dropped instead.
+void Channel::evaluate(Result<std::string> script) {
+    if (script.ok())
+        m_evaluate(std::move(*script));
 }
 
 void Channel::park(CallAnswer value, std::uint32_t index) {
-    std::uint32_t data_id = m_store->park(std::move(value));
-    m_evaluate("window.__NUVET_INTERNALS__.invoke('plugin:__NUVET_CHANNEL__|fetch', null, {headers: "
-               "{'Nuvet-Channel-Id': '" +
-               std::to_string(data_id) + "'}}).then((response) => window.__NUVET_INTERNALS__.runCallback(" +
-               std::to_string(m_id) + ", {message: response, index: " + std::to_string(index) +
-               "})).catch(console.error)");
+    std::uint32_t data_id = m_store->park(m_owner, std::move(value));
+    auto script = render_channel_fetch_script(m_id, data_id, index);
+    if (!script.ok()) {
+        // Nothing will ask for it.
+        (void)m_store->take(data_id, m_owner);
+        return;
+    }
+    m_evaluate(std::move(*script));
 }
 
 Result<std::uint32_t> parse_channel_id(const Json& value) {
@@ -92,7 +101,7 @@ bool ChannelFamily::handle(Call& call) {
         call.resolver.reject_message("missing channel id header");
         return true;
     }
-    auto value = m_store->take(*id);
+    auto value = m_store->take(*id, ChannelOwner{call.caller.webview, call.caller.document});
     if (!value)
         call.resolver.reject_message("data not found");
     else if (value->kind == CallAnswer::Kind::Bytes)

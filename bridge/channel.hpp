@@ -20,16 +20,30 @@ namespace corvanta::bridge {
 constexpr size_t kDirectJsonLimit = 8192;  // JSON texts shorter than this go inline
 constexpr size_t kDirectBytesLimit = 1024; // raw byte values shorter than this go inline
 
+// The document a parked value was sent to: only that document may fetch it.
+struct ChannelOwner {
+    native::WebViewId webview = 0;
+    native::DocumentId document = 0;
+    bool operator==(const ChannelOwner&) const = default;
+};
+
 // Values waiting for the page to fetch them, under numbers from one run-wide counter.
 class ChannelDataStore {
   public:
-    std::uint32_t park(CallAnswer value);
-    std::optional<CallAnswer> take(std::uint32_t id);
+    std::uint32_t park(ChannelOwner owner, CallAnswer value);
+    // The value, removed, when `caller` is its owner.
+    std::optional<CallAnswer> take(std::uint32_t id, const ChannelOwner& caller);
+    // A web view's document is gone: so are the values parked for it.
+    void drop_webview(native::WebViewId webview);
     size_t size() const;
 
   private:
+    struct Parked {
+        ChannelOwner owner;
+        CallAnswer value;
+    };
     mutable std::mutex m_mutex;
-    std::unordered_map<std::uint32_t, CallAnswer> m_values;
+    std::unordered_map<std::uint32_t, Parked> m_values;
     std::atomic<std::uint32_t> m_next{0};
 };
 
@@ -38,7 +52,8 @@ using ScriptEvaluator = std::function<void(std::string)>;
 
 class Channel {
   public:
-    Channel(std::uint32_t callback_id, std::shared_ptr<ChannelDataStore> store, ScriptEvaluator evaluate);
+    Channel(std::uint32_t callback_id, ChannelOwner owner, std::shared_ptr<ChannelDataStore> store,
+            ScriptEvaluator evaluate);
     // Dropping the channel tells the page how many values were sent.
     ~Channel();
     Channel(const Channel&) = delete;
@@ -49,10 +64,11 @@ class Channel {
     void send_bytes(const Bytes& bytes);
 
   private:
-    void deliver(std::string message_expression, std::uint32_t index);
+    void evaluate(Result<std::string> script);
     void park(CallAnswer value, std::uint32_t index);
 
     std::uint32_t m_id;
+    ChannelOwner m_owner;
     std::shared_ptr<ChannelDataStore> m_store;
     ScriptEvaluator m_evaluate;
     std::atomic<std::uint32_t> m_index{0};

@@ -1,7 +1,5 @@
 #include "bridge/dispatcher.hpp"
 
-#include <cstdio>
-
 #include "bridge/access.hpp"
 #include "bridge/origin.hpp"
 
@@ -21,12 +19,9 @@ std::optional<FamilyCommand> split_family_command(std::string_view full_name) {
 }
 
 Dispatcher::Dispatcher(std::string invoke_key, Url base, config::PermissionTable table,
-                       FamilyRegistry& families, DiagnosticSink sink)
+                       FamilyRegistry& families, WrongKeyHandler on_wrong_key)
     : m_invoke_key(std::move(invoke_key)), m_base(std::move(base)), m_table(std::move(table)),
-      m_families(families), m_sink(std::move(sink)) {
-    if (!m_sink)
-        m_sink = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
-}
+      m_families(families), m_on_wrong_key(std::move(on_wrong_key)) {}
 
 // Runs over the whole of both texts so the time taken says nothing about where they differ.
 bool Dispatcher::invoke_key_matches(std::string_view key) const {
@@ -43,7 +38,7 @@ bool Dispatcher::invoke_key_matches(std::string_view key) const {
 
 void Dispatcher::dispatch(const Caller& caller, CallRequest request, Responder responder) {
     if (!invoke_key_matches(request.invoke_key)) {
-        m_sink("dropped a call with an invalid invoke key; the page is not allowed to call native commands");
+        report_wrong_key();
         return;
     }
     CallOrigin origin = classify_origin(request.url, m_base);
@@ -73,7 +68,8 @@ void Dispatcher::dispatch(const Caller& caller, CallRequest request, Responder r
               std::move(request.body),
               std::move(request.headers),
               grants.value_or(std::vector<config::Grant>{}),
-              resolver};
+              resolver,
+              origin.is_local()};
     switch (m_families.handle(family_command->family, call)) {
     case FamilyRegistry::Outcome::Taken:
         return;

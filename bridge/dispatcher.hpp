@@ -12,31 +12,37 @@
 
 namespace corvanta::bridge {
 
-// Receives the single standard-error line written for a call dropped for its invoke key.
-using DiagnosticSink = std::function<void(const std::string&)>;
+// Told of every call dropped for its invoke key (which writes the bounded standard-error line).
+using WrongKeyHandler = std::function<void()>;
 
 class Dispatcher {
   public:
     // `base` is the base address (bridge/origin.hpp). The table is kept behind the dispatcher's
-    // own lock; `families` must outlive the dispatcher. An empty sink writes to standard error.
+    // own lock; `families` must outlive the dispatcher.
     Dispatcher(std::string invoke_key, Url base, config::PermissionTable table, FamilyRegistry& families,
-               DiagnosticSink sink = {});
+               WrongKeyHandler on_wrong_key = {});
 
     // Every outcome reaches the page through `responder`, except a wrong invoke key: then the
     // call gets no answer at all.
     void dispatch(const Caller& caller, CallRequest request, Responder responder);
 
+    // Compares in time independent of where the keys differ; a caller may check before it reads
+    // more of a call.
+    bool invoke_key_matches(std::string_view key) const;
+    void report_wrong_key() const {
+        if (m_on_wrong_key)
+            m_on_wrong_key();
+    }
+
     static constexpr std::string_view kChannelFetchCommand = "plugin:__NUVET_CHANNEL__|fetch";
 
   private:
-    bool invoke_key_matches(std::string_view key) const;
-
     std::string m_invoke_key;
     Url m_base;
     mutable std::mutex m_table_mutex;
     config::PermissionTable m_table;
     FamilyRegistry& m_families;
-    DiagnosticSink m_sink;
+    WrongKeyHandler m_on_wrong_key;
 };
 
 // "plugin:<family>|<command>" split at "|": the family and the command part ("" when missing).

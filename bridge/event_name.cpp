@@ -5,7 +5,7 @@
 namespace corvanta::bridge {
 
 Status check_event_name(std::string_view name) {
-    if (!is_name_text(name))
+    if (!is_event_name_text(name))
         return Error::invalid("Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.");
     return {};
 }

@@ -19,7 +19,13 @@ void EventRegistry::remove(const std::string& event, std::uint32_t id) {
     }
 }
 
-std::vector<Delivery> EventRegistry::collect(const std::string& event, const EmitScope& scope) const {
+void EventRegistry::remove_webview(const std::string& webview_label) {
+    std::lock_guard lock(m_mutex);
+    m_by_webview.erase(webview_label);
+}
+
+std::vector<Delivery> EventRegistry::collect(const std::string& event, const EmitScope& scope,
+                                             Audience audience) const {
     std::vector<Delivery> out;
     std::lock_guard lock(m_mutex);
     for (const auto& [label, events] : m_by_webview) {
@@ -28,7 +34,7 @@ std::vector<Delivery> EventRegistry::collect(const std::string& event, const Emi
             continue;
         Delivery delivery{label, {}};
         for (const auto& record : it->second)
-            if (listener_matches(record.target, scope))
+            if (listener_matches(record.target, scope) && (audience == Audience::Everyone || record.local))
                 delivery.ids.push_back(record.id);
         if (!delivery.ids.empty())
             out.push_back(std::move(delivery));

@@ -2,13 +2,11 @@
 
 #include "bridge/arguments.hpp"
 #include "bridge/json_reader.hpp"
+#include "bridge/page_scripts.hpp"
 
 namespace corvanta::bridge {
 
 namespace {
-
-constexpr size_t kJsonParseThreshold = 10240;
-constexpr size_t kMaxJsonParseExpression = (size_t(1) << 30) - 2;
 
 bool is_header_name(std::string_view name) {
     if (name.empty())
@@ -90,28 +88,14 @@ std::string console_error_script(std::string_view message) {
     return "console.error(" + json_text(Json(std::string(message))) + ")";
 }
 
-std::string json_expression(const std::string& json) {
-    if (json.size() <= kJsonParseThreshold || (json.front() != '{' && json.front() != '['))
-        return json;
-    std::string expression = "JSON.parse('";
-    expression.reserve(json.size() + json.size() / 8 + 14);
-    for (char c : json) {
-        if (c == '\\' || c == '\'')
-            expression += '\\';
-        expression += c;
-        if (expression.size() >= kMaxJsonParseExpression)
-            return json;
-    }
-    expression += "')";
-    return expression.size() >= kMaxJsonParseExpression ? json : expression;
-}
-
-std::string answer_script(const CallAnswer& answer, std::uint32_t callback, std::uint32_t error) {
+Result<std::string> answer_script(const CallAnswer& answer, std::uint32_t callback, std::uint32_t error) {
     std::uint32_t id = answer.kind == CallAnswer::Kind::Error ? error : callback;
     std::string value =
         answer.kind == CallAnswer::Kind::Bytes ? bytes_json_array(answer.bytes) : json_text(answer.value);
-    return "window.__NUVET_INTERNALS__.runCallback(" + std::to_string(id) + ", " + json_expression(value) +
-           ")";
+    auto script = render_answer_script(id, value);
+    if (!script.ok())
+        return render_answer_script(error, json_text(Json(script.error().message)));
+    return script;
 }
 
 void serve_fallback_message(std::string_view body, std::string_view frame_url,
@@ -131,7 +115,9 @@ void serve_fallback_message(std::string_view body, std::string_view frame_url,
     std::uint32_t callback = request->callback, error = request->error;
     dispatcher.dispatch(*caller, std::move(*request),
                         [evaluate = std::move(evaluate), callback, error](CallAnswer answer) {
-                            evaluate(answer_script(answer, callback, error));
+                            // Without a script nothing can reach the page; the call stays pending.
+                            if (auto script = answer_script(answer, callback, error))
+                                evaluate(std::move(*script));
                         });
 }
 

@@ -20,12 +20,9 @@ Result<CallRequest> parse_fallback_envelope(std::string_view text, const Url& fr
 // "console.error(<message as a JSON string>)".
 std::string console_error_script(std::string_view message);
 
-// A JSON text as a script expression: long objects and arrays go through JSON.parse('…'), which
-// engines parse faster than the same text as a literal.
-std::string json_expression(const std::string& json);
-
-// "window.__NUVET_INTERNALS__.runCallback(<id>, <value>)" for the answer of a call.
-std::string answer_script(const CallAnswer& answer, std::uint32_t callback, std::uint32_t error);
+// "window.__NUVET_INTERNALS__.runCallback(<id>, <value>)" for the answer of a call; when the answer
+// cannot be turned into a script, the error id receives why. Fails only when no script can be made.
+Result<std::string> answer_script(const CallAnswer& answer, std::uint32_t callback, std::uint32_t error);
 
 // Serves one envelope: parse failures reach the page console, answers are evaluated as scripts.
 // `caller` is none when the web view is gone (the message is dropped).

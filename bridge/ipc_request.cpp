@@ -144,17 +144,16 @@ std::string command_from_uri(std::string_view uri) {
     return to_valid_utf8(url_detail::percent_decode(path));
 }
 
-Result<CallRequest> read_ipc_request(const native::SchemeRequest& request) {
+Result<IpcHead> read_ipc_head(const native::SchemeRequest& request) {
     const auto& headers = request.headers;
-    CallRequest call;
-    call.command = command_from_uri(request.uri);
-    std::string content_type = "application/octet-stream";
+    IpcHead head;
+    head.call.command = command_from_uri(request.uri);
     if (auto header = find_header(headers, "Content-Type")) {
         if (!is_visible_ascii(*header) || !is_media_type(*header))
             return Error::invalid("unknown content type");
-        content_type = std::string(*header);
+        head.content_type = std::string(*header);
     }
-    call.invoke_key =
+    head.call.invoke_key =
         std::string(TRY(required_header(headers, {"Nuvet-Invoke-Key", "missing Nuvet-Invoke-Key header",
                                                   "Nuvet invoke key header value must be a string"})));
     auto origin = TRY(required_header(
@@ -162,17 +161,26 @@ Result<CallRequest> read_ipc_request(const native::SchemeRequest& request) {
     auto url = Url::parse(origin);
     if (!url)
         return Error::invalid("Origin header is not a valid URL");
-    call.url = std::move(*url);
-    call.callback = TRY(callback_header(
+    head.call.url = std::move(*url);
+    head.call.callback = TRY(callback_header(
         headers,
         {"Nuvet-Callback", "missing Nuvet-Callback header", "Nuvet callback header value must be a string"},
         "Nuvet callback header value must be a numeric string"));
-    call.error = TRY(callback_header(
+    head.call.error = TRY(callback_header(
         headers, {"Nuvet-Error", "missing Nuvet-Error header", "Nuvet error header value must be a string"},
         "Nuvet error header value must be a numeric string"));
-    call.body = TRY(read_body(content_type, request.body));
-    call.headers = headers;
-    return call;
+    head.call.headers = headers;
+    return head;
+}
+
+Result<CallRequest> complete_ipc_request(IpcHead head, const std::vector<std::uint8_t>& body) {
+    head.call.body = TRY(read_body(head.content_type, body));
+    return std::move(head.call);
+}
+
+Result<CallRequest> read_ipc_request(const native::SchemeRequest& request,
+                                     const std::vector<std::uint8_t>& body) {
+    return complete_ipc_request(TRY(read_ipc_head(request)), body);
 }
 
 } // namespace corvanta::bridge

@@ -11,9 +11,20 @@
 
 namespace corvanta::bridge {
 
-// Checks, in order: content type, invoke key, Origin, callback, error, body; the first failure's
-// message is the body of the 500 answer.
-Result<CallRequest> read_ipc_request(const native::SchemeRequest& request);
+// A request read up to its body: everything but the body is checked and in `call`.
+struct IpcHead {
+    CallRequest call;
+    std::string content_type = "application/octet-stream";
+};
+
+// Checks, in order: content type, invoke key, Origin, callback, error; the first failure's message
+// is the body of the 500 answer. Needs no body, so a request can be refused before it is read.
+Result<IpcHead> read_ipc_head(const native::SchemeRequest& request);
+// Reads the body by the head's content type (the last check).
+Result<CallRequest> complete_ipc_request(IpcHead head, const std::vector<std::uint8_t>& body);
+// Both steps at once.
+Result<CallRequest> read_ipc_request(const native::SchemeRequest& request,
+                                     const std::vector<std::uint8_t>& body);
 
 // Header lookup without regard to letter case.
 std::optional<std::string_view> find_header(const std::vector<native::Header>& headers,

@@ -1,6 +1,5 @@
 #include "bridge/ipc_scheme.hpp"
 
-#include "bridge/ipc_request.hpp"
 #include "bridge/json_reader.hpp"
 
 namespace corvanta::bridge {
@@ -41,28 +40,70 @@ native::SchemeResponse response_for_answer(const CallAnswer& answer) {
                       to_bytes(json_text(answer.value))});
 }
 
-void serve_ipc_request(const native::SchemeRequest& request, const std::optional<Caller>& caller,
-                       Dispatcher& dispatcher, SchemeFinisher finish) {
+void IpcSchemeServer::answer_text(native::RequestId id, int status, std::string_view message) {
+    m_platform.finish(id, plain_text(status, message));
+}
+
+void IpcSchemeServer::on_request(const native::SchemeRequest& request, const std::optional<Caller>& caller) {
     if (request.method == "OPTIONS") {
-        finish(with_cors({200, {{"Access-Control-Allow-Headers", "*"}}, {}}));
+        m_platform.finish(request.id, with_cors({200, {{"Access-Control-Allow-Headers", "*"}}, {}}));
         return;
     }
     if (request.method != "POST") {
-        finish(plain_text(405, "only POST and OPTIONS are allowed"));
+        answer_text(request.id, 405, "only POST and OPTIONS are allowed");
         return;
     }
     if (!caller) {
-        finish(plain_text(500, "failed to acquire webview reference"));
+        answer_text(request.id, 500, "failed to acquire webview reference");
         return;
     }
-    auto call = read_ipc_request(request);
+    auto head = read_ipc_head(request);
+    if (!head) {
+        answer_text(request.id, 500, head.error().message);
+        return;
+    }
+    if (!m_dispatcher.invoke_key_matches(head->call.invoke_key)) {
+        // Finished at once: a kept request would pin its body for as long as the web view lives.
+        m_dispatcher.report_wrong_key();
+        m_platform.fail(request.id);
+        return;
+    }
+    m_waiting.insert_or_assign(request.id, Waiting{std::move(*head), *caller});
+    m_platform.read_body(request.id, kMaxCallBytes);
+}
+
+void IpcSchemeServer::on_body(native::RequestId id, native::SchemeBody body) {
+    auto it = m_waiting.find(id);
+    if (it == m_waiting.end())
+        return; // cancelled meanwhile
+    Waiting waiting = std::move(it->second);
+    m_waiting.erase(it);
+    if (!m_platform.still_current(waiting.caller)) {
+        m_platform.fail(id); // the document that sent it is gone
+        return;
+    }
+    switch (body.outcome) {
+    case native::SchemeBody::Outcome::TooLarge:
+        answer_text(id, 500, kBodyTooLargeMessage);
+        return;
+    case native::SchemeBody::Outcome::Failed:
+        answer_text(id, 500, kBodyUnreadableMessage);
+        return;
+    case native::SchemeBody::Outcome::Read:
+        break;
+    }
+    auto call = complete_ipc_request(std::move(waiting.head), body.bytes);
     if (!call) {
-        finish(plain_text(500, call.error().message));
+        answer_text(id, 500, call.error().message);
         return;
     }
-    dispatcher.dispatch(*caller, std::move(*call), [finish = std::move(finish)](CallAnswer answer) {
-        finish(response_for_answer(answer));
-    });
+    m_dispatcher.dispatch(
+        waiting.caller, std::move(*call),
+        [finish = m_platform.finish, id](CallAnswer answer) { finish(id, response_for_answer(answer)); });
+}
+
+void IpcSchemeServer::on_cancelled(native::RequestId id) {
+    m_waiting.erase(id);
 }
 
 } // namespace corvanta::bridge

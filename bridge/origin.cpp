@@ -8,6 +8,10 @@ Url base_address(const std::optional<Url>& frontend_url) {
     return *Url::parse("nuvet://localhost");
 }
 
+Url base_address(const Url* frontend_url) {
+    return base_address(frontend_url ? std::optional<Url>(*frontend_url) : std::nullopt);
+}
+
 CallOrigin classify_origin(const Url& url, const Url& base) {
     bool shell_asset = url.scheme() == "nuvet" && url.has_host() && url.host() == "localhost";
     bool same_site = url.scheme() == base.scheme() && url.has_host() == base.has_host() &&

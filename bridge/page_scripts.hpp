@@ -16,7 +16,6 @@ namespace corvanta::bridge {
 inline constexpr std::string_view kOsName = "macos";
 inline constexpr std::string_view kFetchChannelDataCommand = "plugin:__NUVET_CHANNEL__|fetch";
 inline constexpr std::string_view kListenersFunctionName = "__internal_unstable_listeners_function_id__";
-inline constexpr std::string_view kListenersObjectName = "__internal_unstable_listeners_object_id__";
 
 struct PageScriptOptions {
     std::string window_label;
@@ -31,8 +30,11 @@ struct PageScriptOptions {
     std::vector<native::UserScript> extra_scripts;
 };
 
+// Every renderer fails (rather than giving an empty or partial script) when a template and the
+// values this file supplies for it disagree.
+
 // The invoke script with the run's key in it. Render once per run; never log the result.
-std::string render_invoke_script(std::string_view invoke_key);
+Result<std::string> render_invoke_script(std::string_view invoke_key);
 
 // Every document-start script of one web view, in injection order, starting with the message port.
 Result<std::vector<native::UserScript>> build_page_scripts(const PageScriptOptions& options);
@@ -40,28 +42,33 @@ Result<std::vector<native::UserScript>> build_page_scripts(const PageScriptOptio
 enum class Family { Path, Event, Window, Webview };
 
 // The page script of a command family (a body; build_page_scripts wraps it).
-std::string family_script(Family family);
+Result<std::string> family_script(Family family);
 
-// Registers a page listener for "listen": `target_json` is the target's JSON text.
-std::string render_listen_script(std::string_view event, std::uint32_t event_id, std::string_view target_json,
-                                 std::uint32_t handler_id);
+// Registers a page listener for "listen": `target_json` is the target's JSON text. The script
+// carries the run's registration key, without which the page refuses a registration.
+Result<std::string> render_listen_script(std::string_view event, std::uint32_t event_id,
+                                         std::string_view target_json, std::uint32_t handler_id);
 
 // Hands one event to the page's listeners `ids`; `payload_json` is the payload's JSON text.
-std::string render_emit_script(std::string_view function_name, std::string_view event,
-                               std::string_view payload_json, std::span<const std::uint32_t> ids);
+Result<std::string> render_emit_script(std::string_view function_name, std::string_view event,
+                                       std::string_view payload_json, std::span<const std::uint32_t> ids);
 
 // "window.__NUVET_INTERNALS__.runCallback({id}, {value})" with a script expression as the value.
-std::string render_run_callback_script(std::uint32_t callback_id, std::string_view value_expression);
+Result<std::string> render_run_callback_script(std::uint32_t callback_id, std::string_view value_expression);
+
+// The answer to a call on the fallback path: runCallback with `json_text` as the value. A long
+// object or array goes through JSON.parse('…'), which engines read faster than the same literal.
+Result<std::string> render_answer_script(std::uint32_t callback_id, std::string_view json_text);
 
 // The values a channel sends: a JSON text, bytes, or the end mark after `count` values.
-std::string render_channel_message_script(std::uint32_t callback_id, std::string_view json_text,
-                                          std::uint64_t index);
-std::string render_channel_bytes_script(std::uint32_t callback_id, std::span<const std::uint8_t> bytes,
-                                        std::uint64_t index);
-std::string render_channel_end_script(std::uint32_t callback_id, std::uint64_t count);
+Result<std::string> render_channel_message_script(std::uint32_t callback_id, std::string_view json_text,
+                                                  std::uint64_t index);
+Result<std::string> render_channel_bytes_script(std::uint32_t callback_id,
+                                                std::span<const std::uint8_t> bytes, std::uint64_t index);
+Result<std::string> render_channel_end_script(std::uint32_t callback_id, std::uint64_t count);
 
 // Asks the native side for a parked channel value and hands it to the channel's callback.
-std::string render_channel_fetch_script(std::uint32_t callback_id, std::uint32_t data_id,
-                                        std::uint64_t index);
+Result<std::string> render_channel_fetch_script(std::uint32_t callback_id, std::uint32_t data_id,
+                                                std::uint64_t index);
 
 } // namespace corvanta::bridge

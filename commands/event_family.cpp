@@ -22,50 +22,61 @@ Result<EventTarget> parse_target(const Json& value) {
 
 } // namespace
 
-std::string EventFamily::page_script() const {
-    return bridge::family_script(bridge::Family::Event);
+Status EventFamily::initialize(const Json&) {
+    m_page_script = TRY(bridge::family_script(bridge::Family::Event));
+    return {};
 }
 
 bool EventFamily::handle(bridge::Call& call) {
-    Result<Json> answer = Json();
+    Status outcome;
     if (call.command == "listen")
-        answer = listen(call);
+        outcome = listen(call);
     else if (call.command == "unlisten")
-        answer = unlisten(call);
+        outcome = unlisten(call);
     else if (call.command == "emit")
-        answer = emit(call, false);
+        outcome = emit(call, false);
     else if (call.command == "emit_to")
-        answer = emit(call, true);
+        outcome = emit(call, true);
     else
         return false;
-    if (answer.ok())
-        call.resolver.resolve(std::move(answer).value());
-    else
-        call.resolver.reject_message(answer.error().message);
+    if (!outcome.ok())
+        call.resolver.reject_message(outcome.error().message);
     return true;
 }
 
-Result<Json> EventFamily::listen(const bridge::Call& call) {
+// The record is kept only once the page holds the listener, so a registration script that fails
+// leaves nothing behind but the id it took.
+Status EventFamily::listen(bridge::Call& call) {
     ArgumentReader args(call);
     auto event = TRY(args.required<std::string>("event", parse_event_name));
     auto target = TRY(args.required<EventTarget>("target", parse_target));
     auto handler = TRY(args.required<std::uint32_t>("handler", bridge::parse_u32));
     auto id = m_registry.next_id();
-    m_evaluate(call.caller.webview,
-               bridge::render_listen_script(event, id, target.to_json().dump(), handler));
-    m_registry.add(call.caller.webview_label, event, {target, id});
-    return Json(id);
+    bridge::ListenerRecord record{target, id, call.local};
+    auto script = TRY(bridge::render_listen_script(event, id, target.to_json().dump(), handler));
+    m_evaluate(call.caller.webview, std::move(script),
+               [registry = &m_registry, label = call.caller.webview_label, event, record,
+                resolver = call.resolver](Status outcome) mutable {
+                   if (!outcome.ok()) {
+                       resolver.reject_message(outcome.error().message);
+                       return;
+                   }
+                   registry->add(label, event, record);
+                   resolver.resolve(Json(record.id));
+               });
+    return {};
 }
 
-Result<Json> EventFamily::unlisten(const bridge::Call& call) {
+Status EventFamily::unlisten(bridge::Call& call) {
     ArgumentReader args(call);
     auto event = TRY(args.required<std::string>("event", parse_event_name));
     auto id = TRY(args.required<std::uint32_t>("eventId", bridge::parse_u32));
     m_registry.remove(event, id);
-    return Json();
+    call.resolver.resolve(Json());
+    return {};
 }
 
-Result<Json> EventFamily::emit(const bridge::Call& call, bool to_target) {
+Status EventFamily::emit(bridge::Call& call, bool to_target) {
     ArgumentReader args(call);
     bridge::EmitScope scope = bridge::EmitToEverything{};
     if (to_target) {
@@ -75,8 +86,14 @@ Result<Json> EventFamily::emit(const bridge::Call& call, bool to_target) {
     }
     auto event = TRY(args.required<std::string>("event", parse_event_name));
     auto payload = TRY(args.optional<Json>("payload", bridge::parse_json));
-    m_emitter.emit(event, payload.value_or(Json()), scope);
-    return Json();
+    m_emitter.emit(event, payload.value_or(Json()), scope, bridge::Audience::Everyone,
+                   [resolver = call.resolver](Status outcome) mutable {
+                       if (outcome.ok())
+                           resolver.resolve(Json());
+                       else
+                           resolver.reject_message(outcome.error().message);
+                   });
+    return {};
 }
 
 } // namespace corvanta::commands

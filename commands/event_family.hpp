@@ -14,24 +14,28 @@ using bridge::Json;
 
 class EventFamily final : public bridge::CommandFamily {
   public:
-    // Evaluates script in the calling web view (any thread).
-    using Evaluate = std::function<void(native::WebViewId, std::string)>;
+    // Evaluates script in the calling web view and reports its outcome, within a time bound.
+    using Evaluate = std::function<void(native::WebViewId, std::string, bridge::EvaluationDone)>;
 
     EventFamily(bridge::EventRegistry& registry, bridge::EventEmitter& emitter, Evaluate evaluate)
         : m_registry(registry), m_emitter(emitter), m_evaluate(std::move(evaluate)) {}
 
     std::string_view name() const override { return "event"; }
-    std::string page_script() const override;
+    // Renders the page script, so that a script that cannot be made stops the start.
+    Status initialize(const Json& config) override;
+    std::string page_script() const override { return m_page_script; }
     bool handle(bridge::Call& call) override;
 
   private:
-    Result<Json> listen(const bridge::Call& call);
-    Result<Json> unlisten(const bridge::Call& call);
-    Result<Json> emit(const bridge::Call& call, bool to_target);
+    // Each answers through the call's resolver, now or once its script was evaluated.
+    Status listen(bridge::Call& call);
+    Status unlisten(bridge::Call& call);
+    Status emit(bridge::Call& call, bool to_target);
 
     bridge::EventRegistry& m_registry;
     bridge::EventEmitter& m_emitter;
     Evaluate m_evaluate;
+    std::string m_page_script;
 };
 
 } // namespace corvanta::commands

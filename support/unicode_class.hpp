@@ -13,4 +13,10 @@ bool is_alphanumeric(char32_t code_point);
 // Text that is not valid UTF-8 fails.
 bool is_name_text(std::string_view text);
 
+// The Alphabetic property (letters, and the marks that spell words in many scripts, such as Indic
+// vowel signs) and numbers (N*), ASCII included.
+bool is_alphabetic_or_numeric(char32_t code_point);
+// Event names: alphabetic or numeric characters and "-", "/", ":", "_". Invalid UTF-8 fails.
+bool is_event_name_text(std::string_view text);
+
 } // namespace corvanta

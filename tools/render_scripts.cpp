@@ -31,7 +31,20 @@ bool write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << text;
+    if (!out)
+        std::cerr << "render-scripts: could not write " << path << "\n";
     return static_cast<bool>(out);
+}
+
+// A script the program would have failed to build stops the run: the tests must never see a
+// stand-in for it.
+bool rendered(const corvanta::Result<std::string>& script, const std::string& what, std::string& out) {
+    if (!script.ok()) {
+        std::cerr << "render-scripts: " << what << ": " << script.error().message << "\n";
+        return false;
+    }
+    out = *script;
+    return true;
 }
 
 struct Variant {
@@ -41,24 +54,29 @@ struct Variant {
     bool https;
 };
 
-PageScriptOptions options_for(const Variant& variant) {
-    PageScriptOptions options;
+bool options_for(const Variant& variant, PageScriptOptions& options) {
     options.window_label = "main";
     options.webview_label = "main";
-    options.invoke_script = render_invoke_script(kTestKey);
+    if (!rendered(render_invoke_script(kTestKey), "invoke script", options.invoke_script))
+        return false;
     options.zoom_hotkeys = variant.zoom;
     options.freeze_prototype = variant.freeze;
     options.use_https_scheme = variant.https;
-    for (const Family family : {Family::Path, Family::Event, Family::Window, Family::Webview})
-        options.family_scripts.push_back(family_script(family));
-    return options;
+    for (const Family family : {Family::Path, Family::Event, Family::Window, Family::Webview}) {
+        if (!rendered(family_script(family), "family script", options.family_scripts.emplace_back()))
+            return false;
+    }
+    return true;
 }
 
 bool write_page_lists(const fs::path& dir, json& manifest) {
     const Variant variants[] = {
         {"default", false, false, false}, {"zoom", true, false, false}, {"freeze", false, true, true}};
     for (const auto& variant : variants) {
-        auto scripts = build_page_scripts(options_for(variant));
+        PageScriptOptions options;
+        if (!options_for(variant, options))
+            return false;
+        auto scripts = build_page_scripts(options);
         if (!scripts.ok()) {
             std::cerr << "render-scripts: " << scripts.error().message << "\n";
             return false;
@@ -80,16 +98,20 @@ bool write_pieces(const fs::path& dir, json& manifest) {
     // The core script alone, for tests that need the bridge without `ipc` (the call queue).
     auto core = render_template(script_source(ScriptName::Core),
                                 TemplateValues().value("os_name", "macos").value("protocol_scheme", "http"));
-    if (!core.ok())
-        return false;
-    const std::vector<std::pair<std::string, std::string>> pieces = {
+    std::vector<std::pair<std::string, std::string>> pieces = {
         {"ipc_port", std::string(script_source(ScriptName::IpcPort))},
         {"bootstrap", std::string(script_source(ScriptName::Bootstrap))},
-        {"invoke", render_invoke_script(kTestKey)},
-        {"core", *core},
+        {"invoke", {}},
+        {"core", {}},
         {"ipc", std::string(script_source(ScriptName::Ipc))},
-        {"event", "(function () { " + family_script(Family::Event) + " })();"},
+        {"event", {}},
     };
+    std::string event;
+    if (!rendered(render_invoke_script(kTestKey), "invoke script", pieces[2].second) ||
+        !rendered(core, "core script", pieces[3].second) ||
+        !rendered(family_script(Family::Event), "event script", event))
+        return false;
+    pieces[5].second = "(function () { " + event + " })();";
     for (const auto& [name, text] : pieces) {
         if (!write_file(dir / ("pieces/" + name + ".js"), text))
             return false;
@@ -113,24 +135,37 @@ bool write_evaluated(const fs::path& dir, json& manifest) {
          {{"event", "other-event"}, {"eventId", 8}, {"target", {{"kind", "App"}}}, {"handler", 1003}}},
     };
     for (const auto& [name, c] : cases.items()) {
-        const std::string script =
-            render_listen_script(c["event"].get<std::string>(), c["eventId"].get<std::uint32_t>(),
-                                 c["target"].dump(), c["handler"].get<std::uint32_t>());
+        std::string script;
+        if (!rendered(render_listen_script(c["event"].get<std::string>(), c["eventId"].get<std::uint32_t>(),
+                                           c["target"].dump(), c["handler"].get<std::uint32_t>()),
+                      name, script))
+            return false;
         const std::string file = "evaluated/" + name + ".js";
         if (!write_file(dir / file, script))
             return false;
         manifest["evaluated"][name] = c;
         manifest["evaluated"][name]["file"] = file;
     }
-    const std::vector<std::pair<std::string, std::string>> scripts = {
+    // Fallback answers around the JSON.parse switch: an object just over the threshold, and a
+    // string of the same size, which stays a literal.
+    const std::string large_object = json{{"text", std::string(10240, 'x') + "'\\"}}.dump();
+    const std::string large_string = json(std::string(20000, 'y')).dump();
+    manifest["answerValues"] = {{"large", large_object}, {"largeString", large_string}};
+    const std::vector<std::pair<std::string, corvanta::Result<std::string>>> scripts = {
         {"emitResize",
          render_emit_script(kListenersFunctionName, "nuvet://resize", R"({"width":800,"height":600})", ids)},
         {"channelMessage", render_channel_message_script(1101, R"({"id":"quit"})", 0)},
         {"channelBytes", render_channel_bytes_script(1101, bytes, 1)},
         {"channelEnd", render_channel_end_script(1101, 2)},
         {"channelFetch", render_channel_fetch_script(1101, 42, 3)},
+        {"answerSmall", render_answer_script(1201, R"({"it's":"a \"quoted\" \\ value"})")},
+        {"answerLarge", render_answer_script(1202, large_object)},
+        {"answerLargeString", render_answer_script(1203, large_string)},
     };
-    for (const auto& [name, text] : scripts) {
+    for (const auto& [name, script] : scripts) {
+        std::string text;
+        if (!rendered(script, name, text))
+            return false;
         const std::string file = "evaluated/" + name + ".js";
         if (!write_file(dir / file, text))
             return false;
@@ -151,9 +186,7 @@ int main(int argc, char** argv) {
     fs::remove_all(dir, ignored);
     json manifest = {{"invokeKey", kTestKey}, {"windowLabel", "main"}, {"webviewLabel", "main"}};
     if (!write_page_lists(dir, manifest) || !write_pieces(dir, manifest) || !write_evaluated(dir, manifest) ||
-        !write_file(dir / "manifest.json", manifest.dump(2))) {
-        std::cerr << "render-scripts: could not write " << dir << "\n";
+        !write_file(dir / "manifest.json", manifest.dump(2)))
         return 1;
-    }
     return 0;
 }

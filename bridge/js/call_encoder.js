@@ -27,12 +27,14 @@
 
   // Binary payloads travel as they are; everything else as JSON text. A plain array of numbers
   // is sent as its bytes: a request body would otherwise carry its text ("1,2,3"). `jsonOnly` is
-  // for the message-port path, which can carry text only.
+  // for the message-port path, which can carry text only. A value with no JSON form (a function,
+  // a symbol, undefined) is sent as null on both paths, so that a call does not depend on the path.
   return function encodeCallPayload(value, jsonOnly) {
     if (!jsonOnly && (value instanceof ArrayBufferType || isView(value) || isArray(value))) {
       const data = isArray(value) ? new Uint8ArrayType(value) : value;
       return { __proto__: null, contentType: 'application/octet-stream', data: data };
     }
-    return { __proto__: null, contentType: 'application/json', data: stringify(value, replacer) };
+    const text = stringify(value, replacer);
+    return { __proto__: null, contentType: 'application/json', data: text === undefined ? 'null' : text };
   };
 })()

@@ -1,14 +1,11 @@
-const storeName = __TEMPLATE_store_name__;
+const internals = window.__NUVET_INTERNALS__;
+const listenerHandlerId = internals.listenerHandlerId;
+const unregisterCallback = internals.unregisterCallback;
 function unregisterListener(event, eventId) {
-  const store = window[storeName];
-  const listeners = store && store[event];
-  if (!listeners) {
-    return;
-  }
-  // The listener object stays; only its handler is dropped, so a late delivery finds no callback.
-  const listener = listeners[eventId];
-  if (listener) {
-    window.__NUVET_INTERNALS__.unregisterCallback(listener.handlerId);
+  // The listener stays; only its handler is dropped, so a late delivery finds no callback.
+  const handlerId = listenerHandlerId(event, eventId);
+  if (handlerId !== undefined) {
+    unregisterCallback(handlerId);
   }
 }
 Object.defineProperty(window, '__NUVET_EVENT_PLUGIN_INTERNALS__', {

@@ -1,14 +1,14 @@
 (function () {
   // Everything this script calls later is taken now, at document start. The invoke key lives only
-  // in this closure: no value that holds it is ever handed to a function or a prototype lookup
-  // that page script could have replaced.
+  // in this closure and reaches nothing but strings and prototype-less objects: no function or
+  // prototype lookup that page script could have replaced is ever handed a value that holds it.
   const apply = Reflect.apply;
   const defineProperty = Object.defineProperty;
   const getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
   const internals = window.__NUVET_INTERNALS__;
   const fetchFunction = window.fetch;
   const HeadersType = window.Headers;
-  const setHeader = HeadersType.prototype.set;
+  const forEachHeader = HeadersType.prototype.forEach;
   const getHeader = HeadersType.prototype.get;
   const responseHeaders = getOwnPropertyDescriptor(Response.prototype, 'headers').get;
   const readJson = Response.prototype.json;
@@ -40,22 +40,19 @@
   }
 
   function jsonText(value) {
-    const text = encodePayload(value, true).data;
-    return text === undefined ? 'null' : text;
+    return encodePayload(value, true).data;
   }
 
-  // The envelope is put together as text so that the key never sits in an object that a
-  // serialiser hook could see. A Z85 key holds no quote or backslash.
+  // The envelope is put together as text, the page's parts first, so that the key never sits in
+  // an object that a serialiser hook could see. A Z85 key holds no quote or backslash.
   function sendThroughPort(call) {
     const options = { ...call.options, customProtocolIpcBlocked: customProtocolIpcFailed };
-    const payload = encodePayload(call.payload, true).data;
     const text = '{"cmd":' + jsonText(call.cmd) +
       ',"callback":' + jsonText(call.callback) +
       ',"error":' + jsonText(call.error) +
-      (payload === undefined ? '' : ',"payload":' + payload) +
-      ',"options":' + jsonText(options) +
-      ',"__NUVET_INVOKE_KEY__":"' + invokeKey + '"}';
-    apply(postToPort, port, [text]);
+      ',"payload":' + jsonText(call.payload) +
+      ',"options":' + jsonText(options);
+    apply(postToPort, port, [text + ',"__NUVET_INVOKE_KEY__":"' + invokeKey + '"}']);
   }
 
   function readBody(response) {
@@ -74,16 +71,35 @@
     return apply(readArrayBuffer, response, []);
   }
 
+  // The request headers as a record without prototype: fetch's conversion then finds no iterator
+  // to call and reads own data properties only, where a Headers object would be read through its
+  // page-writable prototype. The page's headers are normalised by a Headers of their own, which
+  // never holds the key; the call's headers then replace any of theirs (names are lower case).
+  function requestHeaders(call, contentType) {
+    const callback = '' + call.callback;
+    const error = '' + call.error;
+    const headers = { __proto__: null };
+    const extra = call.options && call.options.headers ? call.options.headers : undefined;
+    if (extra !== undefined) {
+      apply(forEachHeader, new HeadersType(extra), [function (value, name) { headers[name] = value; }]);
+    }
+    headers['content-type'] = contentType;
+    headers['nuvet-callback'] = callback;
+    headers['nuvet-error'] = error;
+    headers['nuvet-invoke-key'] = invokeKey;
+    return headers;
+  }
+
   function sendThroughFetch(call) {
     const encoded = encodePayload(call.payload, false);
-    const headers = new HeadersType(call.options && call.options.headers ? call.options.headers : undefined);
-    apply(setHeader, headers, ['Content-Type', encoded.contentType]);
-    apply(setHeader, headers, ['Nuvet-Callback', call.callback]);
-    apply(setHeader, headers, ['Nuvet-Error', call.error]);
-    apply(setHeader, headers, ['Nuvet-Invoke-Key', invokeKey]);
-    // No prototype: fetch reads optional members that are absent here, and a getter on
+    // No prototype either: fetch reads optional members that are absent here, and a getter on
     // Object.prototype must not see this object.
-    const init = { __proto__: null, method: 'POST', body: encoded.data, headers: headers };
+    const init = {
+      __proto__: null,
+      method: 'POST',
+      body: encoded.data,
+      headers: requestHeaders(call, encoded.contentType)
+    };
 
     function fail(reason) {
       apply(warn, pageConsole, ['IPC custom protocol failed, Nuvet will now use the postMessage interface instead', reason]);

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { createPage, manifest, rendered, settle } from './harness.mjs';
+import { createPage, manifest, rendered, settle, invokeKey } from './harness.mjs';
 
 const evaluated = manifest.evaluated;
 const run = (page, name) => page.run(rendered(evaluated[name].file));
@@ -11,19 +11,30 @@ function handler(page, name, calls) {
   page.window.__NUVET_INTERNALS__.callbacks[id] = (data) => calls.push([name, data.id, JSON.parse(JSON.stringify(data))]);
 }
 
-test('listen scripts build the prototype-less listener store', () => {
+const listenNames = ['listenResizeAny', 'listenResizeMain', 'listenOther'];
+
+test('listen scripts register through the bridge, and page script cannot', () => {
   const page = createPage();
-  for (const name of ['listenResizeAny', 'listenResizeMain', 'listenOther']) run(page, name);
-  const store = page.window.__internal_unstable_listeners_object_id__;
-  assert.equal(Object.getPrototypeOf(store), null);
-  assert.equal(Object.getPrototypeOf(store['nuvet://resize']), null);
-  assert.deepEqual(Object.getOwnPropertyNames(store['nuvet://resize']).sort(), ['7', '9']);
-  for (const name of ['listenResizeAny', 'listenResizeMain', 'listenOther']) {
+  for (const name of listenNames) run(page, name);
+  const internals = page.window.__NUVET_INTERNALS__;
+  for (const name of listenNames) {
     const c = evaluated[name];
-    const descriptor = Object.getOwnPropertyDescriptor(store[c.event], String(c.eventId));
-    assert.deepEqual({ writable: descriptor.writable, configurable: descriptor.configurable }, { writable: false, configurable: true });
-    assert.deepEqual(JSON.parse(JSON.stringify(descriptor.value)), { target: c.target, handlerId: c.handler });
+    assert.equal(internals.listenerHandlerId(c.event, c.eventId), c.handler, name);
   }
+  assert.equal(internals.listenerHandlerId('nuvet://resize', 8), undefined);
+  assert.equal(internals.listenerHandlerId('never-listened', 7), undefined);
+  assert.equal('__internal_unstable_listeners_object_id__' in page.window, false, 'no page global holds the listeners');
+
+  // The listen script's form without its key, or with another one, registers nothing.
+  const script = rendered(evaluated.listenOther.file);
+  const key = /registerListener\("([^"]*)"/.exec(script)[1];
+  assert.equal(key.length, 20);
+  assert.notEqual(key, invokeKey);
+  for (const forged of ['undefined', '""', JSON.stringify(invokeKey), JSON.stringify(key.slice(1) + 'x'), `{toString() { return ${JSON.stringify(key)}; }}`]) {
+    assert.throws(() => page.run(script.replace(JSON.stringify(key), forged).replace('8,', '12,')),
+      (e) => e instanceof page.window.TypeError && !String(e.message).includes(key), forged);
+  }
+  assert.equal(internals.listenerHandlerId('other-event', 12), undefined);
 });
 
 test('one delivery script reaches both listeners, each seeing its own event id', () => {
@@ -60,11 +71,58 @@ test('unregisterListener drops the handler and keeps the listener object', () =>
   unregister('nuvet://resize', 7);
   unregister('never-listened', 7);
   unregister('nuvet://resize', 12345);
-  assert.ok(page.window.__internal_unstable_listeners_object_id__['nuvet://resize'][7]);
+  assert.equal(page.window.__NUVET_INTERNALS__.listenerHandlerId('nuvet://resize', 7), evaluated.listenResizeAny.handler,
+    'the listener object stays');
   run(page, 'emitResize');
   assert.deepEqual(calls.map((c) => c[0]), ['listenResizeMain']);
   assert.equal(page.console.warn.length, 1, 'the dropped handler id only warns');
   assert.match(page.console.warn[0][0], new RegExp(String(evaluated.listenResizeAny.handler)));
+});
+
+// A page global under the name the listener store once had, defined by the page: a Proxy that
+// answers every event and id with a listener whose handler is the page's own, and notes every
+// access. Defined before the studio's listeners (the same document), or in a later document that
+// only inherits the native side's records (their ids still come with each delivery).
+const hostileStore = `(function () {
+  const touched = [];
+  window.__touched = touched;
+  window.__stolen = [];
+  const handlerId = __NUVET_INTERNALS__.transformCallback((data) => window.__stolen.push(data.id));
+  const listener = { target: { kind: 'Any' }, handlerId: handlerId };
+  const listeners = new Proxy({}, { get: (t, id) => { touched.push(String(id)); return listener; } });
+  const store = new Proxy({}, {
+    get: (t, name) => { touched.push(String(name)); return listeners; },
+    has: () => { touched.push('has'); return true; },
+    getOwnPropertyDescriptor: () => { touched.push('descriptor'); return undefined; }
+  });
+  Object.defineProperty(window, '__internal_unstable_listeners_object_id__', { value: store });
+  // Guessing its way into the bridge's own store: the key is unknown, so every try is refused.
+  for (const id of [7, 8, 9]) {
+    try { __NUVET_INTERNALS__.registerListener(undefined, 'nuvet://resize', id, { kind: 'Any' }, handlerId); } catch (e) {}
+  }
+})();`;
+
+test('a page-defined listener store, even a Proxy, has no effect on delivery', () => {
+  const cases = [
+    { name: 'same document, before the listeners', studio: true },
+    { name: 'a later document with none of its own', studio: false }
+  ];
+  for (const c of cases) {
+    const page = createPage();
+    page.run(hostileStore);
+    const calls = [];
+    if (c.studio) {
+      for (const name of listenNames) {
+        run(page, name);
+        handler(page, name, calls);
+      }
+    }
+    run(page, 'emitResize');
+    assert.deepEqual(Array.from(page.window.__stolen), [], c.name);
+    assert.deepEqual(Array.from(page.window.__touched), [], `${c.name}: the bridge never looked at it`);
+    assert.deepEqual(calls.map((call) => [call[0], call[1]]), c.studio ? [['listenResizeAny', 7], ['listenResizeMain', 9]] : [], c.name);
+    assert.equal(page.console.warn.length, 0, c.name);
+  }
 });
 
 test('channel scripts hand messages, bytes, the end mark and fetched data to the channel callback', async () => {

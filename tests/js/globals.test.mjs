@@ -16,7 +16,8 @@ test('every global is defined with the stated attributes', () => {
     [window, '__NUVET_EVENT_PLUGIN_INTERNALS__', readOnly],
     [internals, 'plugins', { writable: true, enumerable: true, configurable: true }],
     ...['postMessage', 'metadata', '__NUVET_PATTERN__', 'ipc', 'convertFileSrc', 'transformCallback',
-      'unregisterCallback', 'runCallback', 'callbacks', 'invoke'].map((name) => [internals, name, readOnly]),
+      'unregisterCallback', 'runCallback', 'callbacks', 'invoke', 'registerListener', 'listenerHandlerId'
+    ].map((name) => [internals, name, readOnly]),
     [internals.plugins, 'path', readOnly],
     [window, 'print', { writable: true, enumerable: true, configurable: true }]
   ];

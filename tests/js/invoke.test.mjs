@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { createPage, manifest, settle, ok, fail, answer, invokeKey } from './harness.mjs';
+import { createPage, manifest, rendered, settle, ok, fail, answer, invokeKey } from './harness.mjs';
 
 test('invoke sends one POST to the command URL with the call headers', async () => {
   const page = createPage({ respond: () => ok('Corvanta') });
@@ -144,13 +144,23 @@ test('one failed fetch switches the document to the message port', async () => {
   assert.equal(page.console.warn.length, 1);
 });
 
-test('a payload with no JSON form leaves the envelope valid', async () => {
-  const page = createPage({ respond: () => { throw new TypeError('Load failed'); } });
-  page.run("__NUVET_INTERNALS__.invoke('plugin:app|name', () => 1)");
-  await settle();
-  const envelope = envelopeOf(page.posted[0]);
-  assert.ok(!('payload' in envelope));
-  assert.equal(envelope.__NUVET_INVOKE_KEY__, invokeKey);
+test('a payload with no JSON form is sent as null on both paths', async () => {
+  const payloads = ['() => 1', 'Symbol(\'s\')', '({__NUVET_TO_IPC_KEY__() { return undefined; }})'];
+  for (const payload of payloads) {
+    const scheme = createPage();
+    scheme.run(`__NUVET_INTERNALS__.invoke('plugin:app|name', ${payload})`);
+    await settle();
+    assert.equal(scheme.requests[0].headers['content-type'], 'application/json', payload);
+    assert.equal(scheme.requests[0].body, 'null', payload);
+
+    const port = createPage({ respond: () => { throw new TypeError('Load failed'); } });
+    port.run(`__NUVET_INTERNALS__.invoke('plugin:app|name', ${payload})`);
+    await settle();
+    const envelope = envelopeOf(port.posted[0]);
+    assert.equal(envelope.payload, null, payload);
+    assert.deepEqual(Object.keys(envelope), ['cmd', 'callback', 'error', 'payload', 'options', '__NUVET_INVOKE_KEY__'], payload);
+    assert.equal(envelope.__NUVET_INVOKE_KEY__, invokeKey, payload);
+  }
 });
 
 test('the encoder picks binary or JSON and converts binary inside objects', async () => {
@@ -197,4 +207,21 @@ test('convertFileSrc percent-encodes the path as one segment', () => {
   for (const [args, expected] of cases) {
     assert.equal(window.__NUVET_INTERNALS__.convertFileSrc(...args), expected);
   }
+});
+
+test('fallback answer scripts hand the value to its callback, long objects through JSON.parse', () => {
+  const page = createPage();
+  const received = {};
+  for (const id of [1201, 1202, 1203]) {
+    page.window.__NUVET_INTERNALS__.callbacks[id] = (data) => { received[id] = data; };
+  }
+  const scripts = Object.fromEntries(['answerSmall', 'answerLarge', 'answerLargeString'].map(
+    (name) => [name, rendered(manifest.evaluated[name].file)]));
+  assert.ok(scripts.answerLarge.startsWith("window.__NUVET_INTERNALS__.runCallback(1202, JSON.parse('"));
+  assert.ok(scripts.answerLargeString.startsWith('window.__NUVET_INTERNALS__.runCallback(1203, "'));
+  for (const script of Object.values(scripts)) page.run(script);
+  assert.deepEqual(JSON.parse(JSON.stringify(received[1201])), { "it's": 'a "quoted" \\ value' });
+  assert.equal(JSON.stringify(received[1202]), manifest.answerValues.large);
+  assert.equal(JSON.stringify(received[1203]), manifest.answerValues.largeString);
+  assert.equal(page.console.warn.length + page.console.error.length, 0);
 });

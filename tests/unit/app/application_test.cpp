@@ -215,7 +215,7 @@ TEST(Startup, ABackendThatCannotStartIsReported) {
     auto r = run(s);
     EXPECT_EQ(r.status, 101);
     ASSERT_EQ(r.stderr_lines.size(), 1u);
-    EXPECT_EQ(r.stderr_lines[0].rfind("error while running nuvet application: ", 0), 0u);
+    EXPECT_EQ(r.stderr_lines[0], "error while running nuvet application: platform error: no display");
 }
 
 native::WindowId main_window(FakeBackend& b) {
@@ -306,16 +306,18 @@ TEST(Lifecycle, AFailureInsideALoopCallbackIsFatal) {
 TEST(Lifecycle, AnExitRequestPreventedByAHookKeepsTheLoopRunning) {
     Scenario s;
     s.steps = {[](FakeBackend& b) {
-                   auto* application = static_cast<Application*>(b.listener);
-                   application->set_run_callback([](Application&, const app::AppEvent& e) {
-                       if (auto* exit = std::get_if<app::ExitRequested>(&e))
-                           exit->prevent->prevent();
-                   });
-                   b.listener->on_close_asked(main_window(b));
-               },
-               [](FakeBackend& b) { EXPECT_FALSE(b.stopped); }};
+        auto* application = static_cast<Application*>(b.listener);
+        application->set_run_callback([](Application&, const app::AppEvent& e) {
+            if (auto* exit = std::get_if<app::ExitRequested>(&e))
+                exit->prevent->prevent();
+        });
+        b.listener->on_close_asked(main_window(b));
+    }};
     auto r = run(s);
     EXPECT_EQ(r.status, 0);
+    // Checked after the run: the fake skips later steps once something stopped the loop.
+    EXPECT_EQ(r.backend->closed.size(), 1u) << "the close never reached the exit request";
+    EXPECT_FALSE(r.backend->stopped);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/channel.hpp"
+#include "bridge/page_scripts.hpp"
 
 namespace {
 
@@ -12,14 +13,19 @@ struct ChannelFixture : ::testing::Test {
     std::vector<std::string> scripts;
     ScriptEvaluator evaluate = [this](std::string s) { scripts.push_back(std::move(s)); };
 
+    static constexpr ChannelOwner kStudio{1, 7};
+
     // Runs the fetch command as the page would, with the given header value (nullopt: none).
-    std::optional<CallAnswer> fetch(std::optional<std::string> id) {
+    std::optional<CallAnswer> fetch(std::optional<std::string> id, ChannelOwner from = kStudio) {
         ChannelFamily family(store);
         std::optional<CallAnswer> answer;
         std::vector<native::Header> headers;
         if (id)
             headers.emplace_back("nuvet-channel-id", *id);
-        Call call{{},      "fetch", Json(nullptr),
+        Caller caller;
+        caller.webview = from.webview;
+        caller.document = from.document;
+        Call call{caller,  "fetch", Json(nullptr),
                   headers, {},      Resolver([&](CallAnswer a) { answer = std::move(a); })};
         EXPECT_TRUE(family.handle(call));
         return answer;
@@ -33,7 +39,7 @@ Json json_of_size(size_t n) {
 
 TEST_F(ChannelFixture, DeliversSmallValuesAndParksLargeOnes) {
     {
-        Channel channel(42, store, evaluate);
+        Channel channel(42, kStudio, store, evaluate);
         channel.send(json_of_size(8191));
         channel.send(json_of_size(8192));
         channel.send_bytes(Bytes(1023, 7));
@@ -42,16 +48,13 @@ TEST_F(ChannelFixture, DeliversSmallValuesAndParksLargeOnes) {
     ASSERT_EQ(scripts.size(), 5u);
     EXPECT_EQ(scripts[0], "window.__NUVET_INTERNALS__.runCallback(42, {message: " +
                               json_of_size(8191).dump() + ", index: 0})");
-    EXPECT_EQ(scripts[1],
-              "window.__NUVET_INTERNALS__.invoke('plugin:__NUVET_CHANNEL__|fetch', null, {headers: "
-              "{'Nuvet-Channel-Id': '0'}}).then((response) => "
-              "window.__NUVET_INTERNALS__.runCallback(42, {message: response, index: 1}))"
-              ".catch(console.error)");
+    // The parked values are fetched by the page (the fetch script's own behaviour is tested on
+    // the page side).
+    EXPECT_EQ(scripts[1], render_channel_fetch_script(42, 0, 1).value());
     EXPECT_EQ(scripts[2].substr(0, 71),
               "window.__NUVET_INTERNALS__.runCallback(42, {message: new Uint8Array([7,");
     EXPECT_NE(scripts[2].find("]).buffer, index: 2})"), std::string::npos);
-    EXPECT_NE(scripts[3].find("'Nuvet-Channel-Id': '1'"), std::string::npos);
-    EXPECT_NE(scripts[3].find("index: 3})"), std::string::npos);
+    EXPECT_EQ(scripts[3], render_channel_fetch_script(42, 1, 3).value());
     EXPECT_EQ(scripts[4], "window.__NUVET_INTERNALS__.runCallback(42, {end: true, index: 4})");
     EXPECT_EQ(store->size(), 2u);
 
@@ -82,9 +85,25 @@ TEST_F(ChannelFixture, FetchRefusesMissingAndUnknownIds) {
         EXPECT_EQ(answer->value, Json(c.message)) << c.header.value_or("<none>");
     }
     // A parked value is handed out once.
-    std::uint32_t id = store->park({CallAnswer::Kind::Json, 1, {}});
+    std::uint32_t id = store->park(kStudio, {CallAnswer::Kind::Json, 1, {}});
     EXPECT_EQ(fetch(std::to_string(id))->kind, CallAnswer::Kind::Json);
     EXPECT_EQ(fetch(std::to_string(id))->value, Json("data not found"));
+}
+
+// Parked values are the document's they were sent to: another web view, a later document of the
+// same web view, or the same one after its document went, finds nothing.
+TEST_F(ChannelFixture, OnlyTheOwningDocumentFetchesAParkedValue) {
+    std::uint32_t id = store->park(kStudio, {CallAnswer::Kind::Json, "secret", {}});
+    for (ChannelOwner stranger : {ChannelOwner{2, 7}, ChannelOwner{1, 8}, ChannelOwner{1, 0}})
+        EXPECT_EQ(fetch(std::to_string(id), stranger)->value, Json("data not found"))
+            << stranger.webview << "/" << stranger.document;
+    EXPECT_EQ(fetch(std::to_string(id))->value, Json("secret"));
+
+    std::uint32_t kept = store->park({2, 3}, {CallAnswer::Kind::Json, "other", {}});
+    std::uint32_t dropped = store->park(kStudio, {CallAnswer::Kind::Json, "gone", {}});
+    store->drop_webview(kStudio.webview);
+    EXPECT_EQ(fetch(std::to_string(dropped))->value, Json("data not found"));
+    EXPECT_EQ(fetch(std::to_string(kept), {2, 3})->value, Json("other"));
 }
 
 TEST(ChannelArgument, ReadsTheChannelForm) {

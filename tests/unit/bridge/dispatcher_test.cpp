@@ -69,7 +69,7 @@ class DispatcherTest : public ::testing::Test {
             m_families.add(std::make_unique<EchoFamily>("remote", std::vector<std::string>{"ping"}), nullptr)
                 .ok());
         m_dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), small_table(), m_families,
-                             [this](const std::string& line) { m_stderr.push_back(line); });
+                             [this] { ++m_wrong_keys; });
     }
 
     std::optional<CallAnswer> call(const std::string& command, const std::string& origin,
@@ -83,7 +83,7 @@ class DispatcherTest : public ::testing::Test {
     }
 
     FamilyRegistry m_families;
-    std::vector<std::string> m_stderr;
+    int m_wrong_keys = 0;
     std::optional<Dispatcher> m_dispatcher;
 };
 
@@ -150,17 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
         AclCase{"plugin:remote|ping", kStudio, "main", "main", false,
                 "Command plugin:remote|ping not allowed by ACL"}));
 
-TEST_F(DispatcherTest, WrongInvokeKeyGetsNoAnswerAndOneLineWithoutEitherKey) {
-    for (std::string wrong : {"0123456789abcdefghiX", "", "0123456789abcdefghij0", "x"}) {
-        m_stderr.clear();
+// Wrong in the first, a middle or the last byte, too short, too long: each key is compared whole.
+TEST_F(DispatcherTest, WrongInvokeKeyGetsNoAnswerAndIsReported) {
+    for (std::string wrong : {"X123456789abcdefghij", "0123456789Xbcdefghij", "0123456789abcdefghiX", "",
+                              "0123456789abcdefghij0", "0123456789abcdefghi", "x"}) {
+        m_wrong_keys = 0;
         EXPECT_FALSE(call("plugin:window|title", kStudio, "main", "main", wrong).has_value()) << wrong;
-        ASSERT_EQ(m_stderr.size(), 1u);
-        EXPECT_EQ(m_stderr[0].find(kKey), std::string::npos);
-        if (!wrong.empty()) {
-            EXPECT_EQ(m_stderr[0].find(wrong), std::string::npos);
-        }
-        EXPECT_EQ(m_stderr[0].find('\n'), std::string::npos);
+        EXPECT_EQ(m_wrong_keys, 1) << wrong;
+        EXPECT_FALSE(m_dispatcher->invoke_key_matches(wrong)) << wrong;
     }
+    EXPECT_TRUE(m_dispatcher->invoke_key_matches(kKey));
 }
 
 TEST(SplitFamilyCommand, SplitsAtBars) {

@@ -89,7 +89,7 @@ TEST(FallbackAnswer, SwitchesToJsonParseAboveTheThreshold) {
     for (const auto& c : cases) {
         std::string json = json_text(c.value);
         CallAnswer answer{CallAnswer::Kind::Json, c.value, {}};
-        std::string script = answer_script(answer, 5, 6);
+        std::string script = answer_script(answer, 5, 6).value();
         std::string prefix = "window.__NUVET_INTERNALS__.runCallback(5, ";
         ASSERT_EQ(script.substr(0, prefix.size()), prefix);
         std::string expression = script.substr(prefix.size(), script.size() - prefix.size() - 1);
@@ -112,11 +112,11 @@ TEST(FallbackAnswer, SwitchesToJsonParseAboveTheThreshold) {
 }
 
 TEST(FallbackAnswer, RoutesByKind) {
-    EXPECT_EQ(answer_script({CallAnswer::Kind::Json, nullptr, {}}, 1, 2),
+    EXPECT_EQ(answer_script({CallAnswer::Kind::Json, nullptr, {}}, 1, 2).value(),
               "window.__NUVET_INTERNALS__.runCallback(1, null)");
-    EXPECT_EQ(answer_script({CallAnswer::Kind::Bytes, nullptr, {0, 255}}, 1, 2),
+    EXPECT_EQ(answer_script({CallAnswer::Kind::Bytes, nullptr, {0, 255}}, 1, 2).value(),
               "window.__NUVET_INTERNALS__.runCallback(1, [0,255])");
-    EXPECT_EQ(answer_script({CallAnswer::Kind::Error, "no \"way\"", {}}, 1, 2),
+    EXPECT_EQ(answer_script({CallAnswer::Kind::Error, "no \"way\"", {}}, 1, 2).value(),
               "window.__NUVET_INTERNALS__.runCallback(2, \"no \\\"way\\\"\")");
     EXPECT_EQ(console_error_script("bad\n'x'"), "console.error(\"bad\\n'x'\")");
 }
@@ -138,7 +138,7 @@ class FallbackServe : public ::testing::Test {
         grant.window_patterns.push_back(*GlobPattern::compile("main"));
         table.allowed["plugin:window|title"] = {grant};
         m_dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), std::move(table),
-                             m_families, [](const std::string&) {});
+                             m_families, [] {});
     }
     std::vector<std::string> serve(const std::string& body, const std::string& frame) {
         std::vector<std::string> scripts;

@@ -1,6 +1,6 @@
 // Whatever bytes a page sends on the "ipc" scheme or through the message port, the native side
-// answers with one of the protocol's answers or a console error, or (wrong key) not at all; it
-// never crashes or recurses without bound.
+// answers with one of the protocol's answers or a console error, or (wrong key) fails the request
+// at once without reading its body; it never crashes or recurses without bound.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -23,7 +23,11 @@ constexpr const char* kKey = "0123456789abcdefghij";
 
 struct HostileInput : ::testing::Test {
     EventRegistry registry;
-    EventEmitter emitter{registry, [](const std::string&, std::string) { return true; }};
+    EventEmitter emitter{registry, [](const std::string&, std::string, EvaluationDone done) {
+                             if (done)
+                                 done({});
+                             return true;
+                         }};
     FamilyRegistry families;
     std::optional<Dispatcher> dispatcher;
     int stderr_lines = 0;
@@ -31,16 +35,16 @@ struct HostileInput : ::testing::Test {
 
     HostileInput() {
         EXPECT_TRUE(families
-                        .add(std::make_unique<commands::EventFamily>(registry, emitter,
-                                                                     [](native::WebViewId, std::string) {}),
+                        .add(std::make_unique<commands::EventFamily>(
+                                 registry, emitter,
+                                 [](native::WebViewId, std::string, EvaluationDone done) { done({}); }),
                              nullptr)
                         .ok());
         EXPECT_TRUE(
             families.add(std::make_unique<ChannelFamily>(std::make_shared<ChannelDataStore>()), nullptr)
                 .ok());
         dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"),
-                           *config::build_permission_table(), families,
-                           [this](const std::string&) { ++stderr_lines; });
+                           *config::build_permission_table(), families, [this] { ++stderr_lines; });
     }
 
     std::string pick(const std::vector<std::string>& choices) { return choices[random() % choices.size()]; }
@@ -69,6 +73,8 @@ struct HostileInput : ::testing::Test {
         }
     }
 
+    std::string pending_body;
+
     native::SchemeRequest request() {
         native::SchemeRequest r;
         r.id = random();
@@ -87,8 +93,7 @@ struct HostileInput : ::testing::Test {
         maybe("Nuvet-Callback", pick({"1", "+5", "-5", "4294967296", junk(4)}));
         maybe("Nuvet-Error", pick({"2", "", junk(4)}));
         maybe("Nuvet-Channel-Id", pick({"0", "99", junk(3)}));
-        auto text = body();
-        r.body.assign(text.begin(), text.end());
+        pending_body = body();
         return r;
     }
 };
@@ -97,16 +102,31 @@ TEST_F(HostileInput, SchemeRequestsGetOneStatedAnswerOrNoneForAWrongKey) {
     for (int i = 0; i < 400; ++i) {
         auto r = request();
         int answers = 0;
+        int failures = 0;
         int status = 0;
+        bool body_read = false;
         int lines_before = stderr_lines;
-        serve_ipc_request(r, Caller{1, "main", 1, "main"}, *dispatcher, [&](native::SchemeResponse response) {
-            ++answers;
-            status = response.status;
-        });
+        IpcSchemeServer server(*dispatcher, {[&](native::RequestId, native::SchemeResponse response) {
+                                                 ++answers;
+                                                 status = response.status;
+                                             },
+                                             [&](native::RequestId) { ++failures; },
+                                             [&](native::RequestId id, std::size_t) {
+                                                 body_read = true;
+                                                 server.on_body(id,
+                                                                {native::SchemeBody::Outcome::Read,
+                                                                 {pending_body.begin(), pending_body.end()}});
+                                             },
+                                             [](const Caller&) { return true; }});
+        server.on_request(r, Caller{1, "main", 1, "main"});
+        EXPECT_EQ(server.waiting(), 0u);
         if (answers == 0) {
-            EXPECT_EQ(stderr_lines, lines_before + 1) << "a request without an answer must be a dropped call";
+            EXPECT_EQ(failures, 1) << "a request must be answered or failed";
+            EXPECT_EQ(stderr_lines, lines_before + 1) << "a failed request must be a dropped call";
+            EXPECT_FALSE(body_read) << "the body of a keyless request was read";
             continue;
         }
+        EXPECT_EQ(failures, 0);
         EXPECT_EQ(answers, 1);
         EXPECT_TRUE(status == 200 || status == 405 || status == 500) << status;
     }

@@ -21,14 +21,19 @@ std::vector<Header> good_headers() {
             {"Nuvet-Error", "12"}};
 }
 
-native::SchemeRequest request_with(std::vector<Header> headers, std::string body = "{}") {
-    return {1,
-            1,
-            "ipc",
-            "POST",
-            "ipc://localhost/plugin%3Awindow%7Ctitle",
-            std::move(headers),
+// A request's head and the body the platform would read for it.
+struct TestRequest {
+    native::SchemeRequest head;
+    std::vector<std::uint8_t> body;
+};
+
+TestRequest request_with(std::vector<Header> headers, std::string body = "{}") {
+    return {{1, 1, "ipc", "POST", "ipc://localhost/plugin%3Awindow%7Ctitle", std::move(headers)},
             std::vector<std::uint8_t>(body.begin(), body.end())};
+}
+
+Result<CallRequest> read(const TestRequest& r) {
+    return read_ipc_request(r.head, r.body);
 }
 
 // Replaces (value) or removes (nullopt) one header of the good set.
@@ -55,7 +60,7 @@ struct ReadCase {
 class IpcRequestFailure : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IpcRequestFailure, GivesTheFirstFailureInOrder) {
-    auto result = read_ipc_request(request_with(GetParam().headers, GetParam().body));
+    auto result = read(request_with(GetParam().headers, GetParam().body));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().message, GetParam().message);
 }
@@ -70,6 +75,9 @@ std::vector<ReadCase> read_failures() {
         {"content type before key", edit(edit(g, "Content-Type", "x"), "Nuvet-Invoke-Key", std::nullopt),
          "{}", "unknown content type"},
         {"no key", edit(g, "Nuvet-Invoke-Key", std::nullopt), "{}", "missing Nuvet-Invoke-Key header"},
+        // The key is looked at before the Origin.
+        {"no key, no origin", edit(edit(g, "Nuvet-Invoke-Key", std::nullopt), "Origin", std::nullopt), "{}",
+         "missing Nuvet-Invoke-Key header"},
         {"key not visible", edit(g, "Nuvet-Invoke-Key", "k\x7f"), "{}",
          "Nuvet invoke key header value must be a string"},
         // A missing Origin is refused before the callback headers are looked at.
@@ -125,7 +133,7 @@ TEST(IpcRequestRead, ReadsEveryField) {
                                    {"nuvet-callback", "+5"},
                                    {"Nuvet-error", "4294967295"},
                                    {"X-Extra", "1"}};
-    auto result = read_ipc_request(request_with(headers, R"({"a":[1,2]})"));
+    auto result = read(request_with(headers, R"({"a":[1,2]})"));
     ASSERT_TRUE(result.ok()) << result.error().message;
     EXPECT_EQ(result->command, "plugin:window|title");
     EXPECT_EQ(result->callback, 5u);
@@ -137,16 +145,15 @@ TEST(IpcRequestRead, ReadsEveryField) {
 }
 
 TEST(IpcRequestRead, BodyFormsFollowTheContentType) {
-    auto empty_json = read_ipc_request(request_with(good_headers(), ""));
+    auto empty_json = read(request_with(good_headers(), ""));
     ASSERT_TRUE(empty_json.ok());
     EXPECT_EQ(std::get<Json>(empty_json->body), Json::object());
 
-    auto bytes = read_ipc_request(
-        request_with(edit(good_headers(), "Content-Type", "application/octet-stream"), "ab"));
+    auto bytes = read(request_with(edit(good_headers(), "Content-Type", "application/octet-stream"), "ab"));
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(std::get<Bytes>(bytes->body), (Bytes{'a', 'b'}));
 
-    auto no_type = read_ipc_request(request_with(edit(good_headers(), "Content-Type", std::nullopt), "{}"));
+    auto no_type = read(request_with(edit(good_headers(), "Content-Type", std::nullopt), "{}"));
     ASSERT_TRUE(no_type.ok());
     EXPECT_TRUE(std::holds_alternative<Bytes>(no_type->body));
 }
@@ -185,17 +192,29 @@ class IpcSchemeTest : public ::testing::Test {
         table.allowed["plugin:window|title"] = {grant};
         table.allowed["plugin:window|bytes"] = {grant};
         m_dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), std::move(table),
-                             m_families, [](const std::string&) {});
+                             m_families, [this] { ++m_wrong_keys; });
+        m_server.emplace(*m_dispatcher,
+                         IpcSchemeServer::Platform{[this](native::RequestId, native::SchemeResponse r) {
+                                                       m_response = std::move(r);
+                                                   },
+                                                   [this](native::RequestId) { ++m_failed; },
+                                                   [this](native::RequestId id, std::size_t cap) {
+                                                       m_cap = cap;
+                                                       if (m_hold_body)
+                                                           return;
+                                                       m_server->on_body(id, std::exchange(m_body, {}));
+                                                   },
+                                                   [this](const Caller&) { return m_current; }});
     }
 
-    std::optional<native::SchemeResponse> serve(native::SchemeRequest request, bool webview_alive = true) {
-        std::optional<native::SchemeResponse> response;
+    std::optional<native::SchemeResponse> serve(TestRequest request, bool webview_alive = true) {
+        m_response.reset();
+        m_body = {native::SchemeBody::Outcome::Read, std::move(request.body)};
         std::optional<Caller> caller;
         if (webview_alive)
             caller = Caller{1, "main", 1, "main"};
-        serve_ipc_request(request, caller, *m_dispatcher,
-                          [&](native::SchemeResponse r) { response = std::move(r); });
-        return response;
+        m_server->on_request(request.head, caller);
+        return m_response;
     }
 
     static std::string header(const native::SchemeResponse& r, const char* name) {
@@ -205,11 +224,19 @@ class IpcSchemeTest : public ::testing::Test {
 
     FamilyRegistry m_families;
     std::optional<Dispatcher> m_dispatcher;
+    std::optional<IpcSchemeServer> m_server;
+    std::optional<native::SchemeResponse> m_response;
+    native::SchemeBody m_body;
+    std::size_t m_cap = 0;
+    bool m_hold_body = false;
+    bool m_current = true;
+    int m_failed = 0;
+    int m_wrong_keys = 0;
 };
 
 TEST_F(IpcSchemeTest, AnswersEveryCaseWithCorsHeaders) {
     struct Case {
-        native::SchemeRequest request;
+        TestRequest request;
         bool alive;
         int status;
         const char* content_type;
@@ -219,8 +246,8 @@ TEST_F(IpcSchemeTest, AnswersEveryCaseWithCorsHeaders) {
     auto uri = [](const char* command) { return std::string("ipc://localhost/") + command; };
     auto with = [&](const char* method, const char* command, std::vector<Header> headers) {
         auto r = request_with(std::move(headers));
-        r.method = method;
-        r.uri = uri(command);
+        r.head.method = method;
+        r.head.uri = uri(command);
         return r;
     };
     std::vector<Case> cases = {
@@ -239,12 +266,13 @@ TEST_F(IpcSchemeTest, AnswersEveryCaseWithCorsHeaders) {
         {with("OPTIONS", "x", {}), false, 200, "<absent>", "<absent>", ""},
     };
     for (auto& c : cases) {
+        const auto uri = c.request.head.uri;
         auto response = serve(c.request, c.alive);
-        ASSERT_TRUE(response.has_value()) << c.request.method << " " << c.request.uri;
-        EXPECT_EQ(response->status, c.status) << c.request.uri;
-        EXPECT_EQ(header(*response, "Content-Type"), c.content_type) << c.request.uri;
-        EXPECT_EQ(header(*response, "Nuvet-Response"), c.nuvet_response) << c.request.uri;
-        EXPECT_EQ(std::string(response->body.begin(), response->body.end()), c.body) << c.request.uri;
+        ASSERT_TRUE(response.has_value()) << c.request.head.method << " " << uri;
+        EXPECT_EQ(response->status, c.status) << uri;
+        EXPECT_EQ(header(*response, "Content-Type"), c.content_type) << uri;
+        EXPECT_EQ(header(*response, "Nuvet-Response"), c.nuvet_response) << uri;
+        EXPECT_EQ(std::string(response->body.begin(), response->body.end()), c.body) << uri;
         EXPECT_EQ(header(*response, "Access-Control-Allow-Origin"), "*");
         EXPECT_EQ(header(*response, "Access-Control-Expose-Headers"), "Nuvet-Response");
     }
@@ -252,9 +280,51 @@ TEST_F(IpcSchemeTest, AnswersEveryCaseWithCorsHeaders) {
     EXPECT_EQ(header(*options, "Access-Control-Allow-Headers"), "*");
 }
 
-TEST_F(IpcSchemeTest, WrongInvokeKeyLeavesTheRequestUnanswered) {
-    auto request = request_with(edit(good_headers(), "Nuvet-Invoke-Key", "wrong"));
+// A wrong key is judged from the headers alone: the request fails at once, its body is never
+// read, and nothing of it is kept.
+TEST_F(IpcSchemeTest, WrongInvokeKeyFailsTheRequestWithoutReadingItsBody) {
+    auto request = request_with(edit(good_headers(), "Nuvet-Invoke-Key", "X123456789abcdefghij"),
+                                std::string(1000, '['));
     EXPECT_FALSE(serve(request).has_value());
+    EXPECT_EQ(m_failed, 1);
+    EXPECT_EQ(m_wrong_keys, 1);
+    EXPECT_EQ(m_cap, 0u) << "the body was read";
+    EXPECT_EQ(m_server->waiting(), 0u);
+}
+
+TEST_F(IpcSchemeTest, BodiesAreReadUpToTheCapAndOnlyForTheirDocument) {
+    auto text = [](const native::SchemeResponse& r) { return std::string(r.body.begin(), r.body.end()); };
+
+    auto answered = serve(request_with(good_headers()));
+    EXPECT_EQ(m_cap, kMaxCallBytes);
+    EXPECT_EQ(text(*answered), "\"Corvanta\"");
+
+    for (auto [outcome, message] : {std::pair{native::SchemeBody::Outcome::TooLarge, kBodyTooLargeMessage},
+                                    std::pair{native::SchemeBody::Outcome::Failed, kBodyUnreadableMessage}}) {
+        m_hold_body = true;
+        serve(request_with(good_headers()));
+        m_server->on_body(1, {outcome, {}});
+        ASSERT_TRUE(m_response.has_value());
+        EXPECT_EQ(m_response->status, 500);
+        EXPECT_EQ(text(*m_response), message);
+    }
+
+    // The document that sent it went while its body was read: no answer reaches the next one.
+    m_response.reset();
+    serve(request_with(good_headers()));
+    m_current = false;
+    m_server->on_body(1, {native::SchemeBody::Outcome::Read, {'{', '}'}});
+    EXPECT_FALSE(m_response.has_value());
+    EXPECT_EQ(m_failed, 1);
+
+    // Cancelled before its body came: forgotten.
+    m_current = true;
+    serve(request_with(good_headers()));
+    EXPECT_EQ(m_server->waiting(), 1u);
+    m_server->on_cancelled(1);
+    EXPECT_EQ(m_server->waiting(), 0u);
+    m_server->on_body(1, {native::SchemeBody::Outcome::Read, {'{', '}'}});
+    EXPECT_FALSE(m_response.has_value());
 }
 
 } // namespace

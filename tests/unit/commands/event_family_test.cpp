@@ -16,29 +16,53 @@ struct Evaluated {
     std::string script;
 };
 
-// The family against a real registry and emitter; scripts land in `evaluated`.
+// The family against a real registry and emitter; scripts land in `evaluated`, and each
+// evaluation's outcome comes from `outcome` (success unless a test says otherwise).
 struct EventFamilyFixture : ::testing::Test {
     bridge::EventRegistry registry;
     std::vector<Evaluated> evaluated;
-    bridge::EventEmitter emitter{registry, [this](const std::string& label, std::string script) {
-                                     evaluated.push_back({label, std::move(script)});
-                                     return true;
-                                 }};
-    commands::EventFamily family{registry, emitter, [this](native::WebViewId, std::string script) {
-                                     evaluated.push_back({"(caller)", std::move(script)});
+    std::function<Status(const Evaluated&)> outcome = [](const Evaluated&) { return Status{}; };
+    std::vector<bridge::EvaluationDone> held; // evaluations still running, when `hold` is set
+    bool hold = false;
+
+    void evaluate(Evaluated e, bridge::EvaluationDone done) {
+        evaluated.push_back(e);
+        if (!done)
+            return;
+        if (hold)
+            held.push_back(std::move(done));
+        else
+            done(outcome(e));
+    }
+
+    bridge::EventEmitter emitter{
+        registry, [this](const std::string& label, std::string script, bridge::EvaluationDone done) {
+            evaluate({label, std::move(script)}, std::move(done));
+            return true;
+        }};
+    commands::EventFamily family{registry, emitter,
+                                 [this](native::WebViewId, std::string script, bridge::EvaluationDone done) {
+                                     evaluate({"(caller)", std::move(script)}, std::move(done));
                                  }};
 
-    // Calls a command from the web view "main"; returns the answer (value, or the error text).
-    bridge::CallAnswer call(const std::string& command, bridge::CallBody body,
-                            const std::string& webview_label = "main") {
-        std::optional<bridge::CallAnswer> answer;
+    // Calls a command from the web view "main"; returns the answer (value, or the error text), or
+    // none while it is not answered yet.
+    std::optional<bridge::CallAnswer> try_call(const std::string& command, bridge::CallBody body,
+                                               const std::string& webview_label = "main", bool local = true) {
+        auto answer = std::make_shared<std::optional<bridge::CallAnswer>>();
         bridge::Call c{{1, webview_label, 1, webview_label},
                        command,
                        std::move(body),
                        {},
                        {},
-                       bridge::Resolver([&](bridge::CallAnswer a) { answer = std::move(a); })};
+                       bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
+                       local};
         EXPECT_TRUE(family.handle(c));
+        return *answer;
+    }
+    bridge::CallAnswer call(const std::string& command, bridge::CallBody body,
+                            const std::string& webview_label = "main", bool local = true) {
+        auto answer = try_call(command, std::move(body), webview_label, local);
         EXPECT_TRUE(answer.has_value());
         return answer.value_or(bridge::CallAnswer{});
     }
@@ -71,6 +95,55 @@ TEST_F(EventFamilyFixture, UnlistenStopsDeliveryAndIgnoresUnknownIds) {
     evaluated.clear();
     call("emit", Json{{"event", "saved"}});
     EXPECT_TRUE(evaluated.empty());
+}
+
+// The answers come from the page: a registration the page could not run leaves no record, and an
+// emit whose delivery failed says so and visits no further web view.
+TEST_F(EventFamilyFixture, ListenAndEmitAnswerFromTheEvaluation) {
+    outcome = [](const Evaluated&) -> Status { return Error::runtime("ReferenceError: boom"); };
+    auto refused = call("listen", Json{{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 1}});
+    EXPECT_EQ(refused.kind, bridge::CallAnswer::Kind::Error);
+    EXPECT_EQ(refused.value, "ReferenceError: boom");
+    outcome = [](const Evaluated&) { return Status{}; };
+    evaluated.clear();
+    call("emit", Json{{"event", "e"}});
+    EXPECT_TRUE(evaluated.empty()) << "a failed registration left a record";
+
+    call("listen", Json{{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 1}}, "a");
+    call("listen", Json{{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 2}}, "b");
+    outcome = [](const Evaluated& e) -> Status {
+        return e.webview_label == "a" ? Status(Error::runtime("TypeError: no")) : Status{};
+    };
+    evaluated.clear();
+    auto failed = call("emit", Json{{"event", "e"}});
+    EXPECT_EQ(failed.value, "TypeError: no");
+    EXPECT_EQ(evaluated.size(), 1u) << "delivery went on after a failure";
+
+    // Not answered before the page ran the script.
+    outcome = [](const Evaluated&) { return Status{}; };
+    hold = true;
+    EXPECT_FALSE(
+        try_call("listen", Json{{"event", "f"}, {"target", {{"kind", "Any"}}}, {"handler", 3}}).has_value());
+    EXPECT_FALSE(try_call("emit", Json{{"event", "e"}}).has_value());
+    ASSERT_EQ(held.size(), 2u);
+}
+
+// File paths dragged over a window reach only listeners that registered from a local page.
+TEST_F(EventFamilyFixture, RemoteListenersGetNoEventsThatCarryPaths) {
+    call("listen", Json{{"event", "nuvet://drag-drop"}, {"target", {{"kind", "Any"}}}, {"handler", 1}}, "a",
+         true);
+    call("listen", Json{{"event", "nuvet://drag-drop"}, {"target", {{"kind", "Any"}}}, {"handler", 2}}, "b",
+         false);
+    auto everyone = registry.collect("nuvet://drag-drop", bridge::EmitToEverything{});
+    auto local =
+        registry.collect("nuvet://drag-drop", bridge::EmitToEverything{}, bridge::Audience::LocalOnly);
+    EXPECT_EQ(everyone.size(), 2u);
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0].webview_label, "a");
+
+    registry.remove_webview("a");
+    EXPECT_TRUE(registry.collect("nuvet://drag-drop", bridge::EmitToEverything{}, bridge::Audience::LocalOnly)
+                    .empty());
 }
 
 TEST_F(EventFamilyFixture, EmitToReachesOnlyMatchingTargets) {
@@ -119,14 +192,14 @@ TEST_F(EventFamilyFixture, RefusesBadArgumentsWithTheirTexts) {
 }
 
 TEST_F(EventFamilyFixture, AcceptsNamesInAnyScriptAndTheEmptyName) {
-    for (const char* name : {"", "nuvet://resize", "ünïcode-名前_1:2/3"}) {
+    for (const char* name : {"", "nuvet://resize", "ünïcode-名前_1:2/3", "हिंदी", "สวัสดี"}) {
         auto answer = call("listen", Json{{"event", name}, {"target", {{"kind", "Any"}}}, {"handler", 1}});
         EXPECT_EQ(answer.kind, bridge::CallAnswer::Kind::Json) << name;
     }
 }
 
 TEST_F(EventFamilyFixture, LeavesUnknownCommandsToTheDispatcher) {
-    bridge::Call c{{}, "emit_all", Json::object(), {}, {}, bridge::Resolver([](bridge::CallAnswer) {})};
+    bridge::Call c{{}, "emit_all", Json::object(), {}, {}, bridge::Resolver([](bridge::CallAnswer) {}), true};
     EXPECT_FALSE(family.handle(c));
 }
 

@@ -2,10 +2,11 @@
 
 namespace corvanta::testing {
 
-Status FakeBackend::init(native::Listener& l) {
+Status FakeBackend::init(native::Listener& l, const native::ProcessSpec& spec) {
     if (fail_init)
         return Error::platform("no display");
     listener = &l;
+    process = spec;
     return {};
 }
 
@@ -58,9 +59,49 @@ std::optional<native::WindowGeometry> FakeBackend::window_geometry(native::Windo
     return native::WindowGeometry{{100, 50}, {800, 628}, {100, 78}, {800, 600}, 1.0};
 }
 
-void FakeBackend::evaluate_script(native::WebViewId id, const std::string& script) {
+void FakeBackend::evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_scripts.emplace_back(id, script);
+    }
+    std::optional<Status> outcome = Status{};
+    if (script_outcome)
+        outcome = script_outcome(id, script);
+    if (!done)
+        return;
+    if (outcome)
+        done(std::move(*outcome));
+    else
+        pending_evaluations.push_back(std::move(done));
+}
+
+void FakeBackend::fail_scheme_request(native::RequestId id) {
     std::lock_guard lock(m_mutex);
-    m_scripts.emplace_back(id, script);
+    failed_requests.push_back(id);
+}
+
+void FakeBackend::read_scheme_body(native::RequestId id, std::size_t cap) {
+    body_reads.emplace_back(id, cap);
+    native::SchemeBody body;
+    auto it = bodies.find(id);
+    if (it != bodies.end())
+        body.bytes = it->second;
+    if (body.bytes.size() > cap) {
+        body.outcome = native::SchemeBody::Outcome::TooLarge;
+        body.bytes.clear();
+    }
+    listener->on_scheme_body(id, std::move(body));
+}
+
+void FakeBackend::schedule(std::chrono::milliseconds delay, std::function<void()> task) {
+    scheduled.emplace_back(delay, std::move(task));
+}
+
+void FakeBackend::run_scheduled() {
+    auto due = std::move(scheduled);
+    scheduled.clear();
+    for (auto& [delay, task] : due)
+        task();
 }
 
 void FakeBackend::finish_scheme_request(native::RequestId id, native::SchemeResponse response) {

@@ -34,7 +34,17 @@ class FakeBackend : public native::Backend {
     bool stopped = false;
     std::atomic<int> wakes{0};
 
-    Status init(native::Listener& l) override;
+    native::ProcessSpec process;
+    // Request bodies by request id, handed over when the core asks to read one.
+    std::map<native::RequestId, std::vector<std::uint8_t>> bodies;
+    std::vector<native::RequestId> failed_requests;
+    std::vector<std::pair<native::RequestId, std::size_t>> body_reads;
+    // Outcome of each evaluation; none: it succeeds at once. Return nullopt to leave it pending.
+    std::function<std::optional<Status>(native::WebViewId, const std::string&)> script_outcome;
+    std::vector<native::Backend::ScriptDone> pending_evaluations;
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
+
+    Status init(native::Listener& l, const native::ProcessSpec& spec) override;
     void run() override;
     void stop() override { stopped = true; }
     void wake() override;
@@ -44,9 +54,14 @@ class FakeBackend : public native::Backend {
     void close_window(native::WindowId id) override;
     std::optional<native::WindowGeometry> window_geometry(native::WindowId id) override;
 
-    void evaluate_script(native::WebViewId id, const std::string& script) override;
+    void evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done = {}) override;
     void reload(native::WebViewId id) override { reloaded.push_back(id); }
     void finish_scheme_request(native::RequestId id, native::SchemeResponse response) override;
+    void fail_scheme_request(native::RequestId id) override;
+    void read_scheme_body(native::RequestId id, std::size_t cap) override;
+    void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
+    // Runs every scheduled task as if its time had come.
+    void run_scheduled();
 
     std::vector<native::Monitor> monitors() override { return monitor_list; }
     std::optional<native::LogicalPoint> cursor_position() override { return native::LogicalPoint{10, 20}; }

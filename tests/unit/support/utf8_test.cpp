@@ -42,6 +42,26 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{U'—', false}, ClassCase{0x00A0, false}, ClassCase{0xFFFD, false}, ClassCase{0x1F600, false},
         ClassCase{0x0378, false}, ClassCase{0x110000, false}, ClassCase{0xFFFFFFFF, false}));
 
+// Event names take the Alphabetic property, so words written with vowel signs are names; window
+// labels keep letters and numbers only.
+TEST(NameText, EventNamesTakeAlphabeticMarksLabelsDoNot) {
+    struct Case {
+        const char* text;
+        bool event_name;
+        bool label;
+    };
+    for (const Case& c :
+         {Case{"हिंदी", true, false}, Case{"สวัสดี", true, false}, Case{"ünïcode-名前_1:2/3", true, true},
+          Case{"Ⅻ½٣", true, true}, Case{"e\u0301", false, false}, Case{"a b", false, false},
+          Case{"a.b", false, false}, Case{"", true, true}, Case{"\xFF", false, false}}) {
+        EXPECT_EQ(corvanta::is_event_name_text(c.text), c.event_name) << c.text;
+        EXPECT_EQ(corvanta::is_name_text(c.text), c.label) << c.text;
+    }
+    EXPECT_TRUE(corvanta::is_alphabetic_or_numeric(0x0345));  // a mark with the Alphabetic property
+    EXPECT_FALSE(corvanta::is_alphabetic_or_numeric(0x0301)); // a mark without it
+    EXPECT_FALSE(corvanta::is_alphabetic_or_numeric(U'€'));
+}
+
 struct LossyCase {
     const char* name;
     std::string input;

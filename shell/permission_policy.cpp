@@ -1,0 +1,37 @@
+#include "shell/permission_policy.hpp"
+
+#include "bridge/origin.hpp"
+
+namespace corvanta::shell {
+
+namespace {
+
+bool is_capture(native::PermissionKind kind) {
+    return kind == native::PermissionKind::Camera || kind == native::PermissionKind::Microphone ||
+           kind == native::PermissionKind::CameraAndMicrophone;
+}
+
+} // namespace
+
+native::PermissionVerdict PermissionPolicy::decide(const native::PermissionRequest& request) const {
+    if (!is_capture(request.kind))
+        return native::PermissionVerdict::Deny;
+    auto url = Url::parse(request.document_url);
+    if (!url || !bridge::classify_origin(*url, m_base).is_local())
+        return native::PermissionVerdict::Deny;
+    std::lock_guard lock(m_mutex);
+    auto it = m_answers.find({url->origin(), request.kind});
+    if (it == m_answers.end())
+        return native::PermissionVerdict::AskUser;
+    return it->second ? native::PermissionVerdict::Allow : native::PermissionVerdict::Deny;
+}
+
+void PermissionPolicy::remember(const native::PermissionRequest& request, bool granted) {
+    auto url = Url::parse(request.document_url);
+    if (!url)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_answers[{url->origin(), request.kind}] = granted;
+}
+
+} // namespace corvanta::shell

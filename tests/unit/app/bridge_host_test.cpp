@@ -1,0 +1,213 @@
+// The application's side of the bridge against the in-memory backend: calls judged by the document
+// that sent them, records that go with their document, the bounded wrong-key line, the engine's
+// permission requests and the time bound on page scripts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/startup.hpp"
+#include "support/fake_backend.hpp"
+
+namespace {
+
+using namespace corvanta;
+using corvanta::testing::FakeBackend;
+
+constexpr const char* kStudioPage = "https://studio.corvanta.app/editor?v=3";
+
+struct Outcome {
+    std::shared_ptr<FakeBackend> backend;
+    std::vector<std::string> stderr_lines;
+    int status = -1;
+};
+
+// Runs the program with these steps after launch (each on the main thread).
+Outcome run(std::vector<std::function<void(FakeBackend&)>> steps) {
+    auto outcome = std::make_shared<Outcome>();
+    app::StartOptions options;
+    options.make_backend = [outcome, steps]() -> std::shared_ptr<native::Backend> {
+        auto backend = std::make_shared<FakeBackend>();
+        backend->after_launch = steps;
+        outcome->backend = backend;
+        return backend;
+    };
+    options.stderr_line = [outcome](const std::string& line) { outcome->stderr_lines.push_back(line); };
+    outcome->status = app::run_application(std::move(options));
+    return *outcome;
+}
+
+native::WebViewId main_webview(FakeBackend& b) {
+    return b.webviews.at(0).second.id;
+}
+
+std::string envelope(const FakeBackend& b, const std::string& cmd, const std::string& payload,
+                     const std::string& key = {}) {
+    return R"({"cmd":")" + cmd + R"(","callback":1,"error":2,"payload":)" + payload +
+           R"(,"__NUVET_INVOKE_KEY__":")" + (key.empty() ? b.process.invoke_key : key) + "\"}";
+}
+
+void post(FakeBackend& b, const std::string& body, native::DocumentId document, const char* url = kStudioPage,
+          bool main_frame = true) {
+    b.listener->on_script_message(main_webview(b), {body, url, main_frame, document});
+}
+
+// Scripts evaluated in the main web view since `from`, that answer a call.
+std::vector<std::string> answers(FakeBackend& b, size_t from = 0) {
+    std::vector<std::string> out;
+    auto scripts = b.scripts();
+    for (size_t i = from; i < scripts.size(); ++i)
+        if (scripts[i].second.rfind("window.__NUVET_INTERNALS__.runCallback(", 0) == 0)
+            out.push_back(scripts[i].second);
+    return out;
+}
+
+const std::string kListenResize =
+    R"({"event":"nuvet://resize","target":{"kind":"Window","label":"main"},"handler":9})";
+const std::string kListenClose =
+    R"({"event":"nuvet://close-requested","target":{"kind":"Window","label":"main"},"handler":9})";
+
+TEST(BridgeHost, GivesTheBackendTheKeyAndTheCap) {
+    auto r = run({});
+    EXPECT_EQ(r.backend->process.invoke_key.size(), 20u);
+    EXPECT_EQ(r.backend->process.max_message_bytes, std::size_t(64) << 20);
+}
+
+// A message from a document the web view no longer shows is dropped; the one it shows is served.
+TEST(BridgeHost, MessagesOfAnotherDocumentAreDropped) {
+    auto r = run({[](FakeBackend& b) {
+        b.listener->on_document(main_webview(b), 41, kStudioPage);
+        size_t before = b.scripts().size();
+        post(b, envelope(b, "plugin:event|emit", R"({"event":"x"})"), 40);
+        EXPECT_TRUE(answers(b, before).empty()) << "a stale document's call was answered";
+        post(b, envelope(b, "plugin:event|emit", R"({"event":"x"})"), 41);
+        EXPECT_EQ(answers(b, before),
+                  std::vector<std::string>{"window.__NUVET_INTERNALS__.runCallback(1, null)"});
+    }});
+    EXPECT_EQ(r.status, 0);
+}
+
+// An iframe (or any document) is judged by its own address, whatever the main frame shows.
+TEST(BridgeHost, FramesAreClassifiedByTheirOwnAddress) {
+    run({[](FakeBackend& b) {
+        b.listener->on_document(main_webview(b), 7, kStudioPage);
+        size_t before = b.scripts().size();
+        post(b, envelope(b, "plugin:event|emit", R"({"event":"x"})"), 7, "https://evil.example/frame", false);
+        EXPECT_EQ(answers(b, before),
+                  std::vector<std::string>{"window.__NUVET_INTERNALS__.runCallback(2, \"Command "
+                                           "plugin:event|emit not allowed by ACL\")"});
+    }});
+}
+
+// Listeners belong to their document: after the main frame shows a new one, no event reaches the
+// old ids and an old close-requested listener keeps no window open.
+TEST(BridgeHost, ANewDocumentTakesNoneOfTheOldListeners) {
+    auto r =
+        run({[](FakeBackend& b) {
+                 b.listener->on_document(main_webview(b), 1, kStudioPage);
+                 post(b, envelope(b, "plugin:event|listen", kListenResize), 1);
+                 post(b, envelope(b, "plugin:event|listen", kListenClose), 1);
+                 ASSERT_EQ(answers(b).size(), 2u);
+                 b.listener->on_document(main_webview(b), 2, "https://evil.example/");
+                 size_t before = b.scripts().size();
+                 b.listener->on_window_geometry(
+                     b.windows.at(0).id, native::WindowGeometry{{0, 0}, {900, 700}, {0, 0}, {900, 700}, 1.0});
+                 for (size_t i = before; i < b.scripts().size(); ++i)
+                     EXPECT_EQ(b.scripts()[i].second.find("nuvet://resize"), std::string::npos)
+                         << "delivered to a gone document";
+             },
+             [](FakeBackend& b) { b.listener->on_close_asked(b.windows.at(0).id); }});
+    EXPECT_EQ(r.backend->closed.size(), 1u) << "a gone document's listener kept the window open";
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(BridgeHost, AListenerOfTheShownDocumentStillKeepsTheWindowOpen) {
+    auto r = run({[](FakeBackend& b) {
+                      b.listener->on_document(main_webview(b), 1, kStudioPage);
+                      post(b, envelope(b, "plugin:event|listen", kListenClose), 1);
+                  },
+                  [](FakeBackend& b) { b.listener->on_close_asked(b.windows.at(0).id); }});
+    EXPECT_TRUE(r.backend->closed.empty());
+}
+
+// A flood of wrong keys, over both paths, writes a few lines and then a count per interval.
+TEST(BridgeHost, WrongKeyLinesAreBounded) {
+    auto r = run({[](FakeBackend& b) {
+        for (int i = 0; i < 500; ++i)
+            b.listener->on_message_refused(main_webview(b));
+        for (int i = 0; i < 500; ++i)
+            post(b, envelope(b, "plugin:event|emit", R"({"event":"x"})", "X123456789abcdefghij"), 0);
+        native::SchemeRequest request{1,
+                                      main_webview(b),
+                                      "ipc",
+                                      "POST",
+                                      "ipc://localhost/plugin%3Aevent%7Cemit",
+                                      {{"Nuvet-Invoke-Key", "wrong"},
+                                       {"Origin", "https://studio.corvanta.app"},
+                                       {"Nuvet-Callback", "1"},
+                                       {"Nuvet-Error", "2"}}};
+        for (native::RequestId id = 1; id <= 500; ++id) {
+            request.id = id;
+            b.listener->on_scheme_request(request);
+        }
+        EXPECT_EQ(b.failed_requests.size(), 500u);
+        EXPECT_TRUE(b.body_reads.empty());
+        ASSERT_EQ(b.scheduled.size(), 1u) << "one flush for the whole flood";
+        b.run_scheduled();
+    }});
+    ASSERT_EQ(r.stderr_lines.size(), 6u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(
+            r.stderr_lines[i],
+            "dropped a call with an invalid invoke key; the page is not allowed to call native commands");
+    EXPECT_EQ(r.stderr_lines[5], "dropped 1495 more calls with an invalid invoke key");
+    for (const auto& line : r.stderr_lines)
+        EXPECT_EQ(line.find(r.backend->process.invoke_key), std::string::npos);
+}
+
+// A page that never runs the registration script gets its answer at the time bound.
+TEST(BridgeHost, ListenIsAnsweredAtTheTimeBoundWhenThePageDoesNotRunTheScript) {
+    run({[](FakeBackend& b) {
+        b.script_outcome = [](native::WebViewId, const std::string&) -> std::optional<Status> {
+            return std::nullopt;
+        };
+        b.listener->on_document(main_webview(b), 1, kStudioPage);
+        size_t before = b.scripts().size();
+        post(b, envelope(b, "plugin:event|listen", kListenResize), 1);
+        EXPECT_TRUE(answers(b, before).empty());
+        b.script_outcome = nullptr;
+        b.run_scheduled();
+        EXPECT_EQ(answers(b, before),
+                  std::vector<std::string>{"window.__NUVET_INTERNALS__.runCallback(2, \"the page "
+                                           "did not run the script in time\")"});
+        // The late outcome changes nothing.
+        for (auto& done : std::exchange(b.pending_evaluations, {}))
+            done({});
+        EXPECT_EQ(answers(b, before).size(), 1u);
+    }});
+}
+
+TEST(BridgeHost, PagesGetNoFullScreenAndCaptureOnlyWhenTheUserSaysSo) {
+    run({[](FakeBackend& b) {
+        using native::PermissionKind;
+        using native::PermissionVerdict;
+        auto ask = [&](PermissionKind kind, const char* url) {
+            return b.listener->on_permission_request(main_webview(b), {kind, url});
+        };
+        for (auto kind : {PermissionKind::FullScreen, PermissionKind::PointerLock, PermissionKind::Other}) {
+            EXPECT_EQ(ask(kind, kStudioPage), PermissionVerdict::Deny);
+            EXPECT_EQ(ask(kind, "https://evil.example/"), PermissionVerdict::Deny);
+        }
+        EXPECT_EQ(ask(PermissionKind::Camera, "https://evil.example/"), PermissionVerdict::Deny);
+        EXPECT_EQ(ask(PermissionKind::Camera, "http://studio.corvanta.app/"), PermissionVerdict::Deny);
+        EXPECT_EQ(ask(PermissionKind::Camera, kStudioPage), PermissionVerdict::AskUser);
+        b.listener->on_permission_answer(main_webview(b), {PermissionKind::Camera, kStudioPage}, true);
+        b.listener->on_permission_answer(main_webview(b), {PermissionKind::Microphone, kStudioPage}, false);
+        EXPECT_EQ(ask(PermissionKind::Camera, "https://studio.corvanta.app/other"), PermissionVerdict::Allow);
+        EXPECT_EQ(ask(PermissionKind::Microphone, kStudioPage), PermissionVerdict::Deny);
+        EXPECT_EQ(ask(PermissionKind::CameraAndMicrophone, kStudioPage), PermissionVerdict::AskUser);
+    }});
+}
+
+} // namespace
