@@ -1,6 +1,7 @@
 // Calls per second of reading an ipc request and dispatching a cheap command, native side only.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/ipc_scheme.hpp"
@@ -43,15 +44,24 @@ int main() {
                                    {"Nuvet-Invoke-Key", key},
                                    {"Origin", "https://studio.corvanta.app"},
                                    {"Nuvet-Callback", "1"},
-                                   {"Nuvet-Error", "2"}},
-                                  {body.begin(), body.end()}};
+                                   {"Nuvet-Error", "2"}}};
+    const std::vector<std::uint8_t> bytes(body.begin(), body.end());
     Caller caller{1, "main", 1, "main"};
     const int calls = 200000;
     size_t answered = 0;
+    // The platform hands the body over as soon as it is asked for, as a read of a small body does.
+    std::optional<IpcSchemeServer> server;
+    server.emplace(dispatcher,
+                   IpcSchemeServer::Platform{
+                       [&](native::RequestId, native::SchemeResponse r) { answered += r.status == 200; },
+                       [](native::RequestId) {},
+                       [&](native::RequestId id, std::size_t) {
+                           server->on_body(id, {native::SchemeBody::Outcome::Read, bytes});
+                       },
+                       [](const Caller&) { return true; }});
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < calls; ++i)
-        serve_ipc_request(request, caller, dispatcher,
-                          [&](native::SchemeResponse r) { answered += r.status == 200; });
+        server->on_request(request, caller);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("read+dispatch: %d calls in %.3f s, %.0f calls/s (%zu answered)\n", calls, seconds,
                 calls / seconds, answered);

@@ -154,7 +154,9 @@ enum class PermissionKind { FullScreen, PointerLock, Camera, Microphone, CameraA
 enum class PermissionVerdict { Deny, Allow, AskUser };
 struct PermissionRequest {
     PermissionKind kind = PermissionKind::Other;
-    std::string document_url; // the web view's committed main-frame document
+    // The web view's main-frame document as last announced (on_document); empty between a
+    // commit and its announcement, and for a document that runs no script.
+    std::string document_url;
 };
 
 struct SchemeResponse {
@@ -207,7 +209,8 @@ public:
     // The main frame of a web view now shows a new document (a load committed, a page came back
     // from history, or a process swap put a new document in place).
     virtual void on_document(WebViewId, DocumentId, std::string url) = 0;
-    // Asked when a page wants full screen, pointer lock, camera, microphone and the like.
+    // Asked when a page wants full screen, pointer lock, camera, microphone and the like. Full
+    // screen must be decided on the spot: AskUser refuses it.
     virtual PermissionVerdict on_permission_request(WebViewId, const PermissionRequest&) = 0;
     // The user's answer to a request the core let the backend ask about.
     virtual void on_permission_answer(WebViewId, const PermissionRequest&, bool granted) = 0;
@@ -246,8 +249,9 @@ public:
     virtual void finish_scheme_request(RequestId, SchemeResponse) = 0;
     // Ends a request with a network-level failure (the page's fetch rejects), at once.
     virtual void fail_scheme_request(RequestId) = 0;
-    // Reads the request's body without blocking the loop; on_scheme_body follows. A body longer
-    // than `cap` bytes is not kept: its outcome is TooLarge.
+    // Reads the request's body without blocking the loop; on_scheme_body follows, never inside
+    // this call. A body longer than `cap` bytes is not kept: its outcome is TooLarge. A body is
+    // read once (a second read fails); for a request that has ended nothing follows.
     virtual void read_scheme_body(RequestId, std::size_t cap) = 0;
     // Main thread: runs `task` on the main thread once `delay` has passed.
     virtual void schedule(std::chrono::milliseconds delay, std::function<void()> task) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The GTK3 + WebKitGTK implementation of the native interface. Every member runs on the main
-// thread except wake(), finish_scheme_request() and evaluate_script(), which hop there.
+// thread except wake(), finish_scheme_request(), fail_scheme_request() and evaluate_script(),
+// which hop there.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -9,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "platform/gtk/gobject_ref.hpp"
 #include "platform/native.hpp"
@@ -38,6 +41,8 @@ struct DragState {
     guint pending_leave = 0;
 };
 
+struct PermissionAsk;
+
 struct WebViewRecord {
     GtkBackend* backend = nullptr;
     WebViewId id = 0;
@@ -46,6 +51,11 @@ struct WebViewRecord {
     bool drag_drop_enabled = true;
     bool load_failed = false; // a failed load reports no finish
     DragState drag;
+    // The main frame's document as the web process extension last announced it.
+    DocumentId document = 0;
+    std::string document_url;
+    std::vector<PermissionAsk*> asks; // questions on screen, owned by their dialogs
+    bool had_fullscreen = false;      // the page asked for full screen at least once
 };
 
 class GtkBackend final : public Backend {
@@ -53,7 +63,7 @@ class GtkBackend final : public Backend {
     GtkBackend() = default;
     ~GtkBackend() override;
 
-    Status init(Listener&) override;
+    Status init(Listener&, const ProcessSpec&) override;
     void run() override;
     void stop() override;
     void wake() override;
@@ -64,9 +74,12 @@ class GtkBackend final : public Backend {
     std::optional<WindowGeometry> window_geometry(WindowId) override;
     std::optional<WindowState> window_state(WindowId) override;
 
-    void evaluate_script(WebViewId, const std::string& script) override;
+    void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) override;
     void reload(WebViewId) override;
     void finish_scheme_request(RequestId, SchemeResponse) override;
+    void fail_scheme_request(RequestId) override;
+    void read_scheme_body(RequestId, std::size_t cap) override;
+    void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
 
     std::vector<Monitor> monitors() override;
     std::optional<LogicalPoint> cursor_position() override;
@@ -74,20 +87,36 @@ class GtkBackend final : public Backend {
 
     // Entry points for the GTK and WebKit callbacks (main thread).
     Listener& listener() { return *m_listener; }
+    const ProcessSpec& process_spec() const { return m_spec; }
+    const std::string& web_extension_dir() const { return m_extension_dir; }
     void report_geometry(WindowRecord&);
     void report_theme_to_all();
     void forget_window(WindowRecord&);
     void forget_webview(WebViewRecord&);
     void take_scheme_request(WebKitURISchemeRequest*);
+    void report_scheme_body(RequestId, SchemeBody);
     WebViewRecord* webview_by_view(WebKitWebView*);
+    WebViewRecord* webview_by_id(WebViewId);
     WindowRecord* window_by_id(WindowId);
 
   private:
+    struct LiveRequest {
+        GRef<WebKitURISchemeRequest> request;
+        WebViewId webview = 0;
+        bool body_taken = false;
+        GRef<GCancellable> body_read; // set while the body is being read
+    };
+
     WebKitWebContext* web_context(const WebViewSpec&);
     void answer_scheme_request(RequestId, SchemeResponse&);
+    void refuse_scheme_request(RequestId);
+    // Removes a request from the open ones, stopping a body read in progress.
+    GRef<WebKitURISchemeRequest> take_request(std::map<RequestId, LiveRequest>::iterator);
     void cancel_requests_of(WebViewId);
 
     Listener* m_listener = nullptr;
+    ProcessSpec m_spec;
+    std::string m_extension_dir;
     std::atomic<bool> m_wake_pending{false};
     bool m_running = false;
     bool m_stop_requested = false;
@@ -96,11 +125,8 @@ class GtkBackend final : public Backend {
     std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
     GRef<WebKitWebContext> m_context;           // persistent data, shared by every web view
     GRef<WebKitWebContext> m_ephemeral_context; // private browsing
-    struct LiveRequest {
-        GRef<WebKitURISchemeRequest> request;
-        WebViewId webview = 0;
-    };
     std::map<RequestId, LiveRequest> m_requests;
+    std::set<guint> m_timers; // sources of schedule() not run yet
     RequestId m_next_request = 1;
     gulong m_theme_handlers[2] = {0, 0};
     guint m_signal_sources[2] = {0, 0};
@@ -114,6 +140,14 @@ void connect_quit_shortcut(GtkWidget* window, GtkBackend&);
 void configure_webview_settings(WebKitSettings*, const WebViewSpec&);
 void connect_webview_signals(WebViewRecord&);
 void connect_file_drop(WebViewRecord&);
+void connect_page_messages(WebViewRecord&);
+void connect_permission_requests(WebViewRecord&);
+// Closes the record's open permission questions, denying what they asked.
+void withdraw_permission_asks(WebViewRecord&);
+// Keeps a web view that is going away alive for a while if its page was ever full screen.
+void keep_after_fullscreen(WebViewRecord&);
+void read_body_into(GtkBackend&, RequestId, GInputStream*, GCancellable*, std::size_t cap);
+Result<std::string> find_web_extension_dir();
 bool on_main_thread();
 
 } // namespace corvanta::native::gtk

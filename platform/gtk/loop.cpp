@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -25,10 +26,25 @@ gboolean report_launched(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// GLib accepts one log writer per process, for good: the first init that drops records decides.
+void drop_platform_diagnostics() {
+    static bool installed = false;
+    if (std::exchange(installed, true))
+        return;
+    g_log_set_writer_func(
+        +[](GLogLevelFlags, const GLogField*, gsize, gpointer) { return G_LOG_WRITER_HANDLED; }, nullptr,
+        nullptr);
+}
+
 } // namespace
 
-Status GtkBackend::init(Listener& listener) {
+Status GtkBackend::init(Listener& listener, const ProcessSpec& spec) {
     m_listener = &listener;
+    m_spec = spec;
+    if (!spec.keep_platform_diagnostics)
+        drop_platform_diagnostics();
+    // Without the extension no document could post a call with a known sender: no start at all.
+    m_extension_dir = TRY(find_web_extension_dir());
     // GTK gets no arguments of ours: the program takes no command-line options.
     if (!gtk_init_check(nullptr, nullptr))
         return Error::platform("cannot open the display");
@@ -80,6 +96,25 @@ void GtkBackend::wake() {
         this, nullptr);
 }
 
+void GtkBackend::schedule(std::chrono::milliseconds delay, std::function<void()> task) {
+    struct Timer {
+        GtkBackend* backend;
+        guint source;
+        std::function<void()> task;
+    };
+    auto* timer = new Timer{this, 0, std::move(task)};
+    timer->source = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, guint(std::max<std::chrono::milliseconds::rep>(delay.count(), 0)),
+        +[](gpointer data) -> gboolean {
+            auto* timer = static_cast<Timer*>(data);
+            timer->backend->m_timers.erase(timer->source);
+            timer->task();
+            return G_SOURCE_REMOVE;
+        },
+        timer, +[](gpointer data) { delete static_cast<Timer*>(data); });
+    m_timers.insert(timer->source);
+}
+
 GtkBackend::~GtkBackend() {
     if (m_listener) {
         GtkSettings* settings = gtk_settings_get_default();
@@ -90,12 +125,17 @@ GtkBackend::~GtkBackend() {
     for (guint source : m_signal_sources)
         if (source)
             g_source_remove(source);
+    for (auto& [id, live] : m_requests)
+        if (live.body_read)
+            g_cancellable_cancel(live.body_read.get());
     m_requests.clear();
+    for (guint timer : m_timers)
+        g_source_remove(timer);
     // Windows still open at the end go away without reporting to a core that is shutting down.
     for (auto& [id, record] : m_webviews) {
         g_signal_handlers_disconnect_by_data(record->view, record.get());
-        g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(record->view),
-                                             record.get());
+        withdraw_permission_asks(*record);
+        keep_after_fullscreen(*record);
         if (record->drag.pending_leave)
             g_source_remove(record->drag.pending_leave);
     }

@@ -1,10 +1,8 @@
-// The WebKit web context: persistent website data, the custom schemes and their requests.
-
-#include <libsoup/soup.h>
-
-#include <strings.h>
+// The WebKit web contexts: persistent website data, the custom schemes, and the web process
+// extension every content process loads with the run's facts.
 
 #include "platform/gtk/gtk_backend.hpp"
+#include "platform/gtk/web_extension/page_messages.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -46,6 +44,16 @@ void on_download(WebKitWebContext*, WebKitDownload* download, gpointer data) {
     webkit_download_cancel(download);
 }
 
+// Asked before each new content process starts; the invoke key reaches the extension only this way.
+void on_initialize_extensions(WebKitWebContext* context, gpointer data) {
+    auto* backend = static_cast<GtkBackend*>(data);
+    const ProcessSpec& spec = backend->process_spec();
+    webkit_web_context_set_web_extensions_directory(context, backend->web_extension_dir().c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        context, g_variant_new(web_extension::k_init_data_type, spec.invoke_key.c_str(),
+                               guint64(spec.max_message_bytes), gboolean(spec.keep_platform_diagnostics)));
+}
+
 GRef<WebKitWebContext> make_context(GRef<WebKitWebsiteDataManager> manager, GtkBackend& backend) {
     GRef<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
@@ -56,34 +64,9 @@ GRef<WebKitWebContext> make_context(GRef<WebKitWebsiteDataManager> manager, GtkB
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
     }
     g_signal_connect(context.get(), "download-started", G_CALLBACK(on_download), &backend);
+    g_signal_connect(context.get(), "initialize-web-extensions", G_CALLBACK(on_initialize_extensions),
+                     &backend);
     return context;
-}
-
-std::vector<std::uint8_t> read_all(GInputStream* stream) {
-    std::vector<std::uint8_t> body;
-    if (!stream)
-        return body;
-    std::uint8_t chunk[64 * 1024];
-    for (;;) {
-        gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-        if (n <= 0)
-            break;
-        body.insert(body.end(), chunk, chunk + n);
-    }
-    return body;
-}
-
-std::vector<Header> read_headers(SoupMessageHeaders* headers) {
-    std::vector<Header> out;
-    if (!headers)
-        return out;
-    soup_message_headers_foreach(
-        headers,
-        +[](const char* name, const char* value, gpointer data) {
-            static_cast<std::vector<Header>*>(data)->emplace_back(name, value);
-        },
-        &out);
-    return out;
 }
 
 } // namespace
@@ -98,82 +81,6 @@ WebKitWebContext* GtkBackend::web_context(const WebViewSpec& spec) {
     if (!m_context)
         m_context = make_context(persistent_data_manager(spec.app_identifier), *this);
     return m_context.get();
-}
-
-void GtkBackend::take_scheme_request(WebKitURISchemeRequest* request) {
-    WebViewRecord* record = webview_by_view(webkit_uri_scheme_request_get_web_view(request));
-    if (!record) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such web view");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
-    SchemeRequest out;
-    out.id = m_next_request++;
-    out.webview = record->id;
-    out.scheme = webkit_uri_scheme_request_get_scheme(request);
-    const gchar* method = webkit_uri_scheme_request_get_http_method(request);
-    out.method = method ? method : "GET";
-    out.uri = webkit_uri_scheme_request_get_uri(request);
-    out.headers = read_headers(webkit_uri_scheme_request_get_http_headers(request));
-    GRef<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
-    out.body = read_all(body.get());
-    m_requests.emplace(out.id, LiveRequest{GRef<WebKitURISchemeRequest>::ref(request), record->id});
-    m_listener->on_scheme_request(std::move(out));
-}
-
-void GtkBackend::finish_scheme_request(RequestId id, SchemeResponse response) {
-    if (on_main_thread()) {
-        answer_scheme_request(id, response);
-        return;
-    }
-    struct Hop {
-        GtkBackend* backend;
-        RequestId id;
-        SchemeResponse response;
-    };
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-            auto* hop = static_cast<Hop*>(data);
-            hop->backend->answer_scheme_request(hop->id, hop->response);
-            return G_SOURCE_REMOVE;
-        },
-        new Hop{this, id, std::move(response)}, +[](gpointer data) { delete static_cast<Hop*>(data); });
-}
-
-void GtkBackend::answer_scheme_request(RequestId id, SchemeResponse& response) {
-    auto it = m_requests.find(id);
-    if (it == m_requests.end())
-        return; // already answered, or its web view is gone
-    GRef<WebKitURISchemeRequest> request = std::move(it->second.request);
-    m_requests.erase(it);
-
-    gsize length = response.body.size();
-    GBytes* bytes = g_bytes_new(response.body.data(), length);
-    GRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
-    GRef<WebKitURISchemeResponse> answer(webkit_uri_scheme_response_new(stream.get(), gint64(length)));
-    webkit_uri_scheme_response_set_status(answer.get(), guint(response.status), nullptr);
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [name, value] : response.headers) {
-        if (strcasecmp(name.c_str(), "Content-Type") == 0)
-            webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
-        soup_message_headers_append(headers, name.c_str(), value.c_str());
-    }
-    webkit_uri_scheme_response_set_http_headers(answer.get(), headers); // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request.get(), answer.get());
-}
-
-void GtkBackend::cancel_requests_of(WebViewId webview) {
-    std::vector<RequestId> gone;
-    for (auto& [id, live] : m_requests)
-        if (live.webview == webview)
-            gone.push_back(id);
-    for (RequestId id : gone) {
-        m_requests.erase(id);
-        m_listener->on_request_cancelled(id);
-    }
 }
 
 } // namespace corvanta::native::gtk

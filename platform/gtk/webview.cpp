@@ -1,4 +1,6 @@
-// Web views: settings, page scripts, the "ipc" message handler, loading and script evaluation.
+// Web views: settings, page scripts, loading and script evaluation. Call messages come from the
+// web process extension (page_messages.cpp); no script message handler is registered, so a
+// document has no other way to post one.
 
 #include "platform/gtk/gtk_backend.hpp"
 
@@ -15,16 +17,6 @@ void add_scripts(WebKitUserContentManager* manager, const std::vector<UserScript
         webkit_user_content_manager_add_script(manager, user_script);
         webkit_user_script_unref(user_script);
     }
-}
-
-void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-    auto& record = *static_cast<WebViewRecord*>(data);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!value || !jsc_value_is_string(value))
-        return; // only text envelopes are calls
-    GText body(jsc_value_to_string(value));
-    const gchar* uri = webkit_web_view_get_uri(record.view);
-    record.backend->listener().on_script_message(record.id, body.get() ? body.get() : "", uri ? uri : "");
 }
 
 void add_to_window(WindowRecord& window, WebViewRecord& record, bool visible) {
@@ -53,6 +45,9 @@ void configure_webview_settings(WebKitSettings* settings, const WebViewSpec& spe
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_javascript(settings, !spec.javascript_disabled);
+    // A page restored from the page cache would get no new posting function and no document
+    // announcement: every visit loads a new document instead.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
 }
 
 Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
@@ -70,10 +65,6 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
 
     GRef<WebKitUserContentManager> manager(webkit_user_content_manager_new());
     add_scripts(manager.get(), spec.scripts);
-    // Connected before the name is registered, so no early message is missed.
-    g_signal_connect(manager.get(), "script-message-received::ipc", G_CALLBACK(on_script_message),
-                     record.get());
-    webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc");
 
     GRef<WebKitSettings> settings(webkit_settings_new());
     configure_webview_settings(settings.get(), spec);
@@ -86,6 +77,8 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
         webkit_web_view_set_background_color(record->view, &colour);
     }
     connect_webview_signals(*record);
+    connect_page_messages(*record);
+    connect_permission_requests(*record);
     if (spec.drag_drop_enabled)
         connect_file_drop(*record);
     add_to_window(*window, *record, spec.visible);
@@ -104,38 +97,71 @@ WebViewRecord* GtkBackend::webview_by_view(WebKitWebView* view) {
     return nullptr;
 }
 
+WebViewRecord* GtkBackend::webview_by_id(WebViewId id) {
+    auto it = m_webviews.find(id);
+    return it == m_webviews.end() ? nullptr : it->second.get();
+}
+
 void GtkBackend::forget_webview(WebViewRecord& record) {
     WebViewId id = record.id;
     g_signal_handlers_disconnect_by_data(record.view, &record);
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(record.view), &record);
+    withdraw_permission_asks(record);
+    keep_after_fullscreen(record);
     if (record.drag.pending_leave)
         g_source_remove(record.drag.pending_leave);
     cancel_requests_of(id);
     m_webviews.erase(id);
 }
 
-void GtkBackend::evaluate_script(WebViewId id, const std::string& script) {
+void GtkBackend::evaluate_script(WebViewId id, const std::string& script, ScriptDone done) {
     if (!on_main_thread()) {
         struct Hop {
             GtkBackend* backend;
             WebViewId id;
             std::string script;
+            ScriptDone done;
         };
         g_idle_add_full(
             G_PRIORITY_DEFAULT,
             +[](gpointer data) -> gboolean {
                 auto* hop = static_cast<Hop*>(data);
-                hop->backend->evaluate_script(hop->id, hop->script);
+                hop->backend->evaluate_script(hop->id, hop->script, std::move(hop->done));
                 return G_SOURCE_REMOVE;
             },
-            new Hop{this, id, script}, +[](gpointer data) { delete static_cast<Hop*>(data); });
+            new Hop{this, id, script, std::move(done)},
+            +[](gpointer data) { delete static_cast<Hop*>(data); });
         return;
     }
     auto it = m_webviews.find(id);
-    if (it == m_webviews.end())
+    if (it == m_webviews.end()) {
+        // Reported from the loop, so the caller is never re-entered from inside its own call.
+        if (done)
+            schedule(std::chrono::milliseconds(0),
+                     [done = std::move(done)] { done(Error::runtime("web view not found")); });
         return;
+    }
+    GAsyncReadyCallback finished = nullptr;
+    ScriptDone* held = nullptr;
+    if (done) {
+        held = new ScriptDone(std::move(done));
+        finished = +[](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<ScriptDone> done(static_cast<ScriptDone*>(data));
+            GError* error = nullptr;
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (value)
+                g_object_unref(value);
+            if (!error) {
+                (*done)(Status{});
+                return;
+            }
+            std::string message = error->message ? error->message : "script failed";
+            g_error_free(error);
+            (*done)(Error::runtime(std::move(message)));
+        };
+    }
     webkit_web_view_evaluate_javascript(it->second->view, script.data(), gssize(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+                                        nullptr, nullptr, finished, held);
 }
 
 void GtkBackend::reload(WebViewId id) {

@@ -53,6 +53,13 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     if (event == WEBKIT_LOAD_STARTED)
         record.load_failed = false;
     const gchar* uri = webkit_web_view_get_uri(view);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        // The new document is announced right after its commit; until then (and for good, if it
+        // runs no script) nothing is known about it, and questions asked for the old one are void.
+        record.document = 0;
+        record.document_url.clear();
+        withdraw_permission_asks(record);
+    }
     if (event == WEBKIT_LOAD_COMMITTED)
         record.backend->listener().on_page_load(record.id, uri ? uri : "", LoadPhase::Started);
     else if (event == WEBKIT_LOAD_FINISHED && !record.load_failed)

@@ -57,8 +57,8 @@ class Driver final : public Listener {
         std::fprintf(stderr, "driver: drag %d (%zu paths) at %g,%g\n", int(phase), paths.size(), p.x, p.y);
     }
     void on_scheme_request(SchemeRequest request) override {
-        std::fprintf(stderr, "driver: %s %s (%zu headers, %zu bytes)\n", request.method.c_str(),
-                     request.uri.c_str(), request.headers.size(), request.body.size());
+        std::fprintf(stderr, "driver: %s %s (%zu headers)\n", request.method.c_str(), request.uri.c_str(),
+                     request.headers.size());
         std::string path = request.uri.substr(0, request.uri.find_first_of("?#"));
         const std::string prefix = "nuvet://localhost/";
         path = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : "index.html";
@@ -69,11 +69,30 @@ class Driver final : public Listener {
                 response.headers.emplace_back("Access-Control-Allow-Origin", value);
         m_backend.finish_scheme_request(request.id, std::move(response));
     }
+    void on_scheme_body(RequestId id, SchemeBody body) override {
+        std::fprintf(stderr, "driver: body of %llu: outcome %d, %zu bytes\n", (unsigned long long)id,
+                     int(body.outcome), body.bytes.size());
+    }
     void on_request_cancelled(RequestId id) override {
         std::fprintf(stderr, "driver: request %llu cancelled\n", (unsigned long long)id);
     }
-    void on_script_message(WebViewId, std::string body, std::string url) override {
-        std::fprintf(stderr, "driver: message from %s: %s\n", url.c_str(), body.c_str());
+    void on_script_message(WebViewId, ScriptMessage message) override {
+        std::fprintf(stderr, "driver: message from %s (%s frame, document %016llx): %s\n",
+                     message.frame_url.c_str(), message.main_frame ? "main" : "sub",
+                     (unsigned long long)message.document, message.body.c_str());
+    }
+    void on_message_refused(WebViewId) override { std::fprintf(stderr, "driver: message refused\n"); }
+    void on_document(WebViewId, DocumentId document, std::string url) override {
+        std::fprintf(stderr, "driver: document %016llx %s\n", (unsigned long long)document, url.c_str());
+    }
+    PermissionVerdict on_permission_request(WebViewId, const PermissionRequest& request) override {
+        std::fprintf(stderr, "driver: permission %d asked by %s\n", int(request.kind),
+                     request.document_url.c_str());
+        return PermissionVerdict::AskUser;
+    }
+    void on_permission_answer(WebViewId, const PermissionRequest& request, bool granted) override {
+        std::fprintf(stderr, "driver: permission %d %s\n", int(request.kind),
+                     granted ? "granted" : "refused");
     }
     void on_page_load(WebViewId, std::string url, LoadPhase phase) override {
         std::fprintf(stderr, "driver: load %s %s\n", phase == LoadPhase::Started ? "started" : "finished",
@@ -103,7 +122,11 @@ class Driver final : public Listener {
 int main(int argc, char** argv) {
     auto backend = make_backend();
     Driver driver(*backend, argc > 1 ? argv[1] : "https://localhost:48443/?v=3");
-    if (auto status = backend->init(driver); !status.ok()) {
+    ProcessSpec spec;
+    spec.invoke_key = "driver-key";
+    spec.max_message_bytes = 1 << 20;
+    spec.keep_platform_diagnostics = true;
+    if (auto status = backend->init(driver, spec); !status.ok()) {
         std::fprintf(stderr, "%s\n", status.error().message.c_str());
         return 101;
     }

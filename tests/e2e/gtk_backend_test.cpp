@@ -1,38 +1,57 @@
 // The GTK backend against a real X server (run under Xvfb): windows, web views, page scripts,
-// scheme requests answered from other threads, script messages, closing with requests in flight.
+// the web process extension that names each call's sender, scheme requests and their bodies,
+// script evaluation, permissions, closing with requests in flight.
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "platform/gtk/gtk_backend.hpp"
+#include "platform/gtk/web_extension/envelope_key.hpp"
 
 namespace corvanta::native::gtk {
 namespace {
 
+constexpr const char* k_key = "Tst.Key:9+=^!/*?&<>@";
+constexpr std::size_t k_cap = 64 * 1024;
+
 struct Message {
-    std::string body, frame_url;
+    ScriptMessage facts;
+    std::string text; // the envelope's "m" member
 };
 
-// Records every fact; pages are answered from a table of paths on the "nuvet" scheme.
+// Records every fact; pages are answered from a table of paths on the "nuvet" scheme, any host.
 class Recorder final : public Listener {
   public:
     Backend* backend = nullptr;
     std::function<void()> after_each;
-    std::map<std::string, std::string> pages; // "nuvet://localhost/<path>" → HTML
+    std::map<std::string, std::string> pages; // "<path>" of "nuvet://<host>/<path>" → HTML
+    std::set<std::string> held_pages;         // requested but never answered
     bool answer_pages_from_worker = false;
     std::function<bool(const std::string&)> allow_navigation = [](const std::string&) { return true; };
+    std::function<PermissionVerdict(const PermissionRequest&)> verdict = [](const PermissionRequest&) {
+        return PermissionVerdict::Deny;
+    };
 
     std::vector<SchemeRequest> ipc_requests;
     std::vector<std::string> page_requests;
+    std::map<RequestId, SchemeBody> bodies;
     std::vector<Message> messages;
+    int refused = 0;
+    std::vector<std::pair<DocumentId, std::string>> documents;
+    std::vector<PermissionRequest> permission_asks;
+    std::vector<std::pair<PermissionRequest, bool>> permission_answers;
     std::vector<std::pair<std::string, LoadPhase>> loads;
     std::vector<WindowGeometry> geometries;
     std::vector<RequestId> cancelled;
     std::vector<Theme> themes;
+    std::vector<WindowState> states;
     int close_asked = 0, closing = 0;
 
     void on_launched() override {}
@@ -51,12 +70,17 @@ class Recorder final : public Listener {
     void on_theme(WindowId, Theme theme) override {
         note([&] { themes.push_back(theme); });
     }
+    void on_window_state(WindowId, const WindowState& state) override {
+        note([&] { states.push_back(state); });
+    }
     void on_drag(WindowId, DragPhase, std::vector<std::string>, LogicalPoint) override {}
     void on_scheme_request(SchemeRequest request) override {
         if (request.scheme == "ipc")
             return note([&] { ipc_requests.push_back(std::move(request)); });
-        std::string path = request.uri.substr(request.uri.find("localhost/") + 10);
+        std::string path = request.uri.substr(request.uri.find('/', std::string("nuvet://").size()) + 1);
         page_requests.push_back(path);
+        if (held_pages.contains(path))
+            return note([] {});
         std::string html = pages.contains(path) ? pages[path] : "missing";
         SchemeResponse response{200, {{"Content-Type", "text/html"}}, {html.begin(), html.end()}};
         if (answer_pages_from_worker)
@@ -67,11 +91,32 @@ class Recorder final : public Listener {
             backend->finish_scheme_request(request.id, std::move(response));
         note([] {});
     }
+    void on_scheme_body(RequestId id, SchemeBody body) override {
+        note([&] { bodies[id] = std::move(body); });
+    }
     void on_request_cancelled(RequestId id) override {
         note([&] { cancelled.push_back(id); });
     }
-    void on_script_message(WebViewId, std::string body, std::string url) override {
-        note([&] { messages.push_back({std::move(body), std::move(url)}); });
+    void on_script_message(WebViewId, ScriptMessage message) override {
+        auto envelope = nlohmann::json::parse(message.body, nullptr, false);
+        std::string text = envelope.is_object() && envelope.contains("m") && envelope["m"].is_string()
+                               ? envelope["m"].get<std::string>()
+                               : "";
+        note([&] { messages.push_back({std::move(message), std::move(text)}); });
+    }
+    void on_message_refused(WebViewId) override {
+        note([&] { ++refused; });
+    }
+    void on_document(WebViewId, DocumentId document, std::string url) override {
+        note([&] { documents.emplace_back(document, std::move(url)); });
+    }
+    PermissionVerdict on_permission_request(WebViewId, const PermissionRequest& request) override {
+        PermissionVerdict answer = verdict(request);
+        note([&] { permission_asks.push_back(request); });
+        return answer;
+    }
+    void on_permission_answer(WebViewId, const PermissionRequest& request, bool granted) override {
+        note([&] { permission_answers.emplace_back(request, granted); });
     }
     void on_page_load(WebViewId, std::string url, LoadPhase phase) override {
         note([&] { loads.emplace_back(std::move(url), phase); });
@@ -81,10 +126,13 @@ class Recorder final : public Listener {
     void on_quit() override {}
     void on_menu_item(std::string) override {}
 
-    bool has_message(const std::string& body) const {
-        return std::any_of(messages.begin(), messages.end(),
-                           [&](const Message& m) { return m.body == body; });
+    const Message* message(const std::string& text) const {
+        auto it =
+            std::find_if(messages.begin(), messages.end(), [&](const Message& m) { return m.text == text; });
+        return it == messages.end() ? nullptr : &*it;
     }
+    bool has_message(const std::string& text) const { return message(text) != nullptr; }
+    bool loaded() const { return !loads.empty() && loads.back().second == LoadPhase::Finished; }
 
   private:
     template <typename F> void note(F&& change) {
@@ -98,7 +146,8 @@ class GtkBackendTest : public testing::Test {
   protected:
     void SetUp() override {
         recorder.backend = &backend;
-        ASSERT_TRUE(backend.init(recorder).ok());
+        ProcessSpec spec{k_key, k_cap, true};
+        ASSERT_TRUE(backend.init(recorder, spec).ok());
     }
 
     // Runs the loop until `done` holds after some fact, or the time runs out.
@@ -150,14 +199,60 @@ class GtkBackendTest : public testing::Test {
         ASSERT_TRUE(backend.create_webview(1, view).ok());
     }
 
+    WebKitWebView* view() { return backend.webview_by_id(7)->view; }
+
+    // Page script that posts the text of `expression` as a call message carrying the run's key.
     static std::string post(const std::string& expression) {
-        return "window.webkit.messageHandlers.ipc.postMessage(" + expression + ")";
+        return std::string("window.__NUVET_IPC_POST__(JSON.stringify({__NUVET_INVOKE_KEY__: '") + k_key +
+               "', m: String(" + expression + ")}))";
     }
 
     Recorder recorder;
     GtkBackend backend;
     guint m_timer = 0;
 };
+
+// Whether a call message carries the key is judged at its top level only, before it leaves the
+// web process.
+TEST(EnvelopeKey, OnlyTheTopLevelKeyMemberCounts) {
+    const std::string key = k_key;
+    const std::string member = "\"__NUVET_INVOKE_KEY__\":";
+    const std::string right = member + nlohmann::json(key).dump();
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"key alone", "{" + right + "}", true},
+        {"key after other members", "{\"cmd\":\"x\",\"payload\":{\"a\":[1,{\"b\":null}]}," + right + "}",
+         true},
+        {"key after deep nesting", "{\"a\":" + deep + "," + right + "}", true},
+        {"escaped member name and value", "{\"\\u005f_NUVET_INVOKE_KEY__\":\"Tst.Key:9+=^!\\/*?&<>\\u0040\"}",
+         true},
+        {"what follows the key is the core's to judge", "{" + right + ",]", true},
+        {"key only inside a member", "{\"payload\":{" + right + "}}", false},
+        {"no key", "{\"cmd\":\"x\"}", false},
+        {"wrong key", "{" + member + "\"Tst.Key:9+=^!/*?&<>!\"}", false},
+        {"key prefix", "{" + member + "\"Tst.Key:9+=^!/*?&<>\"}", false},
+        {"key plus more", "{" + member + "\"Tst.Key:9+=^!/*?&<>@@\"}", false},
+        {"empty key", "{" + member + "\"\"}", false},
+        {"key in an array", "{" + member + "[" + nlohmann::json(key).dump() + "]}", false},
+        {"key as an object", "{" + member + "{\"k\":" + nlohmann::json(key).dump() + "}}", false},
+        {"null key", "{" + member + "null}", false},
+        {"first of two key members wrong", "{" + member + "\"x\"," + right + "}", false},
+        {"top level is an array",
+         "[" + nlohmann::json("__NUVET_INVOKE_KEY__").dump() + "," + nlohmann::json(key).dump() + "]", false},
+        {"top level is the key string", nlohmann::json(key).dump(), false},
+        {"malformed before the key", "{\"a\":1 " + right + "}", false},
+        {"deep nesting, no key", "{\"a\":" + std::string(100000, '['), false},
+        {"empty text", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(web_extension::carries_invoke_key(c.text, key), c.accepted) << c.name;
+    EXPECT_FALSE(web_extension::carries_invoke_key("{\"__NUVET_INVOKE_KEY__\":\"\"}", ""))
+        << "a run without a key lets nothing through";
+}
 
 TEST_F(GtkBackendTest, MonitorsDescribeTheVirtualScreen) {
     auto monitors = backend.monitors();
@@ -174,8 +269,7 @@ TEST_F(GtkBackendTest, InnerSizeIsTheWebViewsAllocation) {
     open("blank");
     ASSERT_TRUE(run_until([&] {
         return !recorder.geometries.empty() &&
-               recorder.geometries.back().inner_size == PhysicalSize{640, 480} && !recorder.loads.empty() &&
-               recorder.loads.back().second == LoadPhase::Finished;
+               recorder.geometries.back().inner_size == PhysicalSize{640, 480} && recorder.loaded();
     }));
     auto geometry = backend.window_geometry(1);
     ASSERT_TRUE(geometry);
@@ -199,29 +293,202 @@ TEST_F(GtkBackendTest, UserScriptsRunInOrderAndRespectTheFrameFlag) {
     EXPECT_TRUE(recorder.has_message("frame:undefined:number"));
 }
 
-// A POST from the page reaches the core whole, and answers may come from any thread.
-TEST_F(GtkBackendTest, SchemeRequestsCarryMethodHeadersBodyAndTakeAnswersFromWorkers) {
+// Each call message carries its own document's facts, from the main frame and from an iframe of
+// another origin alike, and names the main-frame document it belongs to.
+TEST_F(GtkBackendTest, CallMessagesCarryThePostingFramesFacts) {
+    recorder.pages["top"] = "<script>" + post("'top'") +
+                            "</script><iframe src='nuvet://127.0.0.1/other?q=1'></iframe>"
+                            "<iframe srcdoc=\"<script>" +
+                            post("'srcdoc'") + "</script>\"></iframe>";
+    recorder.pages["other?q=1"] = "<script>" + post("'other origin'") + "</script>";
+    open("top");
+    ASSERT_TRUE(run_until([&] { return recorder.messages.size() >= 3; }));
+    ASSERT_EQ(recorder.documents.size(), 1u);
+    const auto& [document, document_url] = recorder.documents[0];
+    EXPECT_EQ(document_url, "nuvet://localhost/top");
+    EXPECT_NE(document, 0u);
+    struct Expected {
+        const char* text;
+        const char* frame_url;
+        bool main_frame;
+    } expected[] = {
+        {"top", "nuvet://localhost/top", true},
+        {"other origin", "nuvet://127.0.0.1/other?q=1", false},
+        {"srcdoc", "about:srcdoc", false},
+    };
+    for (const Expected& e : expected) {
+        const Message* message = recorder.message(e.text);
+        ASSERT_NE(message, nullptr) << e.text;
+        EXPECT_EQ(message->facts.frame_url, e.frame_url) << e.text;
+        EXPECT_EQ(message->facts.main_frame, e.main_frame) << e.text;
+        EXPECT_EQ(message->facts.document, document) << e.text;
+    }
+}
+
+// While a navigation is pending the web view's address is already the new one; a message the old
+// document posts then still names the old document.
+TEST_F(GtkBackendTest, FrameFactsStayTheOldDocumentsWhileANavigationIsPending) {
+    recorder.held_pages.insert("next");
+    recorder.pages["first"] = "<script>" + post("'ready'") + "</script>";
+    open("first");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("ready"); }));
+    // A load the shell starts (as the core's navigation does) moves the address at once.
+    webkit_web_view_load_uri(view(), "nuvet://localhost/next");
+    ASSERT_STREQ(webkit_web_view_get_uri(view()), "nuvet://localhost/next") << "the trap is not live";
+    backend.evaluate_script(7, post("'late'"));
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("late"); }));
+    ASSERT_STREQ(webkit_web_view_get_uri(view()), "nuvet://localhost/next");
+    const Message& late = *recorder.message("late");
+    EXPECT_EQ(late.facts.frame_url, "nuvet://localhost/first");
+    EXPECT_TRUE(late.facts.main_frame);
+    ASSERT_EQ(recorder.documents.size(), 1u);
+    EXPECT_EQ(late.facts.document, recorder.documents[0].first);
+}
+
+// A message without the run's key, or over the size cap, never crosses; the view only learns that
+// one was dropped.
+TEST_F(GtkBackendTest, KeylessAndOversizedMessagesAreRefusedInTheWebProcess) {
+    const std::string post_text = "window.__NUVET_IPC_POST__(";
+    const std::string big = "'x'.repeat(" + std::to_string(k_cap) + ")";
+    std::vector<std::string> refused = {
+        "'not json'",
+        "JSON.stringify({m: 'no key'})",
+        "JSON.stringify({__NUVET_INVOKE_KEY__: 'made-up', m: 'wrong key'})",
+        "JSON.stringify({payload: {__NUVET_INVOKE_KEY__: '" + std::string(k_key) + "'}, m: 'nested key'})",
+        "JSON.stringify({__NUVET_INVOKE_KEY__: '" + std::string(k_key) + "', m: " + big + "})",
+    };
+    std::string script = "<script>";
+    for (const std::string& text : refused)
+        script += post_text + text + ");";
+    script += "setTimeout(() => " + post("'done'") + ", 100);</script>";
+    recorder.pages["page"] = script;
+    // The same from a frame of another origin, which has the function too.
+    recorder.pages["page"] += "<iframe src='nuvet://127.0.0.1/frame'></iframe>";
+    recorder.pages["frame"] = "<script>" + post_text + "JSON.stringify({m: 'frame without key'}));</script>";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("done") && recorder.refused >= 6; }));
+    EXPECT_EQ(recorder.refused, 6);
+    ASSERT_EQ(recorder.messages.size(), 1u) << recorder.messages[0].text;
+    // Just under the cap passes: the limit is on the whole text.
+    recorder.messages.clear();
+    std::string fits = "'x'.repeat(" + std::to_string(k_cap - 100) + ")";
+    backend.evaluate_script(7, post_text + "(() => { const t = JSON.stringify({__NUVET_INVOKE_KEY__: '" +
+                                   k_key + "', m: 'fits', pad: " + fits + "}); return t + ' '.repeat(" +
+                                   std::to_string(k_cap) + " - t.length); })())");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("fits"); }));
+    EXPECT_EQ(recorder.message("fits")->facts.body.size(), k_cap);
+}
+
+// Only a string is a message; anything else is ignored without running page code (no toString,
+// no getters) and without a refusal.
+TEST_F(GtkBackendTest, NonStringPostsAreIgnoredWithoutRunningPageCode) {
+    recorder.pages["page"] =
+        "<script>const f = window.__NUVET_IPC_POST__;"
+        "const sneaky = {toString() { " +
+        post("'toString ran'") +
+        "; return '{}'; }};"
+        "Object.defineProperty(sneaky, 'length', {get() { " +
+        post("'getter ran'") +
+        "; return 1; }});"
+        "f(); f(42); f(null); f(sneaky); f([sneaky]); f(new String('boxed'));"
+        "f = null;</script><script>" +
+        post("'done:' + Object.getOwnPropertyDescriptor(window, '__NUVET_IPC_POST__').writable + ',' + "
+             "Object.getOwnPropertyDescriptor(window, '__NUVET_IPC_POST__').configurable + ',' + "
+             "Object.keys(window).includes('__NUVET_IPC_POST__') + ',' + "
+             "(delete window.__NUVET_IPC_POST__)") +
+        "</script>";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return !recorder.messages.empty(); }));
+    EXPECT_EQ(recorder.refused, 0);
+    ASSERT_EQ(recorder.messages.size(), 1u) << recorder.messages[0].text;
+    EXPECT_EQ(recorder.messages[0].text, "done:false,false,false,false");
+}
+
+// Every new main-frame document is announced once, with an id of its own; coming back through
+// history makes a new document too (no page cache), and iframes announce nothing.
+TEST_F(GtkBackendTest, EachMainFrameDocumentIsAnnouncedWithItsOwnId) {
+    recorder.pages["a"] = "<script>" + post("'a:' + history.length") +
+                          "</script><iframe src='nuvet://localhost/frame'></iframe>";
+    recorder.pages["frame"] = "<script>" + post("'frame'") + "</script>";
+    recorder.pages["b"] = "<script>" + post("'b'") + "</script>";
+    open("a");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("a:1") && recorder.has_message("frame"); }));
+    backend.evaluate_script(7, "location.href = 'nuvet://localhost/b'");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("b"); }));
+    backend.evaluate_script(7, "history.back()");
+    ASSERT_TRUE(run_until([&] { return recorder.documents.size() >= 3 && recorder.messages.size() >= 5; }));
+
+    std::vector<std::string> urls;
+    std::set<DocumentId> ids;
+    for (const auto& [id, url] : recorder.documents) {
+        urls.push_back(url);
+        ids.insert(id);
+    }
+    EXPECT_EQ(urls, (std::vector<std::string>{"nuvet://localhost/a", "nuvet://localhost/b",
+                                              "nuvet://localhost/a"}));
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.count(0), 0u);
+    // Each message names the document that was current when its frame was made.
+    std::vector<std::pair<std::string, DocumentId>> seen;
+    for (const Message& m : recorder.messages)
+        seen.emplace_back(m.text, m.facts.document);
+    const DocumentId a1 = recorder.documents[0].first, b = recorder.documents[1].first,
+                     a2 = recorder.documents[2].first;
+    std::vector<std::pair<std::string, DocumentId>> expected = {
+        {"a:1", a1}, {"frame", a1}, {"b", b}, {"a:2", a2}, {"frame", a2}};
+    std::sort(seen.begin(), seen.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+}
+
+// A request's head comes first; its body only when asked, read without blocking, whole or refused
+// past the cap. Answers may come from any thread.
+TEST_F(GtkBackendTest, SchemeBodiesAreReadOnRequestAndAnswersComeFromWorkers) {
     recorder.answer_pages_from_worker = true;
     recorder.pages["start"] =
-        "<script>" + post("{not: 'a string'}") + ";" +
-        "fetch('ipc://localhost/plugin%3Aapp%7Cname', {method: 'POST', headers: {'X-Probe': "
-        "'seven', 'Content-Type': 'application/octet-stream'}, body: new Uint8Array([0, 1, "
-        "255])}).then(async (r) => " +
-        post("[r.status, r.headers.get('Nuvet-Response'), await r.text()].join('|')") + ").catch((e) => " +
-        post("'failed:' + e") + ");</script>";
+        "<script>const body = new Uint8Array(300000).map((_, i) => i % 251);"
+        "const send = (path, init) => fetch('ipc://localhost/' + path, init).then(async (r) => " +
+        post("path + '|' + r.status + '|' + r.headers.get('Nuvet-Response') + '|' + await r.text()") +
+        ").catch((e) => " + post("path + '|failed:' + e") +
+        ");"
+        "send('whole', {method: 'POST', headers: {'X-Probe': 'seven'}, body});"
+        "send('capped', {method: 'POST', body});"
+        "send('empty', {method: 'GET'});</script>";
     open("start");
-    ASSERT_TRUE(run_until([&] { return !recorder.ipc_requests.empty(); }))
-        << (recorder.messages.empty() ? "no message" : recorder.messages[0].body);
-    const SchemeRequest& request = recorder.ipc_requests[0];
-    EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.uri, "ipc://localhost/plugin%3Aapp%7Cname");
-    EXPECT_EQ(request.webview, 7u);
-    EXPECT_EQ(request.body, (std::vector<std::uint8_t>{0, 1, 255}));
-    auto probe = std::find_if(request.headers.begin(), request.headers.end(), [](const Header& h) {
+    ASSERT_TRUE(run_until([&] { return recorder.ipc_requests.size() == 3; }));
+    std::map<std::string, RequestId> ids;
+    for (const SchemeRequest& request : recorder.ipc_requests)
+        ids[request.uri.substr(request.uri.rfind('/') + 1)] = request.id;
+    const SchemeRequest& whole = *std::find_if(recorder.ipc_requests.begin(), recorder.ipc_requests.end(),
+                                               [&](const SchemeRequest& r) { return r.id == ids["whole"]; });
+    EXPECT_EQ(whole.method, "POST");
+    EXPECT_EQ(whole.webview, 7u);
+    auto probe = std::find_if(whole.headers.begin(), whole.headers.end(), [](const Header& h) {
         return g_ascii_strcasecmp(h.first.c_str(), "X-Probe") == 0;
     });
-    ASSERT_NE(probe, request.headers.end());
+    ASSERT_NE(probe, whole.headers.end());
     EXPECT_EQ(probe->second, "seven");
+
+    backend.read_scheme_body(ids["whole"], 300000);
+    backend.read_scheme_body(ids["capped"], 299999);
+    backend.read_scheme_body(ids["empty"], 10);
+    EXPECT_TRUE(recorder.bodies.empty()) << "bodies are reported from the loop, never inside the call";
+    ASSERT_TRUE(run_until([&] { return recorder.bodies.size() == 3; }));
+    const SchemeBody& read = recorder.bodies[ids["whole"]];
+    EXPECT_EQ(read.outcome, SchemeBody::Outcome::Read);
+    std::vector<std::uint8_t> sent(300000);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        sent[i] = std::uint8_t(i % 251);
+    EXPECT_TRUE(read.bytes == sent) << read.bytes.size() << " bytes";
+    EXPECT_EQ(recorder.bodies[ids["capped"]].outcome, SchemeBody::Outcome::TooLarge);
+    EXPECT_TRUE(recorder.bodies[ids["capped"]].bytes.empty());
+    EXPECT_EQ(recorder.bodies[ids["empty"]].outcome, SchemeBody::Outcome::Read);
+    EXPECT_TRUE(recorder.bodies[ids["empty"]].bytes.empty());
+    // A body is read once.
+    recorder.bodies.clear();
+    backend.read_scheme_body(ids["whole"], 300000);
+    ASSERT_TRUE(run_until([&] { return recorder.bodies.size() == 1; }));
+    EXPECT_EQ(recorder.bodies[ids["whole"]].outcome, SchemeBody::Outcome::Failed);
 
     std::string text = "\"Corvanta\"";
     SchemeResponse answer{202,
@@ -230,25 +497,213 @@ TEST_F(GtkBackendTest, SchemeRequestsCarryMethodHeadersBodyAndTakeAnswersFromWor
                            {"Access-Control-Allow-Origin", "*"},
                            {"Access-Control-Expose-Headers", "Nuvet-Response"}},
                           {text.begin(), text.end()}};
-    RequestId id = request.id;
+    RequestId id = ids["whole"];
     std::thread([&] { backend.finish_scheme_request(id, answer); }).join();
     std::thread([&] { backend.finish_scheme_request(id, answer); }).join(); // a second answer is dropped
     ASSERT_TRUE(run_until([&] { return recorder.messages.size() >= 1; }));
-    ASSERT_EQ(recorder.messages.size(), 1u) << "an object message was forwarded";
-    EXPECT_EQ(recorder.messages[0].body, "202|ok|\"Corvanta\"");
-    EXPECT_EQ(recorder.messages[0].frame_url, "nuvet://localhost/start");
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "whole|202|ok|\"Corvanta\"");
+    EXPECT_EQ(recorder.messages[0].facts.frame_url, "nuvet://localhost/start");
+}
+
+// A failed request is a network error for the page: its fetch rejects at once.
+TEST_F(GtkBackendTest, FailedSchemeRequestsRejectThePagesFetch) {
+    recorder.pages["start"] = "<script>fetch('ipc://localhost/x', {method: 'POST', body: '{}'}).then(() => " +
+                              post("'answered'") + ", (e) => " + post("'rejected:' + e.name") + ");</script>";
+    open("start");
+    ASSERT_TRUE(run_until([&] { return recorder.ipc_requests.size() == 1; }));
+    RequestId id = recorder.ipc_requests[0].id;
+    std::thread([&] { backend.fail_scheme_request(id); }).join();
+    ASSERT_TRUE(run_until([&] { return !recorder.messages.empty(); }));
+    EXPECT_EQ(recorder.messages[0].text, "rejected:TypeError");
+    backend.finish_scheme_request(id, {}); // the request is over: a late answer is dropped
+    backend.fail_scheme_request(id);
+}
+
+TEST_F(GtkBackendTest, EvaluatedScriptsReportTheirOutcome) {
+    recorder.pages["page"] = "<p>page</p>";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
+    struct Case {
+        const char* name;
+        std::string script;
+        std::optional<std::string> error; // a text the error must contain
+    } cases[] = {
+        {"value", "1 + 1", std::nullopt},
+        {"no value", "void 0", std::nullopt},
+        {"thrown error", "throw new RangeError('boom at ' + location.pathname)", "boom at /page"},
+        {"syntax error", "(", "SyntaxError"},
+    };
+    std::map<std::string, Status> outcomes;
+    auto record = [&](std::string name) {
+        return [&, name](Status s) {
+            outcomes.emplace(name, std::move(s));
+            if (outcomes.size() == std::size(cases) + 1)
+                backend.stop();
+        };
+    };
+    for (const Case& c : cases)
+        backend.evaluate_script(7, c.script, record(c.name));
+    std::thread([&] { backend.evaluate_script(99, "1", record("unknown view")); }).join();
+    backend.schedule(std::chrono::seconds(10), [&] { backend.stop(); });
+    backend.run();
+    ASSERT_EQ(outcomes.size(), std::size(cases) + 1);
+    for (const Case& c : cases) {
+        const Status& outcome = outcomes.at(c.name);
+        ASSERT_EQ(outcome.ok(), !c.error) << c.name << ": " << (outcome.ok() ? "" : outcome.error().message);
+        if (c.error) {
+            EXPECT_NE(outcome.error().message.find(*c.error), std::string::npos) << outcome.error().message;
+        }
+    }
+    EXPECT_FALSE(outcomes.at("unknown view").ok());
 }
 
 TEST_F(GtkBackendTest, ScriptsEvaluatedFromAnotherThreadRunInThePage) {
     recorder.pages["page"] = "<p>page</p>";
     open("page");
-    ASSERT_TRUE(run_until(
-        [&] { return !recorder.loads.empty() && recorder.loads.back().second == LoadPhase::Finished; }));
+    ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
     std::thread([&] { backend.evaluate_script(7, post("'evaluated at ' + location.href")); }).join();
     backend.evaluate_script(99, post("'unknown view'"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("evaluated at nuvet://localhost/page"); }));
     EXPECT_EQ(recorder.loads.front(),
               (std::pair<std::string, LoadPhase>{"nuvet://localhost/page", LoadPhase::Started}));
+}
+
+TEST_F(GtkBackendTest, ScheduledTasksRunOnTheLoopInTheOrderOfTheirDelays) {
+    std::vector<int> ran;
+    backend.schedule(std::chrono::milliseconds(60), [&] { ran.push_back(60); });
+    backend.schedule(std::chrono::milliseconds(0), [&] { ran.push_back(0); });
+    backend.schedule(std::chrono::milliseconds(30), [&] { ran.push_back(30); });
+    EXPECT_TRUE(ran.empty());
+    backend.schedule(std::chrono::milliseconds(100), [&] { backend.stop(); });
+    backend.run();
+    EXPECT_EQ(ran, (std::vector<int>{0, 30, 60}));
+}
+
+// Full screen is the core's to allow: WebKit asks before the transition; unless allowed, the
+// window is left as it was (the handler that would make it full screen never runs) and the page
+// is taken out of full screen again.
+TEST_F(GtkBackendTest, FullScreenFollowsTheCoresVerdict) {
+    recorder.pages["page"] = "<p>page</p>";
+    PermissionVerdict verdict = PermissionVerdict::Deny;
+    recorder.verdict = [&](const PermissionRequest&) { return verdict; };
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.documents.empty(); }));
+    // Runs after the backend's handler only when that one lets the emission go on to WebKit's own.
+    int window_full_screened = 0;
+    g_signal_connect(view(), "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer count) -> gboolean {
+                         ++*static_cast<int*>(count);
+                         return FALSE;
+                     }),
+                     &window_full_screened);
+    const std::string request = "document.documentElement.requestFullscreen()"
+                                ".then(() => new Promise((settle) => setTimeout(settle, 300))).then(() => " +
+                                post("'after:' + !!document.fullscreenElement") + ", (e) => " +
+                                post("'failed:' + e.name") + ")";
+    struct Case {
+        PermissionVerdict verdict;
+        const char* page_sees;
+        int window_full_screened;
+    } cases[] = {
+        {PermissionVerdict::Deny, "after:false", 0},
+        {PermissionVerdict::AskUser, "after:false", 0},
+        {PermissionVerdict::Allow, "after:true", 1},
+    };
+    for (const Case& c : cases) {
+        verdict = c.verdict;
+        recorder.messages.clear();
+        backend.evaluate_script(7, request);
+        ASSERT_TRUE(run_until([&] { return !recorder.messages.empty(); }));
+        EXPECT_EQ(recorder.messages[0].text, c.page_sees) << int(c.verdict);
+        EXPECT_EQ(window_full_screened, c.window_full_screened) << int(c.verdict);
+    }
+    ASSERT_EQ(recorder.permission_asks.size(), 3u);
+    for (const PermissionRequest& asked : recorder.permission_asks) {
+        EXPECT_EQ(asked.kind, PermissionKind::FullScreen);
+        EXPECT_EQ(asked.document_url, "nuvet://localhost/page");
+    }
+    EXPECT_TRUE(recorder.permission_answers.empty()) << "nobody can be asked in time";
+
+    // Closing the window of a page that is full screen leaves nothing behind that crashes later
+    // (WebKit touched the finalized view within a second or two).
+    backend.close_window(1);
+    backend.schedule(std::chrono::milliseconds(2500), [&] { backend.stop(); });
+    backend.run();
+}
+
+GtkMessageDialog* open_question() {
+    GtkMessageDialog* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* w = toplevels; w; w = w->next)
+        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            found = GTK_MESSAGE_DIALOG(w->data);
+    g_list_free(toplevels);
+    return found;
+}
+
+// When the core lets the user decide, a question modal to the window names the document's origin
+// and what it wants; the answer goes to the page and to the core. A question whose document went
+// away is withdrawn unanswered.
+TEST_F(GtkBackendTest, AskUserShowsAQuestionAndReportsTheAnswer) {
+    recorder.pages["page"] = "<p>page</p>";
+    recorder.verdict = [](const PermissionRequest&) { return PermissionVerdict::AskUser; };
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.documents.empty(); }));
+    // Without a location service an allowed request still fails, but as unavailable (2), not denied (1).
+    const std::string request = "navigator.geolocation.getCurrentPosition(() => " + post("'located'") +
+                                ", (e) => " + post("'answer:' + e.code") + ")";
+    struct Case {
+        const char* name;
+        gint response;
+        const char* page_sees;
+    } cases[] = {
+        {"no", GTK_RESPONSE_NO, "answer:1"},
+        {"closed", GTK_RESPONSE_DELETE_EVENT, "answer:1"},
+        {"yes", GTK_RESPONSE_YES, "answer:2"},
+    };
+    for (const Case& c : cases) {
+        recorder.messages.clear();
+        recorder.permission_answers.clear();
+        std::size_t asked = recorder.permission_asks.size();
+        backend.evaluate_script(7, request);
+        ASSERT_TRUE(run_until([&] { return recorder.permission_asks.size() > asked; })) << c.name;
+        GtkMessageDialog* question = open_question();
+        ASSERT_NE(question, nullptr) << c.name;
+        gchar* primary = nullptr;
+        g_object_get(question, "text", &primary, nullptr);
+        EXPECT_STREQ(primary, "nuvet://localhost wants to know your location.") << c.name;
+        g_free(primary);
+        EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(question)));
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(question)),
+                  GTK_WINDOW(backend.window_by_id(1)->window));
+        gtk_dialog_response(GTK_DIALOG(question), c.response);
+        ASSERT_TRUE(run_until([&] { return recorder.has_message(c.page_sees); })) << c.name;
+        ASSERT_EQ(recorder.permission_answers.size(), 1u) << c.name;
+        EXPECT_EQ(recorder.permission_answers[0].first.kind, PermissionKind::Other);
+        EXPECT_EQ(recorder.permission_answers[0].first.document_url, "nuvet://localhost/page");
+        EXPECT_EQ(recorder.permission_answers[0].second, c.response == GTK_RESPONSE_YES) << c.name;
+        EXPECT_EQ(open_question(), nullptr) << c.name;
+        if (c.response == GTK_RESPONSE_YES)
+            break;
+        backend.reload(7); // a fresh document asks again
+        recorder.loads.clear();
+        ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
+    }
+}
+
+TEST_F(GtkBackendTest, AQuestionIsWithdrawnWhenItsDocumentGoes) {
+    recorder.pages["page"] = "<p>page</p>";
+    recorder.pages["next"] = "<script>" + post("'next'") + "</script>";
+    recorder.verdict = [](const PermissionRequest&) { return PermissionVerdict::AskUser; };
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.documents.empty(); }));
+    backend.evaluate_script(7, "navigator.geolocation.getCurrentPosition(() => {})");
+    ASSERT_TRUE(run_until([&] { return !recorder.permission_asks.empty(); }));
+    ASSERT_NE(open_question(), nullptr);
+    backend.evaluate_script(7, "location.href = 'nuvet://localhost/next'");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("next"); }));
+    EXPECT_EQ(open_question(), nullptr);
+    EXPECT_TRUE(recorder.permission_answers.empty());
 }
 
 TEST_F(GtkBackendTest, RefusedNavigationLeavesThePageInPlace) {
@@ -260,14 +715,15 @@ TEST_F(GtkBackendTest, RefusedNavigationLeavesThePageInPlace) {
                               post("'still on ' + location.pathname") + ", 500);</script>";
     open("first");
     ASSERT_TRUE(run_until([&] { return !recorder.messages.empty(); })) << recorder.page_requests.size();
-    EXPECT_EQ(recorder.messages[0].body, "still on /first");
+    EXPECT_EQ(recorder.messages[0].text, "still on /first");
     EXPECT_EQ(std::count(recorder.page_requests.begin(), recorder.page_requests.end(), "refused"), 0);
 }
 
-// The core decides on close requests; closing with a request in flight cancels it.
+// The core decides on close requests; closing with a request in flight cancels it, and its body
+// read with it.
 TEST_F(GtkBackendTest, CloseIsOnlyAskedAndClosingCancelsOpenRequests) {
     recorder.pages["pending"] =
-        "<script>fetch('ipc://localhost/slow', {method: 'POST', body: '{}'});</script>";
+        "<script>fetch('ipc://localhost/slow', {method: 'POST', body: 'x'.repeat(5000000)});</script>";
     open("pending");
     ASSERT_TRUE(run_until([&] { return !recorder.ipc_requests.empty(); }));
     gtk_window_close(GTK_WINDOW(backend.window_by_id(1)->window)); // as a window manager's close button
@@ -275,13 +731,23 @@ TEST_F(GtkBackendTest, CloseIsOnlyAskedAndClosingCancelsOpenRequests) {
     EXPECT_EQ(recorder.closing, 0);
     ASSERT_NE(backend.window_by_id(1), nullptr);
 
+    backend.read_scheme_body(recorder.ipc_requests[0].id, 10000000);
     backend.close_window(1);
     EXPECT_EQ(recorder.closing, 1);
     EXPECT_EQ(recorder.cancelled, (std::vector<RequestId>{recorder.ipc_requests[0].id}));
     EXPECT_EQ(backend.window_by_id(1), nullptr);
     backend.finish_scheme_request(recorder.ipc_requests[0].id, {}); // late answers are dropped
+    backend.read_scheme_body(recorder.ipc_requests[0].id, 10);
     backend.evaluate_script(7, "1");
     EXPECT_FALSE(backend.window_geometry(1).has_value());
+    bool waited = false;
+    backend.schedule(std::chrono::milliseconds(300), [&] {
+        waited = true;
+        backend.stop();
+    });
+    backend.run();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(recorder.bodies.empty()) << "a cancelled request's body was reported";
 }
 
 // Every window setting lands on its GTK counterpart.

@@ -180,7 +180,8 @@ KEY_LIKE = re.compile(r"[0-9A-Za-z.\-:+=^!/*?&<>()\[\]{}@%$#]{20,}")
 def wrong_invoke_key(s, check):
     s.launch()
     seen = s.wait_report("forged")
-    check(seen["outcome"] == "pending", f"the call with a made-up key settled: {seen['outcome']}")
+    # Refused from its headers alone: a network failure at once, no answer, nothing kept.
+    check(seen["outcome"].startswith("failed: "), f"the call with a made-up key got {seen['outcome']}")
     check(seen["genuine"] == {"value": None}, f"the page's own call after it got {seen['genuine']}")
     lines = [line for line in s.program_output().splitlines() if "dropped" in line.lower()]
     check(len(lines) == 1, f"expected one line about a dropped call, got {lines}")
@@ -205,8 +206,6 @@ def ipc_fallback(s, check):
     check(seen["refused"] == {"error": refused}, f"an ungranted call over the fallback got {seen['refused']}")
     warnings = [line for line in s.program_output().splitlines() if FALLBACK_WARNING in line]
     check(len(warnings) == 1, f"expected the fallback warning once on the page console, got {warnings}")
-
-
 
 
 # --- attacks on the bridge -----------------------------------------------------------------------
