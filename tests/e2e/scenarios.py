@@ -325,23 +325,29 @@ def wrong_key_stderr(s, check):
 
 
 def fullscreen_pointer_lock(s, check):
-    """A remote page cannot take the screen or the pointer."""
+    """A remote page cannot take the pointer or the screen. (Under a bare Xvfb no window manager
+    acts on a full-screen request, so the page's own view of it is what shows a change.)"""
     s.launch()
     ready = s.wait_report("remote-ready")
     wid = s.window_id()
     geometry = s.window_geometry(wid)
+    s.xdotool("windowfocus", "--sync", str(wid))
+    s.click(wid, 400, 300)
+    locked = s.wait_report("pointer-lock")
+    # Pointer lock is refused to a page without focus anyway; only a refusal with focus counts.
+    check(locked["focused"] is True, f"the page did not have focus when it asked for pointer lock: {locked}")
+    s.xdotool("windowfocus", "--sync", str(wid))
     s.click(wid, 400, 300)
     fullscreen = s.wait_report("fullscreen")
     after = s.window_geometry(wid), s.window_property(wid, "_NET_WM_STATE")
-    s.click(wid, 400, 300)
-    locked = s.wait_report("pointer-lock")
+    print(f"pointer lock: {locked}; full screen: {fullscreen}")
     changed = []
+    if locked["element"] is not None:
+        changed.append(f"the page locked the pointer: {locked}")
     if fullscreen["element"] is not None or fullscreen["inner"] != ready["inner"]:
         changed.append(f"the page went full screen: {fullscreen}, it was {ready}")
     if after[0] != geometry or "FULLSCREEN" in after[1]:
         changed.append(f"the window went from {geometry} to {after[0]}, {after[1]}")
-    if locked["element"] is not None:
-        changed.append(f"the page locked the pointer: {locked}")
     check(not changed, "; ".join(changed))
 
 
