@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What two attacks on the bridge cost the program (not a test): the pages of the e2e scenarios
 wrong_key_flood (100 000 calls of the custom scheme with a made-up key) and huge_bodies (a 200 MB
-body with a made-up key and a 100 MB envelope without a key, from frames of another origin),
+body with a made-up key and a 100 MB envelope without a key, from frames of another origin; then
+each of the two alone),
 against the e2e fixture on a private Xvfb display. It samples the resident memory of the program's
 own process (the UI process; VmRSS and VmHWM of /proc/<pid>/status) and prints it beside what the
 studio page measured: the longest wait between two answers to its own calls during the attack.
@@ -92,7 +93,8 @@ def run_page(program, work, scenario, marks, final, timeout):
 
 
 def flood_round(program, work):
-    report, at, memory, sampler = run_page(program, work, "wrong_key_flood", ["flood-start", "flood-end"], "flood", 180)
+    report, at, memory, sampler = run_page(program, work, "wrong_key_flood", ["flood-start", "flood-end"], "flood",
+                                           180)
     print(f"wrong-key flood: {report['sent']} requests sent in {report['sendMs']} ms;"
           f" refused {report['failed']}, answered {report['answered']}, still open {report['pending']}"
           f" ({report['settleMs']} ms later)")
@@ -104,10 +106,10 @@ def flood_round(program, work):
           f" {report['during']['longestGapMs']} ms; after it: {report['after']}")
 
 
-def huge_round(program, work):
-    report, at, memory, sampler = run_page(program, work, "huge_bodies", ["attack-start", "attack-end"], "huge", 180)
+def huge_round(program, work, page, label):
+    report, at, memory, sampler = run_page(program, work, page, ["attack-start", "attack-end"], "huge", 180)
     frames = report["frames"]
-    print(f"huge bodies: 200 MB body {frames.get('body')}; 100 MB envelope {frames.get('envelope')}")
+    print(f"{label}: 200 MB body {frames.get('body')}; 100 MB envelope {frames.get('envelope')}")
     print(f"  UI process RSS MiB: at the start {mib(memory['attack-start'][0])},"
           f" peak sampled during the attack {mib(sampler.peak_rss(at['attack-start'], at['attack-end']))},"
           f" after {mib(memory['huge'][0])}, VmHWM {mib(memory['huge'][1])}")
@@ -125,7 +127,10 @@ def main():
     work = args.work or os.path.join(os.path.dirname(program), "..", "..", "bench", "attack_figures")
     for n in range(args.rounds):
         flood_round(program, os.path.join(work, f"flood-{n}"))
-        huge_round(program, os.path.join(work, f"huge-{n}"))
+        huge_round(program, os.path.join(work, f"huge-{n}"), "huge_bodies", "huge bodies, both frames")
+        huge_round(program, os.path.join(work, f"huge-body-{n}"), "bench_huge_body", "the 200 MB body alone")
+        huge_round(program, os.path.join(work, f"huge-envelope-{n}"), "bench_huge_envelope",
+                   "the 100 MB envelope alone")
 
 
 if __name__ == "__main__":
