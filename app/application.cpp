@@ -1,6 +1,7 @@
 #include "app/application.hpp"
 
 #include "bridge/origin.hpp"
+#include "support/overloaded.hpp"
 
 #include <exception>
 
@@ -147,7 +148,7 @@ void Application::close_sequence(native::WindowId id) {
         listener(event, &prevent);
     dispatch_app_event(WindowEventOf{*label, event});
     if (!prevent.prevented())
-        m_backend.close_window(id);
+        m_backend.window_action(id, native::WindowAction::Close);
 }
 
 void Application::on_close_asked(native::WindowId id) {
@@ -200,19 +201,54 @@ void Application::on_menu_item(std::string id) {
     guarded([&] { dispatch_app_event(MenuEvent{std::move(id)}); });
 }
 
-void Application::on_page_load(native::WebViewId, std::string, native::LoadPhase) {
-    // No hook of this program acts on page loads.
+// Every native fact, in one place: a fact added to the boundary fails to compile here until it is
+// handled or knowingly ignored.
+void Application::on_fact(native::Fact fact) {
+    using namespace native::fact;
+    std::visit(Overloaded{
+                   [&](Launched&) { on_launched(); },
+                   [&](Woken&) { on_wake(); },
+                   [&](QuitAsked&) { on_quit(); },
+                   [&](MenuActivated& f) { on_menu_item(std::move(f.id)); },
+                   [&](WindowGeometryChanged& f) { on_window_geometry(f.window, f.geometry); },
+                   [&](CloseAsked& f) { on_close_asked(f.window); },
+                   [&](WindowClosing& f) { on_window_closing(f.window); },
+                   [&](FocusChanged& f) { on_focus(f.window, f.focused); },
+                   [&](ScaleChanged& f) { on_scale(f.window, f.scale_factor); },
+                   [&](ThemeChanged& f) { on_theme(f.window, f.theme); },
+                   [&](FullScreenTransition& f) { on_fullscreen_transition(f.window, f.in_transition); },
+                   // The geometry reports around a state change carry what pages are told.
+                   [&](WindowStateChanged&) {},
+                   [&](FileDrag& f) { on_drag(f.window, f.phase, std::move(f.paths), f.position); },
+                   [&](SchemeRequested& f) { on_scheme_request(std::move(f.request)); },
+                   [&](SchemeBodyRead& f) { on_scheme_body(f.request, std::move(f.body)); },
+                   [&](RequestCancelled& f) { on_request_cancelled(f.request); },
+                   [&](ScriptMessaged& f) { on_script_message(f.webview, std::move(f.message)); },
+                   [&](MessageRefused& f) { on_message_refused(f.webview); },
+                   [&](DocumentShown& f) { on_document(f.webview, f.document); },
+                   [&](PermissionAnswered& f) { on_permission_answer(f.request, f.granted); },
+                   // No hook of this program acts on page loads.
+                   [&](PageLoad&) {},
+                   [&](WebProcessEnded& f) { on_web_process_ended(f.webview); },
+               },
+               fact);
 }
 
-bool Application::on_navigation(native::WebViewId, std::string, native::NavigationKind kind) {
-    // No download handler exists, so downloads are cancelled; every other navigation is allowed.
-    return kind != native::NavigationKind::Download;
+native::Verdict Application::on_ask(const native::Ask& question) {
+    using native::Verdict;
+    return std::visit(Overloaded{
+                          [](const native::ask::Navigation&) { return Verdict::Allow; },
+                          // No download handler exists, so nothing is saved.
+                          [](const native::ask::Download&) { return Verdict::Deny; },
+                          [&](const native::ask::Permission& a) { return m_permissions.decide(a.request); },
+                      },
+                      question);
 }
 
 void Application::on_web_process_ended(native::WebViewId webview) {
     guarded([&] {
         if (m_windows.webview(webview))
-            m_backend.reload(webview);
+            m_backend.webview_action(webview, native::WebViewAction::Reload);
     });
 }
 

@@ -21,7 +21,7 @@
 #include "bridge/family_registry.hpp"
 #include "bridge/ipc_scheme.hpp"
 #include "bridge/wrong_key_log.hpp"
-#include "platform/native.hpp"
+#include "native/backend.hpp"
 #include "shell/permission_policy.hpp"
 #include "shell/window_event_filter.hpp"
 #include "support/main_thread.hpp"
@@ -74,33 +74,31 @@ class Application final : public native::Listener {
     void panic(const std::string& message);
 
     // native::Listener
-    void on_launched() override;
-    void on_wake() override;
-    void on_window_geometry(native::WindowId, const native::WindowGeometry&) override;
-    void on_close_asked(native::WindowId) override;
-    void on_window_closing(native::WindowId) override;
-    void on_focus(native::WindowId, bool focused) override;
-    void on_scale(native::WindowId, double scale_factor) override;
-    void on_theme(native::WindowId, native::Theme) override;
-    void on_drag(native::WindowId, native::DragPhase, std::vector<std::string> paths,
-                 native::LogicalPoint) override;
-    void on_scheme_request(native::SchemeRequest) override;
-    void on_scheme_body(native::RequestId, native::SchemeBody) override;
-    void on_request_cancelled(native::RequestId) override;
-    void on_script_message(native::WebViewId, native::ScriptMessage) override;
-    void on_message_refused(native::WebViewId) override;
-    void on_document(native::WebViewId, native::DocumentId, std::string url) override;
-    native::PermissionVerdict on_permission_request(native::WebViewId,
-                                                    const native::PermissionRequest&) override;
-    void on_permission_answer(native::WebViewId, const native::PermissionRequest&, bool granted) override;
-    void on_page_load(native::WebViewId, std::string url, native::LoadPhase) override;
-    bool on_navigation(native::WebViewId, std::string url, native::NavigationKind) override;
-    void on_web_process_ended(native::WebViewId) override;
-    void on_fullscreen_transition(native::WindowId, bool in_transition) override;
-    void on_quit() override;
-    void on_menu_item(std::string id) override;
+    void on_fact(native::Fact fact) override;
+    native::Verdict on_ask(const native::Ask& question) override;
 
   private:
+    void on_launched();
+    void on_wake();
+    void on_window_geometry(native::WindowId, const native::WindowGeometry&);
+    void on_close_asked(native::WindowId);
+    void on_window_closing(native::WindowId);
+    void on_focus(native::WindowId, bool focused);
+    void on_scale(native::WindowId, double scale_factor);
+    void on_theme(native::WindowId, native::Theme);
+    void on_drag(native::WindowId, native::DragPhase, std::vector<std::string> paths, native::LogicalPoint);
+    void on_scheme_request(native::SchemeRequest);
+    void on_scheme_body(native::RequestId, native::SchemeBody);
+    void on_request_cancelled(native::RequestId);
+    void on_script_message(native::WebViewId, native::ScriptMessage);
+    void on_message_refused(native::WebViewId);
+    void on_document(native::WebViewId, native::DocumentId);
+    void on_permission_answer(const native::PermissionRequest&, bool granted);
+    void on_web_process_ended(native::WebViewId);
+    void on_fullscreen_transition(native::WindowId, bool in_transition);
+    void on_quit();
+    void on_menu_item(std::string id);
+
     void guarded(const std::function<void()>& body);
     void setup();
     void dispatch_app_event(const AppEvent& event);

@@ -42,8 +42,11 @@ Status Application::build() {
     m_ipc_server = std::make_unique<bridge::IpcSchemeServer>(
         *m_dispatcher,
         bridge::IpcSchemeServer::Platform{
+            // Answers come from any thread; the backend takes them on the main thread only.
             [this](native::RequestId id, native::SchemeResponse response) {
-                m_backend.finish_scheme_request(id, std::move(response));
+                (void)m_main.post([this, id, response = std::move(response)]() mutable {
+                    m_backend.finish_scheme_request(id, std::move(response));
+                });
             },
             [this](native::RequestId id) { m_backend.fail_scheme_request(id); },
             [this](native::RequestId id, std::size_t cap) { m_backend.read_scheme_body(id, cap); },
@@ -118,7 +121,7 @@ void Application::on_message_refused(native::WebViewId) {
 
 // A new document has none of the old one's listeners or parked values; nothing it did may reach
 // the new one.
-void Application::on_document(native::WebViewId id, native::DocumentId document, std::string) {
+void Application::on_document(native::WebViewId id, native::DocumentId document) {
     guarded([&] {
         auto webview = m_windows.webview(id);
         if (!webview || !m_windows.set_document(id, document))
@@ -128,13 +131,7 @@ void Application::on_document(native::WebViewId id, native::DocumentId document,
     });
 }
 
-native::PermissionVerdict Application::on_permission_request(native::WebViewId,
-                                                             const native::PermissionRequest& request) {
-    return m_permissions.decide(request);
-}
-
-void Application::on_permission_answer(native::WebViewId, const native::PermissionRequest& request,
-                                       bool granted) {
+void Application::on_permission_answer(const native::PermissionRequest& request, bool granted) {
     m_permissions.remember(request, granted);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/startup.hpp"
-#include "platform/make_backend.hpp"
+#include "native/make_backend.hpp"
 
 namespace corvanta::app {
 

@@ -26,7 +26,7 @@ std::optional<Url> frontend_of(const config::ConfigurationRecord& config) {
 // Label checks, settings, placement and the native window; then the web view with its scripts;
 // then the records, so a failure leaves nothing registered.
 Status Application::create_window(const config::WindowEntry& entry) {
-    const auto monitors = m_backend.monitors();
+    const auto monitors = m_backend.desktop().monitors;
     const auto& icon = m_context.default_window_icon;
     shell::WindowPlanContext plan_context{
         m_windows.next_window_id(),
@@ -70,20 +70,20 @@ Status Application::create_window(const config::WindowEntry& entry) {
     m_windows.add_window({window_id, entry.label, {}, {}, true});
     if (!m_backend.create_webview(window_id, webview_spec).ok()) {
         m_windows.remove_window(window_id);
-        m_backend.close_window(window_id);
+        m_backend.window_action(window_id, native::WindowAction::Close);
         return Error::runtime("runtime error: failed to create webview");
     }
     m_windows.add_webview(
         {webview_spec.id, entry.label, window_id, entry.label, shell::window_origin(address)});
 
-    auto geometry = m_backend.window_geometry(window_id);
+    auto snapshot = m_backend.window_snapshot(window_id);
     auto& filter =
         m_filters
-            .emplace(window_id, shell::WindowEventFilter(plan.spec.theme.value_or(m_backend.system_theme()),
-                                                         geometry ? geometry->scale_factor : 1.0))
+            .emplace(window_id, shell::WindowEventFilter(plan.spec.theme.value_or(m_backend.desktop().theme),
+                                                         snapshot ? snapshot->geometry.scale_factor : 1.0))
             .first->second;
-    if (geometry)
-        filter.prime(*geometry);
+    if (snapshot)
+        filter.prime(snapshot->geometry);
     m_windows.add_listener(window_id, [this, window_id, label = entry.label](const shell::WindowEvent& event,
                                                                              PreventSignal* prevent) {
         forward_to_pages(window_id, label, event, prevent);
@@ -148,9 +148,9 @@ void Application::on_scale(native::WindowId id, double scale_factor) {
         auto* filter = filter_of(id);
         if (!filter)
             return;
-        auto geometry = m_backend.window_geometry(id);
-        if (auto event =
-                filter->on_scale(scale_factor, geometry ? geometry->inner_size : native::PhysicalSize{}))
+        auto snapshot = m_backend.window_snapshot(id);
+        if (auto event = filter->on_scale(scale_factor,
+                                          snapshot ? snapshot->geometry.inner_size : native::PhysicalSize{}))
             forward_window_events(id, {*event});
     });
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/app_event.hpp"
-#include "platform/native.hpp"
+#include "native/units.hpp"
 #include "support/url.hpp"
 
 namespace corvanta::app {

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/permission_table.hpp"
-#include "platform/native.hpp"
+#include "native/webview.hpp"
 #include "support/invariant.hpp"
 #include "support/url.hpp"
 

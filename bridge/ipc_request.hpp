@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bridge/call.hpp"
-#include "platform/native.hpp"
+#include "native/webview.hpp"
 
 namespace corvanta::bridge {
 

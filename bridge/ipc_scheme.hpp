@@ -13,7 +13,7 @@
 #include "bridge/call.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/ipc_request.hpp"
-#include "platform/native.hpp"
+#include "native/webview.hpp"
 
 namespace corvanta::bridge {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/native.hpp"
+#include "native/webview.hpp"
 #include "support/result.hpp"
 
 namespace corvanta::bridge {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/asset_table.hpp"
-#include "platform/native.hpp"
+#include "native/webview.hpp"
 
 namespace corvanta::shell {
 

@@ -6,7 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/native.hpp"
+#include "native/desktop.hpp"
+#include "native/window.hpp"
 #include "shell/window_settings.hpp"
 
 namespace corvanta::shell {

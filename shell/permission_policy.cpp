@@ -13,17 +13,17 @@ bool is_capture(native::PermissionKind kind) {
 
 } // namespace
 
-native::PermissionVerdict PermissionPolicy::decide(const native::PermissionRequest& request) const {
+native::Verdict PermissionPolicy::decide(const native::PermissionRequest& request) const {
     if (!is_capture(request.kind))
-        return native::PermissionVerdict::Deny;
+        return native::Verdict::Deny;
     auto url = Url::parse(request.document_url);
     if (!url || !bridge::classify_origin(*url, m_base).is_local())
-        return native::PermissionVerdict::Deny;
+        return native::Verdict::Deny;
     std::lock_guard lock(m_mutex);
     auto it = m_answers.find({url->origin(), request.kind});
     if (it == m_answers.end())
-        return native::PermissionVerdict::AskUser;
-    return it->second ? native::PermissionVerdict::Allow : native::PermissionVerdict::Deny;
+        return native::Verdict::AskUser;
+    return it->second ? native::Verdict::Allow : native::Verdict::Deny;
 }
 
 void PermissionPolicy::remember(const native::PermissionRequest& request, bool granted) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/native.hpp"
+#include "native/facts.hpp"
 #include "support/url.hpp"
 
 namespace corvanta::shell {
@@ -18,7 +18,7 @@ class PermissionPolicy {
   public:
     explicit PermissionPolicy(Url base) : m_base(std::move(base)) {}
 
-    native::PermissionVerdict decide(const native::PermissionRequest& request) const;
+    native::Verdict decide(const native::PermissionRequest& request) const;
     // The user's answer for the request's origin and kind, asked once.
     void remember(const native::PermissionRequest& request, bool granted);
 

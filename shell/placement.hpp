@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/native.hpp"
+#include "native/desktop.hpp"
 #include "shell/window_settings.hpp"
 
 namespace corvanta::shell {

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/native.hpp"
+#include "native/units.hpp"
 
 namespace corvanta::shell {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/native.hpp"
+#include "native/webview.hpp"
+#include "native/window.hpp"
 #include "shell/window_event.hpp"
 
 namespace corvanta::shell {

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "config/window_entry.hpp"
-#include "platform/native.hpp"
+#include "native/desktop.hpp"
+#include "native/window.hpp"
 #include "shell/native_window_spec.hpp"
 #include "shell/window_settings.hpp"
 #include "support/result.hpp"

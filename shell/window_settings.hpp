@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/window_entry.hpp"
-#include "platform/native.hpp"
+#include "native/units.hpp"
 
 namespace corvanta::shell {
 

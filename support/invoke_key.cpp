@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <sys/random.h> // getentropy lives here on macOS
+#endif
 
 #include "support/z85.hpp"
 

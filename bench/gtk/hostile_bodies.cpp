@@ -11,10 +11,12 @@
 #include <string>
 
 #include "platform/gtk/gtk_backend.hpp"
+#include "support/overloaded.hpp"
 
 namespace {
 
 using namespace corvanta::native;
+using corvanta::Overloaded;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* k_key = "bench-key";
@@ -49,7 +51,7 @@ class Bench final : public Listener {
   public:
     explicit Bench(gtk::GtkBackend& backend) : m_backend(backend) {}
 
-    void on_launched() override {
+    void on_launched() {
         WindowSpec window;
         window.id = 1;
         if (!m_backend.create_window(window).ok())
@@ -62,7 +64,7 @@ class Bench final : public Listener {
             std::printf("no web view\n");
         g_timeout_add(2, &Bench::tick, this);
     }
-    void on_scheme_request(SchemeRequest request) override {
+    void on_scheme_request(SchemeRequest request) {
         if (request.scheme == "nuvet") {
             std::string html = k_page;
             m_backend.finish_scheme_request(
@@ -74,38 +76,31 @@ class Bench final : public Listener {
         else
             end_phase("fail_scheme_request at once", [&] { m_backend.fail_scheme_request(request.id); });
     }
-    void on_scheme_body(RequestId id, SchemeBody body) override {
+    void on_scheme_body(RequestId id, SchemeBody body) {
         end_phase(body.outcome == SchemeBody::Outcome::TooLarge ? "read_scheme_body: too large"
                                                                 : "read_scheme_body: ?",
                   [&] { m_backend.fail_scheme_request(id); });
     }
-    void on_script_message(WebViewId, ScriptMessage message) override {
+    void on_script_message(ScriptMessage message) {
         if (message.body.find("\"ready\"") != std::string::npos)
             start_phase("message");
     }
-    void on_message_refused(WebViewId) override {
-        end_phase("message refused in the web process", [] {});
-    }
 
-    void on_wake() override {}
-    void on_window_geometry(WindowId, const WindowGeometry&) override {}
-    void on_close_asked(WindowId) override {}
-    void on_window_closing(WindowId) override {}
-    void on_focus(WindowId, bool) override {}
-    void on_scale(WindowId, double) override {}
-    void on_theme(WindowId, Theme) override {}
-    void on_drag(WindowId, DragPhase, std::vector<std::string>, LogicalPoint) override {}
-    void on_request_cancelled(RequestId) override {}
-    void on_document(WebViewId, DocumentId, std::string) override {}
-    PermissionVerdict on_permission_request(WebViewId, const PermissionRequest&) override {
-        return PermissionVerdict::Deny;
+    void on_fact(Fact fact) override {
+        std::visit(Overloaded{
+                       [&](fact::Launched&) { on_launched(); },
+                       [&](fact::SchemeRequested& f) { on_scheme_request(std::move(f.request)); },
+                       [&](fact::SchemeBodyRead& f) { on_scheme_body(f.request, std::move(f.body)); },
+                       [&](fact::ScriptMessaged& f) { on_script_message(std::move(f.message)); },
+                       [&](fact::MessageRefused&) { end_phase("message refused in the web process", [] {}); },
+                       [&](fact::WebProcessEnded&) { std::printf("web process ended\n"); },
+                       [](auto&) {},
+                   },
+                   fact);
     }
-    void on_permission_answer(WebViewId, const PermissionRequest&, bool) override {}
-    void on_page_load(WebViewId, std::string, LoadPhase) override {}
-    bool on_navigation(WebViewId, std::string, NavigationKind) override { return true; }
-    void on_web_process_ended(WebViewId) override { std::printf("web process ended\n"); }
-    void on_quit() override {}
-    void on_menu_item(std::string) override {}
+    Verdict on_ask(const Ask& question) override {
+        return std::holds_alternative<ask::Navigation>(question) ? Verdict::Allow : Verdict::Deny;
+    }
 
   private:
     static gboolean tick(gpointer data) {

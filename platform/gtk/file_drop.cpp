@@ -1,7 +1,7 @@
 // Files dragged onto a web view are reported to the core and kept away from WebKit, so the page
 // sees the shell's drag events and never an HTML drop of native files.
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -35,8 +35,8 @@ std::vector<std::string> local_paths(GtkSelectionData* selection) {
 }
 
 void report(WebViewRecord& record, DragPhase phase, std::vector<std::string> paths, int x, int y) {
-    record.backend->listener().on_drag(record.window, phase, std::move(paths),
-                                       LogicalPoint{double(x), double(y)});
+    record.backend->report(
+        fact::FileDrag{record.window, phase, std::move(paths), LogicalPoint{double(x), double(y)}});
 }
 
 void cancel_pending_leave(WebViewRecord& record) {

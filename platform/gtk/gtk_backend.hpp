@@ -1,7 +1,6 @@
 #pragma once
 // The GTK3 + WebKitGTK implementation of the native interface. Every member runs on the main
-// thread except wake(), finish_scheme_request(), fail_scheme_request() and evaluate_script(),
-// which hop there.
+// thread except wake().
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -13,8 +12,8 @@
 #include <set>
 #include <string>
 
-#include "platform/gtk/gobject_ref.hpp"
-#include "platform/native.hpp"
+#include "gobject_ref.hpp"
+#include "native/backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -68,25 +67,28 @@ class GtkBackend final : public Backend {
     void stop() override;
     void wake() override;
 
-    Status create_window(const WindowSpec&) override;
-    Status create_webview(WindowId, const WebViewSpec&) override;
-    void close_window(WindowId) override;
-    std::optional<WindowGeometry> window_geometry(WindowId) override;
-    std::optional<WindowState> window_state(WindowId) override;
+    void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
 
+    Status create_window(const WindowSpec&) override;
+    void window_action(WindowId, WindowAction) override;
+    std::optional<WindowSnapshot> window_snapshot(WindowId) override;
+
+    Status create_webview(WindowId, const WebViewSpec&) override;
+    void webview_action(WebViewId, WebViewAction) override;
     void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) override;
-    void reload(WebViewId) override;
+
     void finish_scheme_request(RequestId, SchemeResponse) override;
     void fail_scheme_request(RequestId) override;
     void read_scheme_body(RequestId, std::size_t cap) override;
-    void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
 
-    std::vector<Monitor> monitors() override;
-    std::optional<LogicalPoint> cursor_position() override;
-    Theme system_theme() override;
+    Desktop desktop() override;
 
     // Entry points for the GTK and WebKit callbacks (main thread).
-    Listener& listener() { return *m_listener; }
+    void report(Fact fact) { m_listener->on_fact(std::move(fact)); }
+    Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
+    std::vector<Monitor> monitors();
+    std::optional<LogicalPoint> cursor_position();
+    Theme system_theme();
     const ProcessSpec& process_spec() const { return m_spec; }
     const std::string& web_extension_dir() const { return m_extension_dir; }
     void report_geometry(WindowRecord&);
@@ -108,7 +110,6 @@ class GtkBackend final : public Backend {
     };
 
     WebKitWebContext* web_context(const WebViewSpec&);
-    void answer_scheme_request(RequestId, SchemeResponse&);
     void refuse_scheme_request(RequestId);
     // Removes a request from the open ones, stopping a body read in progress.
     GRef<WebKitURISchemeRequest> take_request(std::map<RequestId, LiveRequest>::iterator);
@@ -148,6 +149,5 @@ void withdraw_permission_asks(WebViewRecord&);
 void keep_after_fullscreen(WebViewRecord&);
 void read_body_into(GtkBackend&, RequestId, GInputStream*, GCancellable*, std::size_t cap);
 Result<std::string> find_web_extension_dir();
-bool on_main_thread();
 
 } // namespace corvanta::native::gtk

@@ -6,23 +6,19 @@
 #include <csignal>
 #include <utility>
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
-
-bool on_main_thread() {
-    return g_main_context_is_owner(g_main_context_default());
-}
 
 namespace {
 
 gboolean quit_on_signal(gpointer data) {
-    static_cast<GtkBackend*>(data)->listener().on_quit();
+    static_cast<GtkBackend*>(data)->report(fact::QuitAsked{});
     return G_SOURCE_CONTINUE;
 }
 
 gboolean report_launched(gpointer data) {
-    static_cast<GtkBackend*>(data)->listener().on_launched();
+    static_cast<GtkBackend*>(data)->report(fact::Launched{});
     return G_SOURCE_REMOVE;
 }
 
@@ -90,7 +86,7 @@ void GtkBackend::wake() {
         +[](gpointer data) -> gboolean {
             auto* self = static_cast<GtkBackend*>(data);
             self->m_wake_pending.store(false);
-            self->listener().on_wake();
+            self->report(fact::Woken{});
             return G_SOURCE_REMOVE;
         },
         this, nullptr);

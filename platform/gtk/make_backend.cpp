@@ -1,6 +1,6 @@
-#include "platform/make_backend.hpp"
+#include "native/make_backend.hpp"
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -46,6 +46,10 @@ std::vector<Monitor> GtkBackend::monitors() {
         out.push_back(std::move(m));
     }
     return out;
+}
+
+Desktop GtkBackend::desktop() {
+    return Desktop{monitors(), cursor_position(), system_theme()};
 }
 
 std::optional<LogicalPoint> GtkBackend::cursor_position() {

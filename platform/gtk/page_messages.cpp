@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/gtk/gtk_backend.hpp"
-#include "platform/gtk/web_extension/page_messages.hpp"
+#include "gtk_backend.hpp"
+#include "web_extension/page_messages.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -33,7 +33,7 @@ void take_call(WebViewRecord& record, GVariant* parameters) {
     message.frame_url = frame_url;
     message.main_frame = main_frame;
     message.document = document;
-    record.backend->listener().on_script_message(record.id, std::move(message));
+    record.backend->report(fact::ScriptMessaged{record.id, std::move(message)});
 }
 
 void take_document(WebViewRecord& record, GVariant* parameters) {
@@ -46,7 +46,7 @@ void take_document(WebViewRecord& record, GVariant* parameters) {
     withdraw_permission_asks(record);
     record.document = document;
     record.document_url = url;
-    record.backend->listener().on_document(record.id, document, url);
+    record.backend->report(fact::DocumentShown{record.id, document, url});
 }
 
 gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
@@ -56,7 +56,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
     if (std::strcmp(name, web_extension::k_call) == 0)
         take_call(record, parameters);
     else if (std::strcmp(name, web_extension::k_refused) == 0)
-        record.backend->listener().on_message_refused(record.id);
+        record.backend->report(fact::MessageRefused{record.id});
     else if (std::strcmp(name, web_extension::k_document) == 0)
         take_document(record, parameters);
     else

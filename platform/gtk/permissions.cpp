@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -91,7 +91,7 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
     forget(*ask);
     g_signal_handlers_disconnect_by_data(dialog, ask.get());
     gtk_widget_destroy(GTK_WIDGET(dialog));
-    ask->record->backend->listener().on_permission_answer(ask->record->id, ask->facts, granted);
+    ask->record->backend->report(fact::PermissionAnswered{ask->record->id, ask->facts, granted});
 }
 
 void ask_user(WebViewRecord& record, WebKitPermissionRequest* request, PermissionRequest facts,
@@ -117,14 +117,14 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
     auto& record = *static_cast<WebViewRecord*>(data);
     Described described = describe(request);
     PermissionRequest facts{described.kind, record.document_url};
-    switch (record.backend->listener().on_permission_request(record.id, facts)) {
-    case PermissionVerdict::Allow:
+    switch (record.backend->ask(ask::Permission{record.id, facts})) {
+    case Verdict::Allow:
         webkit_permission_request_allow(request);
         break;
-    case PermissionVerdict::AskUser:
+    case Verdict::AskUser:
         ask_user(record, request, std::move(facts), described.wish);
         break;
-    case PermissionVerdict::Deny:
+    case Verdict::Deny:
         webkit_permission_request_deny(request);
         break;
     }
@@ -139,7 +139,7 @@ gboolean on_enter_fullscreen(WebKitWebView* view, gpointer data) {
     auto& record = *static_cast<WebViewRecord*>(data);
     record.had_fullscreen = true;
     PermissionRequest facts{PermissionKind::FullScreen, record.document_url};
-    if (record.backend->listener().on_permission_request(record.id, facts) == PermissionVerdict::Allow)
+    if (record.backend->ask(ask::Permission{record.id, facts}) == Verdict::Allow)
         return FALSE;
     g_idle_add_full(
         G_PRIORITY_DEFAULT,

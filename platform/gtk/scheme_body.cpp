@@ -1,7 +1,7 @@
 // Reading a scheme request's body in chunks from the main loop, never blocking it, and never
 // keeping more than the cap allows.
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 

@@ -5,7 +5,7 @@
 
 #include <strings.h>
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -30,21 +30,6 @@ void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code, const
     g_error_free(error);
 }
 
-// Runs `act` on the main thread: at once there, else from an idle source.
-template <typename Act> void on_main(Act act) {
-    if (on_main_thread()) {
-        act();
-        return;
-    }
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-            (*static_cast<Act*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        new Act(std::move(act)), +[](gpointer data) { delete static_cast<Act*>(data); });
-}
-
 } // namespace
 
 void GtkBackend::take_scheme_request(WebKitURISchemeRequest* request) {
@@ -63,7 +48,7 @@ void GtkBackend::take_scheme_request(WebKitURISchemeRequest* request) {
     out.headers = read_headers(webkit_uri_scheme_request_get_http_headers(request));
     m_requests.emplace(out.id,
                        LiveRequest{GRef<WebKitURISchemeRequest>::ref(request), record->id, false, {}});
-    m_listener->on_scheme_request(std::move(out));
+    report(fact::SchemeRequested{std::move(out)});
 }
 
 GRef<WebKitURISchemeRequest> GtkBackend::take_request(std::map<RequestId, LiveRequest>::iterator it) {
@@ -74,15 +59,11 @@ GRef<WebKitURISchemeRequest> GtkBackend::take_request(std::map<RequestId, LiveRe
     return request;
 }
 
-void GtkBackend::finish_scheme_request(RequestId id, SchemeResponse response) {
-    on_main([this, id, response = std::move(response)]() mutable { answer_scheme_request(id, response); });
-}
-
 void GtkBackend::fail_scheme_request(RequestId id) {
-    on_main([this, id] { refuse_scheme_request(id); });
+    refuse_scheme_request(id);
 }
 
-void GtkBackend::answer_scheme_request(RequestId id, SchemeResponse& response) {
+void GtkBackend::finish_scheme_request(RequestId id, SchemeResponse response) {
     auto it = m_requests.find(id);
     if (it == m_requests.end())
         return; // already answered, or its web view is gone
@@ -127,7 +108,7 @@ void GtkBackend::read_scheme_body(RequestId id, std::size_t cap) {
     if (!stream) {
         schedule(std::chrono::milliseconds(0), [this, id] {
             if (m_requests.contains(id))
-                m_listener->on_scheme_body(id, SchemeBody{SchemeBody::Outcome::Failed, {}});
+                report(fact::SchemeBodyRead{id, SchemeBody{SchemeBody::Outcome::Failed, {}}});
         });
         return;
     }
@@ -140,7 +121,7 @@ void GtkBackend::report_scheme_body(RequestId id, SchemeBody body) {
     if (it == m_requests.end())
         return;
     it->second.body_read = {};
-    m_listener->on_scheme_body(id, std::move(body));
+    report(fact::SchemeBodyRead{id, std::move(body)});
 }
 
 void GtkBackend::cancel_requests_of(WebViewId webview) {
@@ -150,7 +131,7 @@ void GtkBackend::cancel_requests_of(WebViewId webview) {
             gone.push_back(id);
     for (RequestId id : gone) {
         take_request(m_requests.find(id));
-        m_listener->on_request_cancelled(id);
+        report(fact::RequestCancelled{id});
     }
 }
 

@@ -1,8 +1,8 @@
 // The WebKit web contexts: persistent website data, the custom schemes, and the web process
 // extension every content process loads with the run's facts.
 
-#include "platform/gtk/gtk_backend.hpp"
-#include "platform/gtk/web_extension/page_messages.hpp"
+#include "gtk_backend.hpp"
+#include "web_extension/page_messages.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -40,7 +40,7 @@ void on_download(WebKitWebContext*, WebKitDownload* download, gpointer data) {
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     WebKitWebView* view = webkit_download_get_web_view(download);
     if (WebViewRecord* record = view ? backend->webview_by_view(view) : nullptr)
-        backend->listener().on_navigation(record->id, uri ? uri : "", NavigationKind::Download);
+        (void)backend->ask(ask::Download{record->id, uri ? uri : ""});
     webkit_download_cancel(download);
 }
 

@@ -2,7 +2,7 @@
 // web process extension (page_messages.cpp); no script message handler is registered, so a
 // document has no other way to post one.
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -114,24 +114,6 @@ void GtkBackend::forget_webview(WebViewRecord& record) {
 }
 
 void GtkBackend::evaluate_script(WebViewId id, const std::string& script, ScriptDone done) {
-    if (!on_main_thread()) {
-        struct Hop {
-            GtkBackend* backend;
-            WebViewId id;
-            std::string script;
-            ScriptDone done;
-        };
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            +[](gpointer data) -> gboolean {
-                auto* hop = static_cast<Hop*>(data);
-                hop->backend->evaluate_script(hop->id, hop->script, std::move(hop->done));
-                return G_SOURCE_REMOVE;
-            },
-            new Hop{this, id, script, std::move(done)},
-            +[](gpointer data) { delete static_cast<Hop*>(data); });
-        return;
-    }
     auto it = m_webviews.find(id);
     if (it == m_webviews.end()) {
         // Reported from the loop, so the caller is never re-entered from inside its own call.
@@ -164,10 +146,15 @@ void GtkBackend::evaluate_script(WebViewId id, const std::string& script, Script
                                         nullptr, nullptr, finished, held);
 }
 
-void GtkBackend::reload(WebViewId id) {
+void GtkBackend::webview_action(WebViewId id, WebViewAction action) {
     auto it = m_webviews.find(id);
-    if (it != m_webviews.end())
+    if (it == m_webviews.end())
+        return;
+    switch (action) {
+    case WebViewAction::Reload:
         webkit_web_view_reload(it->second->view);
+        break;
+    }
 }
 
 } // namespace corvanta::native::gtk

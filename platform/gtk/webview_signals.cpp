@@ -1,7 +1,7 @@
 // What a web view reports (loads, navigations, its content process ending) and the requests it
 // refuses on its own: new windows, new web views, content that would be downloaded.
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -16,7 +16,7 @@ gboolean decide_navigation(WebViewRecord& record, WebKitPolicyDecision* decision
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (record.backend->listener().on_navigation(record.id, uri ? uri : "", NavigationKind::Navigation))
+    if (record.backend->ask(ask::Navigation{record.id, uri ? uri : ""}) == Verdict::Allow)
         webkit_policy_decision_use(decision);
     else
         webkit_policy_decision_ignore(decision);
@@ -61,9 +61,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         withdraw_permission_asks(record);
     }
     if (event == WEBKIT_LOAD_COMMITTED)
-        record.backend->listener().on_page_load(record.id, uri ? uri : "", LoadPhase::Started);
+        record.backend->report(fact::PageLoad{record.id, uri ? uri : "", LoadPhase::Started});
     else if (event == WEBKIT_LOAD_FINISHED && !record.load_failed)
-        record.backend->listener().on_page_load(record.id, uri ? uri : "", LoadPhase::Finished);
+        record.backend->report(fact::PageLoad{record.id, uri ? uri : "", LoadPhase::Finished});
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
@@ -73,7 +73,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpoint
 
 void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     WebViewRecord& record = record_of(data);
-    record.backend->listener().on_web_process_ended(record.id);
+    record.backend->report(fact::WebProcessEnded{record.id});
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -144,9 +144,15 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
     return {};
 }
 
-void GtkBackend::close_window(WindowId id) {
-    if (WindowRecord* record = window_by_id(id))
+void GtkBackend::window_action(WindowId id, WindowAction action) {
+    WindowRecord* record = window_by_id(id);
+    if (!record)
+        return;
+    switch (action) {
+    case WindowAction::Close:
         gtk_widget_destroy(record->window); // "destroy" reports the closing and forgets the record
+        break;
+    }
 }
 
 WindowRecord* GtkBackend::window_by_id(WindowId id) {
@@ -159,7 +165,7 @@ void GtkBackend::forget_window(WindowRecord& record) {
     g_signal_handlers_disconnect_by_data(record.window, &record);
     if (record.webview)
         g_signal_handlers_disconnect_by_data(record.webview, &record);
-    m_listener->on_window_closing(id);
+    report(fact::WindowClosing{id});
     for (auto it = m_webviews.begin(); it != m_webviews.end();) {
         auto next = std::next(it);
         if (it->second->window == id)
@@ -169,16 +175,13 @@ void GtkBackend::forget_window(WindowRecord& record) {
     m_windows.erase(id);
 }
 
-std::optional<WindowGeometry> GtkBackend::window_geometry(WindowId id) {
-    if (WindowRecord* record = window_by_id(id))
-        return measure_window(*record);
-    return std::nullopt;
-}
-
-std::optional<WindowState> GtkBackend::window_state(WindowId id) {
-    if (WindowRecord* record = window_by_id(id))
-        return record->state;
-    return std::nullopt;
+std::optional<WindowSnapshot> GtkBackend::window_snapshot(WindowId id) {
+    WindowRecord* record = window_by_id(id);
+    if (!record)
+        return std::nullopt;
+    return WindowSnapshot{measure_window(*record), record->state,
+                          bool(gtk_window_is_active(GTK_WINDOW(record->window))),
+                          bool(gtk_widget_get_visible(record->window))};
 }
 
 void GtkBackend::report_geometry(WindowRecord& record) {
@@ -186,7 +189,7 @@ void GtkBackend::report_geometry(WindowRecord& record) {
     if (record.last_geometry && same_geometry(*record.last_geometry, geometry))
         return; // the same facts arrive through configure-event and size-allocate
     record.last_geometry = geometry;
-    m_listener->on_window_geometry(record.id, geometry);
+    report(fact::WindowGeometryChanged{record.id, geometry});
 }
 
 void GtkBackend::report_theme_to_all() {
@@ -195,7 +198,7 @@ void GtkBackend::report_theme_to_all() {
     for (auto& [id, record] : m_windows)
         ids.push_back(id);
     for (WindowId id : ids)
-        m_listener->on_theme(id, theme);
+        report(fact::ThemeChanged{id, theme});
 }
 
 } // namespace corvanta::native::gtk

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -22,7 +22,7 @@ WindowRecord& record_of(gpointer data) {
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     WindowRecord& record = record_of(data);
-    record.backend->listener().on_close_asked(record.id);
+    record.backend->report(fact::CloseAsked{record.id});
     return TRUE; // the core decides whether the window goes
 }
 
@@ -39,7 +39,7 @@ gboolean on_configure(GtkWidget*, GdkEvent*, gpointer data) {
 
 void on_active(GObject* window, GParamSpec*, gpointer data) {
     WindowRecord& record = record_of(data);
-    record.backend->listener().on_focus(record.id, gtk_window_is_active(GTK_WINDOW(window)));
+    record.backend->report(fact::FocusChanged{record.id, bool(gtk_window_is_active(GTK_WINDOW(window)))});
 }
 
 void on_scale(GObject* window, GParamSpec*, gpointer data) {
@@ -48,7 +48,7 @@ void on_scale(GObject* window, GParamSpec*, gpointer data) {
     if (scale == record.last_scale)
         return;
     record.last_scale = scale;
-    record.backend->listener().on_scale(record.id, scale);
+    record.backend->report(fact::ScaleChanged{record.id, double(scale)});
     record.backend->report_geometry(record);
 }
 
@@ -59,7 +59,7 @@ gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
                       (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0};
     if (state != record.state) {
         record.state = state;
-        record.backend->listener().on_window_state(record.id, state);
+        record.backend->report(fact::WindowStateChanged{record.id, state});
     }
     return FALSE;
 }
@@ -81,7 +81,7 @@ void connect_quit_shortcut(GtkWidget* window, GtkBackend& backend) {
         auto mods = event->state & gtk_accelerator_get_default_mod_mask();
         if (mods != GDK_CONTROL_MASK || gdk_keyval_to_lower(event->keyval) != GDK_KEY_q)
             return FALSE;
-        static_cast<GtkBackend*>(data)->listener().on_quit();
+        static_cast<GtkBackend*>(data)->report(fact::QuitAsked{});
         return TRUE;
     };
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_key), &backend);

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/make_backend.hpp"
+#include "native/make_backend.hpp"
+#include "support/overloaded.hpp"
 
 namespace {
 
 using namespace corvanta::native;
+using corvanta::Overloaded;
 
 constexpr const char* k_user_agent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
@@ -18,7 +20,79 @@ class Driver final : public Listener {
   public:
     Driver(Backend& backend, std::string url) : m_backend(backend), m_url(std::move(url)) {}
 
-    void on_launched() override {
+    void on_fact(Fact fact) override {
+        std::visit(
+            Overloaded{
+                [&](fact::Launched&) { on_launched(); },
+                [&](fact::Woken&) {},
+                [&](fact::QuitAsked&) { on_quit(); },
+                [&](fact::MenuActivated&) {},
+                [&](fact::WindowGeometryChanged& f) { on_window_geometry(f.window, f.geometry); },
+                [&](fact::CloseAsked& f) { on_close_asked(f.window); },
+                [&](fact::WindowClosing&) { on_window_closing(); },
+                [&](fact::FocusChanged& f) { std::fprintf(stderr, "driver: focus %d\n", f.focused); },
+                [&](fact::ScaleChanged& f) { std::fprintf(stderr, "driver: scale %g\n", f.scale_factor); },
+                [&](fact::ThemeChanged& f) {
+                    std::fprintf(stderr, "driver: theme %s\n", f.theme == Theme::Dark ? "dark" : "light");
+                },
+                [&](fact::FullScreenTransition& f) {
+                    std::fprintf(stderr, "driver: full-screen transition %d\n", f.in_transition);
+                },
+                [&](fact::WindowStateChanged& f) {
+                    std::fprintf(stderr, "driver: state maximized %d minimized %d full screen %d\n",
+                                 f.state.maximized, f.state.minimized, f.state.fullscreen);
+                },
+                [&](fact::FileDrag& f) {
+                    std::fprintf(stderr, "driver: drag %d (%zu paths) at %g,%g\n", int(f.phase),
+                                 f.paths.size(), f.position.x, f.position.y);
+                },
+                [&](fact::SchemeRequested& f) { on_scheme_request(std::move(f.request)); },
+                [&](fact::SchemeBodyRead& f) { on_scheme_body(f.request, std::move(f.body)); },
+                [&](fact::RequestCancelled& f) {
+                    std::fprintf(stderr, "driver: request %llu cancelled\n", (unsigned long long)f.request);
+                },
+                [&](fact::ScriptMessaged& f) { on_script_message(std::move(f.message)); },
+                [&](fact::MessageRefused&) { std::fprintf(stderr, "driver: message refused\n"); },
+                [&](fact::DocumentShown& f) {
+                    std::fprintf(stderr, "driver: document %016llx %s\n", (unsigned long long)f.document,
+                                 f.url.c_str());
+                },
+                [&](fact::PermissionAnswered& f) {
+                    std::fprintf(stderr, "driver: permission %d %s\n", int(f.request.kind),
+                                 f.granted ? "granted" : "refused");
+                },
+                [&](fact::PageLoad& f) {
+                    std::fprintf(stderr, "driver: load %s %s\n",
+                                 f.phase == LoadPhase::Started ? "started" : "finished", f.url.c_str());
+                },
+                [&](fact::WebProcessEnded& f) {
+                    std::fprintf(stderr, "driver: web process ended\n");
+                    m_backend.webview_action(f.webview, WebViewAction::Reload);
+                },
+            },
+            fact);
+    }
+    Verdict on_ask(const Ask& question) override {
+        return std::visit(Overloaded{
+                              [](const ask::Navigation& a) {
+                                  std::fprintf(stderr, "driver: navigation %s\n", a.url.c_str());
+                                  return Verdict::Allow;
+                              },
+                              [](const ask::Download& a) {
+                                  std::fprintf(stderr, "driver: download %s\n", a.url.c_str());
+                                  return Verdict::Deny;
+                              },
+                              [](const ask::Permission& a) {
+                                  std::fprintf(stderr, "driver: permission %d asked by %s\n",
+                                               int(a.request.kind), a.request.document_url.c_str());
+                                  return Verdict::AskUser;
+                              },
+                          },
+                          question);
+    }
+
+  private:
+    void on_launched() {
         WindowSpec window;
         window.id = 1;
         window.title = "Corvanta";
@@ -33,30 +107,21 @@ class Driver final : public Listener {
         if (!m_backend.create_webview(1, view).ok())
             std::fprintf(stderr, "driver: web view failed\n");
     }
-    void on_wake() override {}
-    void on_window_geometry(WindowId id, const WindowGeometry& g) override {
+    void on_window_geometry(WindowId id, const WindowGeometry& g) {
         std::fprintf(stderr, "driver: geometry %llu outer %d,%d %ux%u inner %d,%d %ux%u scale %g\n",
                      (unsigned long long)id, g.outer_position.x, g.outer_position.y, g.outer_size.width,
                      g.outer_size.height, g.inner_position.x, g.inner_position.y, g.inner_size.width,
                      g.inner_size.height, g.scale_factor);
     }
-    void on_close_asked(WindowId id) override {
+    void on_close_asked(WindowId id) {
         std::fprintf(stderr, "driver: close asked\n");
-        m_backend.close_window(id);
+        m_backend.window_action(id, WindowAction::Close);
     }
-    void on_window_closing(WindowId) override {
+    void on_window_closing() {
         std::fprintf(stderr, "driver: window closing\n");
         m_backend.stop();
     }
-    void on_focus(WindowId, bool focused) override { std::fprintf(stderr, "driver: focus %d\n", focused); }
-    void on_scale(WindowId, double scale) override { std::fprintf(stderr, "driver: scale %g\n", scale); }
-    void on_theme(WindowId, Theme theme) override {
-        std::fprintf(stderr, "driver: theme %s\n", theme == Theme::Dark ? "dark" : "light");
-    }
-    void on_drag(WindowId, DragPhase phase, std::vector<std::string> paths, LogicalPoint p) override {
-        std::fprintf(stderr, "driver: drag %d (%zu paths) at %g,%g\n", int(phase), paths.size(), p.x, p.y);
-    }
-    void on_scheme_request(SchemeRequest request) override {
+    void on_scheme_request(SchemeRequest request) {
         std::fprintf(stderr, "driver: %s %s (%zu headers)\n", request.method.c_str(), request.uri.c_str(),
                      request.headers.size());
         std::string path = request.uri.substr(0, request.uri.find_first_of("?#"));
@@ -69,50 +134,20 @@ class Driver final : public Listener {
                 response.headers.emplace_back("Access-Control-Allow-Origin", value);
         m_backend.finish_scheme_request(request.id, std::move(response));
     }
-    void on_scheme_body(RequestId id, SchemeBody body) override {
+    void on_scheme_body(RequestId id, SchemeBody body) {
         std::fprintf(stderr, "driver: body of %llu: outcome %d, %zu bytes\n", (unsigned long long)id,
                      int(body.outcome), body.bytes.size());
     }
-    void on_request_cancelled(RequestId id) override {
-        std::fprintf(stderr, "driver: request %llu cancelled\n", (unsigned long long)id);
-    }
-    void on_script_message(WebViewId, ScriptMessage message) override {
+    void on_script_message(ScriptMessage message) {
         std::fprintf(stderr, "driver: message from %s (%s frame, document %016llx): %s\n",
                      message.frame_url.c_str(), message.main_frame ? "main" : "sub",
                      (unsigned long long)message.document, message.body.c_str());
     }
-    void on_message_refused(WebViewId) override { std::fprintf(stderr, "driver: message refused\n"); }
-    void on_document(WebViewId, DocumentId document, std::string url) override {
-        std::fprintf(stderr, "driver: document %016llx %s\n", (unsigned long long)document, url.c_str());
-    }
-    PermissionVerdict on_permission_request(WebViewId, const PermissionRequest& request) override {
-        std::fprintf(stderr, "driver: permission %d asked by %s\n", int(request.kind),
-                     request.document_url.c_str());
-        return PermissionVerdict::AskUser;
-    }
-    void on_permission_answer(WebViewId, const PermissionRequest& request, bool granted) override {
-        std::fprintf(stderr, "driver: permission %d %s\n", int(request.kind),
-                     granted ? "granted" : "refused");
-    }
-    void on_page_load(WebViewId, std::string url, LoadPhase phase) override {
-        std::fprintf(stderr, "driver: load %s %s\n", phase == LoadPhase::Started ? "started" : "finished",
-                     url.c_str());
-    }
-    bool on_navigation(WebViewId, std::string url, NavigationKind kind) override {
-        std::fprintf(stderr, "driver: navigation %d %s\n", int(kind), url.c_str());
-        return true;
-    }
-    void on_web_process_ended(WebViewId id) override {
-        std::fprintf(stderr, "driver: web process ended\n");
-        m_backend.reload(id);
-    }
-    void on_quit() override {
+    void on_quit() {
         std::fprintf(stderr, "driver: quit\n");
         m_backend.stop();
     }
-    void on_menu_item(std::string) override {}
 
-  private:
     Backend& m_backend;
     std::string m_url;
 };

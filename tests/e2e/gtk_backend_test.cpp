@@ -10,10 +10,10 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "platform/gtk/gtk_backend.hpp"
 #include "platform/gtk/web_extension/envelope_key.hpp"
+#include "support/overloaded.hpp"
 
 namespace corvanta::native::gtk {
 namespace {
@@ -33,10 +33,10 @@ class Recorder final : public Listener {
     std::function<void()> after_each;
     std::map<std::string, std::string> pages; // "<path>" of "nuvet://<host>/<path>" → HTML
     std::set<std::string> held_pages;         // requested but never answered
-    bool answer_pages_from_worker = false;
+    bool answer_pages_later = false;          // from a task of the loop, not inside the request's report
     std::function<bool(const std::string&)> allow_navigation = [](const std::string&) { return true; };
-    std::function<PermissionVerdict(const PermissionRequest&)> verdict = [](const PermissionRequest&) {
-        return PermissionVerdict::Deny;
+    std::function<Verdict(const PermissionRequest&)> verdict = [](const PermissionRequest&) {
+        return Verdict::Deny;
     };
 
     std::vector<SchemeRequest> ipc_requests;
@@ -54,27 +54,45 @@ class Recorder final : public Listener {
     std::vector<WindowState> states;
     int close_asked = 0, closing = 0;
 
-    void on_launched() override {}
-    void on_wake() override {}
-    void on_window_geometry(WindowId, const WindowGeometry& g) override {
-        note([&] { geometries.push_back(g); });
+    void on_fact(Fact fact) override {
+        std::visit(
+            Overloaded{
+                [&](fact::WindowGeometryChanged& f) { note([&] { geometries.push_back(f.geometry); }); },
+                [&](fact::CloseAsked&) { note([&] { ++close_asked; }); },
+                [&](fact::WindowClosing&) { note([&] { ++closing; }); },
+                [&](fact::ThemeChanged& f) { note([&] { themes.push_back(f.theme); }); },
+                [&](fact::WindowStateChanged& f) { note([&] { states.push_back(f.state); }); },
+                [&](fact::SchemeRequested& f) { take_request(std::move(f.request)); },
+                [&](fact::SchemeBodyRead& f) { note([&] { bodies[f.request] = std::move(f.body); }); },
+                [&](fact::RequestCancelled& f) { note([&] { cancelled.push_back(f.request); }); },
+                [&](fact::ScriptMessaged& f) { take_message(std::move(f.message)); },
+                [&](fact::MessageRefused&) { note([&] { ++refused; }); },
+                [&](fact::DocumentShown& f) {
+                    note([&] { documents.emplace_back(f.document, std::move(f.url)); });
+                },
+                [&](fact::PermissionAnswered& f) {
+                    note([&] { permission_answers.emplace_back(f.request, f.granted); });
+                },
+                [&](fact::PageLoad& f) { note([&] { loads.emplace_back(std::move(f.url), f.phase); }); },
+                [](auto&) {}, // the rest is not recorded
+            },
+            fact);
     }
-    void on_close_asked(WindowId) override {
-        note([&] { ++close_asked; });
+    Verdict on_ask(const Ask& question) override {
+        return std::visit(Overloaded{
+                              [&](const ask::Navigation& a) {
+                                  return allow_navigation(a.url) ? Verdict::Allow : Verdict::Deny;
+                              },
+                              [&](const ask::Download&) { return Verdict::Deny; },
+                              [&](const ask::Permission& a) {
+                                  Verdict answer = verdict(a.request);
+                                  note([&] { permission_asks.push_back(a.request); });
+                                  return answer;
+                              },
+                          },
+                          question);
     }
-    void on_window_closing(WindowId) override {
-        note([&] { ++closing; });
-    }
-    void on_focus(WindowId, bool) override {}
-    void on_scale(WindowId, double) override {}
-    void on_theme(WindowId, Theme theme) override {
-        note([&] { themes.push_back(theme); });
-    }
-    void on_window_state(WindowId, const WindowState& state) override {
-        note([&] { states.push_back(state); });
-    }
-    void on_drag(WindowId, DragPhase, std::vector<std::string>, LogicalPoint) override {}
-    void on_scheme_request(SchemeRequest request) override {
+    void take_request(SchemeRequest request) {
         if (request.scheme == "ipc")
             return note([&] { ipc_requests.push_back(std::move(request)); });
         std::string path = request.uri.substr(request.uri.find('/', std::string("nuvet://").size()) + 1);
@@ -83,48 +101,22 @@ class Recorder final : public Listener {
             return note([] {});
         std::string html = pages.contains(path) ? pages[path] : "missing";
         SchemeResponse response{200, {{"Content-Type", "text/html"}}, {html.begin(), html.end()}};
-        if (answer_pages_from_worker)
-            std::thread([this, id = request.id, r = std::move(response)]() mutable {
-                backend->finish_scheme_request(id, std::move(r));
-            }).join();
+        if (answer_pages_later)
+            backend->schedule(std::chrono::milliseconds(0),
+                              [this, id = request.id, r = std::move(response)]() mutable {
+                                  backend->finish_scheme_request(id, std::move(r));
+                              });
         else
             backend->finish_scheme_request(request.id, std::move(response));
         note([] {});
     }
-    void on_scheme_body(RequestId id, SchemeBody body) override {
-        note([&] { bodies[id] = std::move(body); });
-    }
-    void on_request_cancelled(RequestId id) override {
-        note([&] { cancelled.push_back(id); });
-    }
-    void on_script_message(WebViewId, ScriptMessage message) override {
+    void take_message(ScriptMessage message) {
         auto envelope = nlohmann::json::parse(message.body, nullptr, false);
         std::string text = envelope.is_object() && envelope.contains("m") && envelope["m"].is_string()
                                ? envelope["m"].get<std::string>()
                                : "";
         note([&] { messages.push_back({std::move(message), std::move(text)}); });
     }
-    void on_message_refused(WebViewId) override {
-        note([&] { ++refused; });
-    }
-    void on_document(WebViewId, DocumentId document, std::string url) override {
-        note([&] { documents.emplace_back(document, std::move(url)); });
-    }
-    PermissionVerdict on_permission_request(WebViewId, const PermissionRequest& request) override {
-        PermissionVerdict answer = verdict(request);
-        note([&] { permission_asks.push_back(request); });
-        return answer;
-    }
-    void on_permission_answer(WebViewId, const PermissionRequest& request, bool granted) override {
-        note([&] { permission_answers.emplace_back(request, granted); });
-    }
-    void on_page_load(WebViewId, std::string url, LoadPhase phase) override {
-        note([&] { loads.emplace_back(std::move(url), phase); });
-    }
-    bool on_navigation(WebViewId, std::string url, NavigationKind) override { return allow_navigation(url); }
-    void on_web_process_ended(WebViewId) override {}
-    void on_quit() override {}
-    void on_menu_item(std::string) override {}
 
     const Message* message(const std::string& text) const {
         auto it =
@@ -255,13 +247,13 @@ TEST(EnvelopeKey, OnlyTheTopLevelKeyMemberCounts) {
 }
 
 TEST_F(GtkBackendTest, MonitorsDescribeTheVirtualScreen) {
-    auto monitors = backend.monitors();
+    auto monitors = backend.desktop().monitors;
     ASSERT_EQ(monitors.size(), 1u);
     EXPECT_EQ(monitors[0].frame, (PhysicalRect{{0, 0}, {1280, 800}}));
     EXPECT_TRUE(monitors[0].primary);
     EXPECT_EQ(monitors[0].scale_factor, 1);
     EXPECT_LE(monitors[0].work_area.size.width, 1280u);
-    EXPECT_TRUE(backend.cursor_position().has_value());
+    EXPECT_TRUE(backend.desktop().cursor.has_value());
 }
 
 TEST_F(GtkBackendTest, InnerSizeIsTheWebViewsAllocation) {
@@ -271,11 +263,13 @@ TEST_F(GtkBackendTest, InnerSizeIsTheWebViewsAllocation) {
         return !recorder.geometries.empty() &&
                recorder.geometries.back().inner_size == PhysicalSize{640, 480} && recorder.loaded();
     }));
-    auto geometry = backend.window_geometry(1);
-    ASSERT_TRUE(geometry);
+    auto snapshot = backend.window_snapshot(1);
+    ASSERT_TRUE(snapshot);
+    const WindowGeometry* geometry = &snapshot->geometry;
+    EXPECT_TRUE(snapshot->visible);
     EXPECT_EQ(geometry->inner_size, (PhysicalSize{640, 480}));
     EXPECT_GE(geometry->outer_size.height, 480u);
-    EXPECT_FALSE(backend.window_geometry(99).has_value());
+    EXPECT_FALSE(backend.window_snapshot(99).has_value());
 }
 
 // Scripts run in order at document start; main-frame-only ones stay out of frames.
@@ -443,8 +437,8 @@ TEST_F(GtkBackendTest, EachMainFrameDocumentIsAnnouncedWithItsOwnId) {
 
 // A request's head comes first; its body only when asked, read without blocking, whole or refused
 // past the cap. Answers may come from any thread.
-TEST_F(GtkBackendTest, SchemeBodiesAreReadOnRequestAndAnswersComeFromWorkers) {
-    recorder.answer_pages_from_worker = true;
+TEST_F(GtkBackendTest, SchemeBodiesAreReadOnRequestAndAnswersMayComeLater) {
+    recorder.answer_pages_later = true;
     recorder.pages["start"] =
         "<script>const body = new Uint8Array(300000).map((_, i) => i % 251);"
         "const send = (path, init) => fetch('ipc://localhost/' + path, init).then(async (r) => " +
@@ -498,8 +492,8 @@ TEST_F(GtkBackendTest, SchemeBodiesAreReadOnRequestAndAnswersComeFromWorkers) {
                            {"Access-Control-Expose-Headers", "Nuvet-Response"}},
                           {text.begin(), text.end()}};
     RequestId id = ids["whole"];
-    std::thread([&] { backend.finish_scheme_request(id, answer); }).join();
-    std::thread([&] { backend.finish_scheme_request(id, answer); }).join(); // a second answer is dropped
+    backend.finish_scheme_request(id, answer);
+    backend.finish_scheme_request(id, answer); // a second answer is dropped
     ASSERT_TRUE(run_until([&] { return recorder.messages.size() >= 1; }));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "whole|202|ok|\"Corvanta\"");
@@ -513,7 +507,7 @@ TEST_F(GtkBackendTest, FailedSchemeRequestsRejectThePagesFetch) {
     open("start");
     ASSERT_TRUE(run_until([&] { return recorder.ipc_requests.size() == 1; }));
     RequestId id = recorder.ipc_requests[0].id;
-    std::thread([&] { backend.fail_scheme_request(id); }).join();
+    backend.fail_scheme_request(id);
     ASSERT_TRUE(run_until([&] { return !recorder.messages.empty(); }));
     EXPECT_EQ(recorder.messages[0].text, "rejected:TypeError");
     backend.finish_scheme_request(id, {}); // the request is over: a late answer is dropped
@@ -544,7 +538,7 @@ TEST_F(GtkBackendTest, EvaluatedScriptsReportTheirOutcome) {
     };
     for (const Case& c : cases)
         backend.evaluate_script(7, c.script, record(c.name));
-    std::thread([&] { backend.evaluate_script(99, "1", record("unknown view")); }).join();
+    backend.evaluate_script(99, "1", record("unknown view"));
     backend.schedule(std::chrono::seconds(10), [&] { backend.stop(); });
     backend.run();
     ASSERT_EQ(outcomes.size(), std::size(cases) + 1);
@@ -558,11 +552,11 @@ TEST_F(GtkBackendTest, EvaluatedScriptsReportTheirOutcome) {
     EXPECT_FALSE(outcomes.at("unknown view").ok());
 }
 
-TEST_F(GtkBackendTest, ScriptsEvaluatedFromAnotherThreadRunInThePage) {
+TEST_F(GtkBackendTest, ScriptsEvaluatedWithoutAnOutcomeRunInThePage) {
     recorder.pages["page"] = "<p>page</p>";
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
-    std::thread([&] { backend.evaluate_script(7, post("'evaluated at ' + location.href")); }).join();
+    backend.evaluate_script(7, post("'evaluated at ' + location.href"));
     backend.evaluate_script(99, post("'unknown view'"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("evaluated at nuvet://localhost/page"); }));
     EXPECT_EQ(recorder.loads.front(),
@@ -585,7 +579,7 @@ TEST_F(GtkBackendTest, ScheduledTasksRunOnTheLoopInTheOrderOfTheirDelays) {
 // is taken out of full screen again.
 TEST_F(GtkBackendTest, FullScreenFollowsTheCoresVerdict) {
     recorder.pages["page"] = "<p>page</p>";
-    PermissionVerdict verdict = PermissionVerdict::Deny;
+    Verdict verdict = Verdict::Deny;
     recorder.verdict = [&](const PermissionRequest&) { return verdict; };
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.documents.empty(); }));
@@ -601,13 +595,13 @@ TEST_F(GtkBackendTest, FullScreenFollowsTheCoresVerdict) {
                                 post("'after:' + !!document.fullscreenElement") + ", (e) => " +
                                 post("'failed:' + e.name") + ")";
     struct Case {
-        PermissionVerdict verdict;
+        Verdict verdict;
         const char* page_sees;
         int window_full_screened;
     } cases[] = {
-        {PermissionVerdict::Deny, "after:false", 0},
-        {PermissionVerdict::AskUser, "after:false", 0},
-        {PermissionVerdict::Allow, "after:true", 1},
+        {Verdict::Deny, "after:false", 0},
+        {Verdict::AskUser, "after:false", 0},
+        {Verdict::Allow, "after:true", 1},
     };
     for (const Case& c : cases) {
         verdict = c.verdict;
@@ -626,7 +620,7 @@ TEST_F(GtkBackendTest, FullScreenFollowsTheCoresVerdict) {
 
     // Closing the window of a page that is full screen leaves nothing behind that crashes later
     // (WebKit touched the finalized view within a second or two).
-    backend.close_window(1);
+    backend.window_action(1, WindowAction::Close);
     backend.schedule(std::chrono::milliseconds(2500), [&] { backend.stop(); });
     backend.run();
 }
@@ -646,7 +640,7 @@ GtkMessageDialog* open_question() {
 // away is withdrawn unanswered.
 TEST_F(GtkBackendTest, AskUserShowsAQuestionAndReportsTheAnswer) {
     recorder.pages["page"] = "<p>page</p>";
-    recorder.verdict = [](const PermissionRequest&) { return PermissionVerdict::AskUser; };
+    recorder.verdict = [](const PermissionRequest&) { return Verdict::AskUser; };
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.documents.empty(); }));
     // Without a location service an allowed request still fails, but as unavailable (2), not denied (1).
@@ -685,7 +679,7 @@ TEST_F(GtkBackendTest, AskUserShowsAQuestionAndReportsTheAnswer) {
         EXPECT_EQ(open_question(), nullptr) << c.name;
         if (c.response == GTK_RESPONSE_YES)
             break;
-        backend.reload(7); // a fresh document asks again
+        backend.webview_action(7, WebViewAction::Reload); // a fresh document asks again
         recorder.loads.clear();
         ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
     }
@@ -694,7 +688,7 @@ TEST_F(GtkBackendTest, AskUserShowsAQuestionAndReportsTheAnswer) {
 TEST_F(GtkBackendTest, AQuestionIsWithdrawnWhenItsDocumentGoes) {
     recorder.pages["page"] = "<p>page</p>";
     recorder.pages["next"] = "<script>" + post("'next'") + "</script>";
-    recorder.verdict = [](const PermissionRequest&) { return PermissionVerdict::AskUser; };
+    recorder.verdict = [](const PermissionRequest&) { return Verdict::AskUser; };
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.documents.empty(); }));
     backend.evaluate_script(7, "navigator.geolocation.getCurrentPosition(() => {})");
@@ -732,14 +726,14 @@ TEST_F(GtkBackendTest, CloseIsOnlyAskedAndClosingCancelsOpenRequests) {
     ASSERT_NE(backend.window_by_id(1), nullptr);
 
     backend.read_scheme_body(recorder.ipc_requests[0].id, 10000000);
-    backend.close_window(1);
+    backend.window_action(1, WindowAction::Close);
     EXPECT_EQ(recorder.closing, 1);
     EXPECT_EQ(recorder.cancelled, (std::vector<RequestId>{recorder.ipc_requests[0].id}));
     EXPECT_EQ(backend.window_by_id(1), nullptr);
     backend.finish_scheme_request(recorder.ipc_requests[0].id, {}); // late answers are dropped
     backend.read_scheme_body(recorder.ipc_requests[0].id, 10);
     backend.evaluate_script(7, "1");
-    EXPECT_FALSE(backend.window_geometry(1).has_value());
+    EXPECT_FALSE(backend.window_snapshot(1).has_value());
     bool waited = false;
     backend.schedule(std::chrono::milliseconds(300), [&] {
         waited = true;
@@ -787,7 +781,8 @@ TEST_F(GtkBackendTest, WindowSpecIsAppliedToTheGtkWindow) {
     EXPECT_TRUE(gdk_pixbuf_get_has_alpha(icon));
 
     ASSERT_TRUE(run_until([&] {
-        auto g = backend.window_geometry(1);
+        auto snapshot = backend.window_snapshot(1);
+        auto* g = snapshot ? &snapshot->geometry : nullptr;
         return g && g->outer_position == PhysicalPosition{100, 50} && g->inner_size == PhysicalSize{800, 600};
     })) << "without a window manager the requested position and inner size hold";
 }
@@ -800,10 +795,10 @@ TEST_F(GtkBackendTest, ThemeChangesReachEveryWindow) {
     ASSERT_TRUE(backend.create_window(second).ok());
     GtkSettings* settings = gtk_settings_get_default();
     g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
-    EXPECT_EQ(backend.system_theme(), Theme::Dark);
+    EXPECT_EQ(backend.desktop().theme, Theme::Dark);
     EXPECT_EQ(recorder.themes, (std::vector<Theme>{Theme::Dark, Theme::Dark}));
     g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
-    EXPECT_EQ(backend.system_theme(), Theme::Light);
+    EXPECT_EQ(backend.desktop().theme, Theme::Light);
     EXPECT_EQ(recorder.themes.size(), 4u);
     EXPECT_EQ(recorder.themes.back(), Theme::Light);
 }

@@ -1,4 +1,4 @@
-#include "platform/gtk/web_extension/envelope_key.hpp"
+#include "web_extension/envelope_key.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gtk/web_extension/envelope_key.hpp"
-#include "platform/gtk/web_extension/page_messages.hpp"
+#include "web_extension/envelope_key.hpp"
+#include "web_extension/page_messages.hpp"
 
 namespace corvanta::web_extension {
 

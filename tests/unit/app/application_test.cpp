@@ -92,6 +92,9 @@ Run run(Scenario scenario) {
         return inner_hook(application);
     };
     result->status = app::run_application(std::move(options));
+    if (result->backend) {
+        EXPECT_EQ(result->backend->off_main_calls(), 0) << "the backend was called off the main thread";
+    }
     return *result;
 }
 
@@ -224,7 +227,7 @@ native::WindowId main_window(FakeBackend& b) {
 
 TEST(Lifecycle, ClosingTheLastWindowEndsWithStatusZeroInOrder) {
     Scenario s;
-    s.steps = {[](FakeBackend& b) { b.listener->on_close_asked(main_window(b)); }};
+    s.steps = {[](FakeBackend& b) { b.report(native::fact::CloseAsked{main_window(b)}); }};
     auto r = run(s);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.backend->closed.size(), 1u);
@@ -240,9 +243,9 @@ TEST(Lifecycle, APageListeningForCloseRequestsKeepsTheWindowOpen) {
                    auto& registry = application->event_registry();
                    registry.add("main", "nuvet://close-requested",
                                 {{bridge::EventTarget::Kind::Window, "main"}, registry.next_id()});
-                   b.listener->on_close_asked(main_window(b));
+                   b.report(native::fact::CloseAsked{main_window(b)});
                },
-               [](FakeBackend& b) { b.listener->on_quit(); }};
+               [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
     auto r = run(s);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.backend->closed.empty());
@@ -255,7 +258,7 @@ TEST(Lifecycle, APageListeningForCloseRequestsKeepsTheWindowOpen) {
 
 TEST(Lifecycle, QuitEndsWithoutCloseDestroyedOrExitRequested) {
     Scenario s;
-    s.steps = {[](FakeBackend& b) { b.listener->on_quit(); }};
+    s.steps = {[](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
     auto r = run(s);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.backend->stopped);
@@ -280,7 +283,7 @@ TEST(Lifecycle, WindowEventsReachTheApplicationBeforeTheWindowsListeners) {
                 order.push_back("run-callback");
         });
         native::WindowGeometry g{{100, 50}, {900, 728}, {100, 78}, {900, 700}, 1.0};
-        b.listener->on_window_geometry(main_window(b), g);
+        b.report(native::fact::WindowGeometryChanged{main_window(b), g});
     }};
     run(s);
     EXPECT_EQ(order, (std::vector<std::string>{"run-callback", "listener"}));
@@ -296,7 +299,7 @@ TEST(Lifecycle, AFailureInsideALoopCallbackIsFatal) {
         });
         return {};
     };
-    s.steps = {[](FakeBackend& b) { b.listener->on_focus(main_window(b), true); }};
+    s.steps = {[](FakeBackend& b) { b.report(native::fact::FocusChanged{main_window(b), true}); }};
     auto r = run(s);
     EXPECT_EQ(r.status, 101);
     ASSERT_EQ(r.stderr_lines.size(), 1u);
@@ -311,7 +314,7 @@ TEST(Lifecycle, AnExitRequestPreventedByAHookKeepsTheLoopRunning) {
             if (auto* exit = std::get_if<app::ExitRequested>(&e))
                 exit->prevent->prevent();
         });
-        b.listener->on_close_asked(main_window(b));
+        b.report(native::fact::CloseAsked{main_window(b)});
     }};
     auto r = run(s);
     EXPECT_EQ(r.status, 0);

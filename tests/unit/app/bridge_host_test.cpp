@@ -35,6 +35,9 @@ Outcome run(std::vector<std::function<void(FakeBackend&)>> steps) {
     };
     options.stderr_line = [outcome](const std::string& line) { outcome->stderr_lines.push_back(line); };
     outcome->status = app::run_application(std::move(options));
+    if (outcome->backend) {
+        EXPECT_EQ(outcome->backend->off_main_calls(), 0) << "the backend was called off the main thread";
+    }
     return *outcome;
 }
 
@@ -50,7 +53,7 @@ std::string envelope(const FakeBackend& b, const std::string& cmd, const std::st
 
 void post(FakeBackend& b, const std::string& body, native::DocumentId document, const char* url = kStudioPage,
           bool main_frame = true) {
-    b.listener->on_script_message(main_webview(b), {body, url, main_frame, document});
+    b.report(native::fact::ScriptMessaged{main_webview(b), {body, url, main_frame, document}});
 }
 
 // Scripts evaluated in the main web view since `from`, that answer a call.
@@ -77,7 +80,7 @@ TEST(BridgeHost, GivesTheBackendTheKeyAndTheCap) {
 // A message from a document the web view no longer shows is dropped; the one it shows is served.
 TEST(BridgeHost, MessagesOfAnotherDocumentAreDropped) {
     auto r = run({[](FakeBackend& b) {
-        b.listener->on_document(main_webview(b), 41, kStudioPage);
+        b.report(native::fact::DocumentShown{main_webview(b), 41, kStudioPage});
         size_t before = b.scripts().size();
         post(b, envelope(b, "plugin:event|emit", R"({"event":"x"})"), 40);
         EXPECT_TRUE(answers(b, before).empty()) << "a stale document's call was answered";
@@ -91,7 +94,7 @@ TEST(BridgeHost, MessagesOfAnotherDocumentAreDropped) {
 // An iframe (or any document) is judged by its own address, whatever the main frame shows.
 TEST(BridgeHost, FramesAreClassifiedByTheirOwnAddress) {
     run({[](FakeBackend& b) {
-        b.listener->on_document(main_webview(b), 7, kStudioPage);
+        b.report(native::fact::DocumentShown{main_webview(b), 7, kStudioPage});
         size_t before = b.scripts().size();
         post(b, envelope(b, "plugin:event|emit", R"({"event":"x"})"), 7, "https://evil.example/frame", false);
         EXPECT_EQ(answers(b, before),
@@ -103,31 +106,31 @@ TEST(BridgeHost, FramesAreClassifiedByTheirOwnAddress) {
 // Listeners belong to their document: after the main frame shows a new one, no event reaches the
 // old ids and an old close-requested listener keeps no window open.
 TEST(BridgeHost, ANewDocumentTakesNoneOfTheOldListeners) {
-    auto r =
-        run({[](FakeBackend& b) {
-                 b.listener->on_document(main_webview(b), 1, kStudioPage);
-                 post(b, envelope(b, "plugin:event|listen", kListenResize), 1);
-                 post(b, envelope(b, "plugin:event|listen", kListenClose), 1);
-                 ASSERT_EQ(answers(b).size(), 2u);
-                 b.listener->on_document(main_webview(b), 2, "https://evil.example/");
-                 size_t before = b.scripts().size();
-                 b.listener->on_window_geometry(
-                     b.windows.at(0).id, native::WindowGeometry{{0, 0}, {900, 700}, {0, 0}, {900, 700}, 1.0});
-                 for (size_t i = before; i < b.scripts().size(); ++i)
-                     EXPECT_EQ(b.scripts()[i].second.find("nuvet://resize"), std::string::npos)
-                         << "delivered to a gone document";
-             },
-             [](FakeBackend& b) { b.listener->on_close_asked(b.windows.at(0).id); }});
+    auto r = run(
+        {[](FakeBackend& b) {
+             b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
+             post(b, envelope(b, "plugin:event|listen", kListenResize), 1);
+             post(b, envelope(b, "plugin:event|listen", kListenClose), 1);
+             ASSERT_EQ(answers(b).size(), 2u);
+             b.report(native::fact::DocumentShown{main_webview(b), 2, "https://evil.example/"});
+             size_t before = b.scripts().size();
+             b.report(native::fact::WindowGeometryChanged{
+                 b.windows.at(0).id, native::WindowGeometry{{0, 0}, {900, 700}, {0, 0}, {900, 700}, 1.0}});
+             for (size_t i = before; i < b.scripts().size(); ++i)
+                 EXPECT_EQ(b.scripts()[i].second.find("nuvet://resize"), std::string::npos)
+                     << "delivered to a gone document";
+         },
+         [](FakeBackend& b) { b.report(native::fact::CloseAsked{b.windows.at(0).id}); }});
     EXPECT_EQ(r.backend->closed.size(), 1u) << "a gone document's listener kept the window open";
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(BridgeHost, AListenerOfTheShownDocumentStillKeepsTheWindowOpen) {
     auto r = run({[](FakeBackend& b) {
-                      b.listener->on_document(main_webview(b), 1, kStudioPage);
+                      b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
                       post(b, envelope(b, "plugin:event|listen", kListenClose), 1);
                   },
-                  [](FakeBackend& b) { b.listener->on_close_asked(b.windows.at(0).id); }});
+                  [](FakeBackend& b) { b.report(native::fact::CloseAsked{b.windows.at(0).id}); }});
     EXPECT_TRUE(r.backend->closed.empty());
 }
 
@@ -135,7 +138,7 @@ TEST(BridgeHost, AListenerOfTheShownDocumentStillKeepsTheWindowOpen) {
 TEST(BridgeHost, WrongKeyLinesAreBounded) {
     auto r = run({[](FakeBackend& b) {
         for (int i = 0; i < 500; ++i)
-            b.listener->on_message_refused(main_webview(b));
+            b.report(native::fact::MessageRefused{main_webview(b)});
         for (int i = 0; i < 500; ++i)
             post(b, envelope(b, "plugin:event|emit", R"({"event":"x"})", "X123456789abcdefghij"), 0);
         native::SchemeRequest request{1,
@@ -149,7 +152,7 @@ TEST(BridgeHost, WrongKeyLinesAreBounded) {
                                        {"Nuvet-Error", "2"}}};
         for (native::RequestId id = 1; id <= 500; ++id) {
             request.id = id;
-            b.listener->on_scheme_request(request);
+            b.report(native::fact::SchemeRequested{request});
         }
         EXPECT_EQ(b.failed_requests.size(), 500u);
         EXPECT_TRUE(b.body_reads.empty());
@@ -172,7 +175,7 @@ TEST(BridgeHost, ListenIsAnsweredAtTheTimeBoundWhenThePageDoesNotRunTheScript) {
         b.script_outcome = [](native::WebViewId, const std::string&) -> std::optional<Status> {
             return std::nullopt;
         };
-        b.listener->on_document(main_webview(b), 1, kStudioPage);
+        b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
         size_t before = b.scripts().size();
         post(b, envelope(b, "plugin:event|listen", kListenResize), 1);
         EXPECT_TRUE(answers(b, before).empty());
@@ -191,22 +194,24 @@ TEST(BridgeHost, ListenIsAnsweredAtTheTimeBoundWhenThePageDoesNotRunTheScript) {
 TEST(BridgeHost, PagesGetNoFullScreenAndCaptureOnlyWhenTheUserSaysSo) {
     run({[](FakeBackend& b) {
         using native::PermissionKind;
-        using native::PermissionVerdict;
+        using native::Verdict;
         auto ask = [&](PermissionKind kind, const char* url) {
-            return b.listener->on_permission_request(main_webview(b), {kind, url});
+            return b.ask(native::ask::Permission{main_webview(b), {kind, url}});
         };
         for (auto kind : {PermissionKind::FullScreen, PermissionKind::PointerLock, PermissionKind::Other}) {
-            EXPECT_EQ(ask(kind, kStudioPage), PermissionVerdict::Deny);
-            EXPECT_EQ(ask(kind, "https://evil.example/"), PermissionVerdict::Deny);
+            EXPECT_EQ(ask(kind, kStudioPage), Verdict::Deny);
+            EXPECT_EQ(ask(kind, "https://evil.example/"), Verdict::Deny);
         }
-        EXPECT_EQ(ask(PermissionKind::Camera, "https://evil.example/"), PermissionVerdict::Deny);
-        EXPECT_EQ(ask(PermissionKind::Camera, "http://studio.corvanta.app/"), PermissionVerdict::Deny);
-        EXPECT_EQ(ask(PermissionKind::Camera, kStudioPage), PermissionVerdict::AskUser);
-        b.listener->on_permission_answer(main_webview(b), {PermissionKind::Camera, kStudioPage}, true);
-        b.listener->on_permission_answer(main_webview(b), {PermissionKind::Microphone, kStudioPage}, false);
-        EXPECT_EQ(ask(PermissionKind::Camera, "https://studio.corvanta.app/other"), PermissionVerdict::Allow);
-        EXPECT_EQ(ask(PermissionKind::Microphone, kStudioPage), PermissionVerdict::Deny);
-        EXPECT_EQ(ask(PermissionKind::CameraAndMicrophone, kStudioPage), PermissionVerdict::AskUser);
+        EXPECT_EQ(ask(PermissionKind::Camera, "https://evil.example/"), Verdict::Deny);
+        EXPECT_EQ(ask(PermissionKind::Camera, "http://studio.corvanta.app/"), Verdict::Deny);
+        EXPECT_EQ(ask(PermissionKind::Camera, kStudioPage), Verdict::AskUser);
+        b.report(
+            native::fact::PermissionAnswered{main_webview(b), {PermissionKind::Camera, kStudioPage}, true});
+        b.report(native::fact::PermissionAnswered{
+            main_webview(b), {PermissionKind::Microphone, kStudioPage}, false});
+        EXPECT_EQ(ask(PermissionKind::Camera, "https://studio.corvanta.app/other"), Verdict::Allow);
+        EXPECT_EQ(ask(PermissionKind::Microphone, kStudioPage), Verdict::Deny);
+        EXPECT_EQ(ask(PermissionKind::CameraAndMicrophone, kStudioPage), Verdict::AskUser);
     }});
 }
 

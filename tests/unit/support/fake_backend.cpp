@@ -7,12 +7,13 @@ Status FakeBackend::init(native::Listener& l, const native::ProcessSpec& spec) {
         return Error::platform("no display");
     listener = &l;
     process = spec;
+    m_main = std::this_thread::get_id();
     return {};
 }
 
 void FakeBackend::run() {
     running = true;
-    listener->on_launched();
+    report(native::fact::Launched{});
     pump();
     for (auto& step : after_launch) {
         if (stopped)
@@ -29,10 +30,11 @@ void FakeBackend::wake() {
 
 void FakeBackend::pump() {
     while (wakes.exchange(0) > 0)
-        listener->on_wake();
+        report(native::fact::Woken{});
 }
 
 Status FakeBackend::create_window(const native::WindowSpec& spec) {
+    check_thread();
     if (fail_create_window)
         return Error::platform("Couldn't create window");
     windows.push_back(spec);
@@ -41,25 +43,43 @@ Status FakeBackend::create_window(const native::WindowSpec& spec) {
 }
 
 Status FakeBackend::create_webview(native::WindowId window, const native::WebViewSpec& spec) {
+    check_thread();
     webviews.emplace_back(window, spec);
     return {};
 }
 
-void FakeBackend::close_window(native::WindowId id) {
-    if (!m_open[id])
+void FakeBackend::window_action(native::WindowId id, native::WindowAction action) {
+    check_thread();
+    switch (action) {
+    case native::WindowAction::Close:
+        if (!m_open[id])
+            return;
+        m_open[id] = false;
+        closed.push_back(id);
+        report(native::fact::WindowClosing{id}); // as the platform does, synchronously
         return;
-    m_open[id] = false;
-    closed.push_back(id);
-    listener->on_window_closing(id); // as the platform does, synchronously
+    }
 }
 
-std::optional<native::WindowGeometry> FakeBackend::window_geometry(native::WindowId id) {
+std::optional<native::WindowSnapshot> FakeBackend::window_snapshot(native::WindowId id) {
+    check_thread();
     if (!m_open[id])
         return std::nullopt;
-    return native::WindowGeometry{{100, 50}, {800, 628}, {100, 78}, {800, 600}, 1.0};
+    return native::WindowSnapshot{
+        native::WindowGeometry{{100, 50}, {800, 628}, {100, 78}, {800, 600}, 1.0}, {}, true, true};
+}
+
+void FakeBackend::webview_action(native::WebViewId id, native::WebViewAction action) {
+    check_thread();
+    switch (action) {
+    case native::WebViewAction::Reload:
+        reloaded.push_back(id);
+        return;
+    }
 }
 
 void FakeBackend::evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done) {
+    check_thread();
     {
         std::lock_guard lock(m_mutex);
         m_scripts.emplace_back(id, script);
@@ -76,11 +96,13 @@ void FakeBackend::evaluate_script(native::WebViewId id, const std::string& scrip
 }
 
 void FakeBackend::fail_scheme_request(native::RequestId id) {
+    check_thread();
     std::lock_guard lock(m_mutex);
     failed_requests.push_back(id);
 }
 
 void FakeBackend::read_scheme_body(native::RequestId id, std::size_t cap) {
+    check_thread();
     body_reads.emplace_back(id, cap);
     native::SchemeBody body;
     auto it = bodies.find(id);
@@ -90,10 +112,11 @@ void FakeBackend::read_scheme_body(native::RequestId id, std::size_t cap) {
         body.outcome = native::SchemeBody::Outcome::TooLarge;
         body.bytes.clear();
     }
-    listener->on_scheme_body(id, std::move(body));
+    report(native::fact::SchemeBodyRead{id, std::move(body)});
 }
 
 void FakeBackend::schedule(std::chrono::milliseconds delay, std::function<void()> task) {
+    check_thread();
     scheduled.emplace_back(delay, std::move(task));
 }
 
@@ -105,6 +128,7 @@ void FakeBackend::run_scheduled() {
 }
 
 void FakeBackend::finish_scheme_request(native::RequestId id, native::SchemeResponse response) {
+    check_thread();
     std::lock_guard lock(m_mutex);
     m_responses.emplace(id, std::move(response));
 }

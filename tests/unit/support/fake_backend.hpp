@@ -8,9 +8,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/native.hpp"
+#include "native/backend.hpp"
 
 namespace corvanta::testing {
 
@@ -49,23 +50,29 @@ class FakeBackend : public native::Backend {
     void stop() override { stopped = true; }
     void wake() override;
 
-    Status create_window(const native::WindowSpec& spec) override;
-    Status create_webview(native::WindowId window, const native::WebViewSpec& spec) override;
-    void close_window(native::WindowId id) override;
-    std::optional<native::WindowGeometry> window_geometry(native::WindowId id) override;
-
-    void evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done = {}) override;
-    void reload(native::WebViewId id) override { reloaded.push_back(id); }
-    void finish_scheme_request(native::RequestId id, native::SchemeResponse response) override;
-    void fail_scheme_request(native::RequestId id) override;
-    void read_scheme_body(native::RequestId id, std::size_t cap) override;
     void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
     // Runs every scheduled task as if its time had come.
     void run_scheduled();
 
-    std::vector<native::Monitor> monitors() override { return monitor_list; }
-    std::optional<native::LogicalPoint> cursor_position() override { return native::LogicalPoint{10, 20}; }
-    native::Theme system_theme() override { return theme; }
+    Status create_window(const native::WindowSpec& spec) override;
+    void window_action(native::WindowId id, native::WindowAction action) override;
+    std::optional<native::WindowSnapshot> window_snapshot(native::WindowId id) override;
+
+    Status create_webview(native::WindowId window, const native::WebViewSpec& spec) override;
+    void webview_action(native::WebViewId id, native::WebViewAction action) override;
+    void evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done = {}) override;
+
+    void finish_scheme_request(native::RequestId id, native::SchemeResponse response) override;
+    void fail_scheme_request(native::RequestId id) override;
+    void read_scheme_body(native::RequestId id, std::size_t cap) override;
+
+    native::Desktop desktop() override { return {monitor_list, native::LogicalPoint{10, 20}, theme}; }
+
+    // Hands a fact to the core as the loop would.
+    void report(native::Fact fact) { listener->on_fact(std::move(fact)); }
+    native::Verdict ask(const native::Ask& question) { return listener->on_ask(question); }
+    // Calls made on another thread than the one that ran init(): the core must post them.
+    int off_main_calls() const { return m_off_main.load(); }
 
     // Thread-safe views of what was evaluated and answered.
     std::vector<std::pair<native::WebViewId, std::string>> scripts() const;
@@ -78,6 +85,12 @@ class FakeBackend : public native::Backend {
     std::vector<std::pair<native::WebViewId, std::string>> m_scripts;
     std::map<native::RequestId, native::SchemeResponse> m_responses;
     std::map<native::WindowId, bool> m_open;
+    std::thread::id m_main;
+    std::atomic<int> m_off_main{0};
+    void check_thread() {
+        if (std::this_thread::get_id() != m_main)
+            ++m_off_main;
+    }
 };
 
 } // namespace corvanta::testing

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/native.hpp"
+#include "native/backend.hpp"
 
 namespace corvanta::native {
 

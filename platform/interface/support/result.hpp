@@ -12,7 +12,7 @@ enum class ErrorKind {
     InvalidInput, // bad data from outside: page arguments, window options, headers
     NotFound,
     NotAllowed,
-    Runtime, // window and web-view layer failures ("runtime error: " texts)
+    Runtime,  // window and web-view layer failures ("runtime error: " texts)
     Platform, // a native call failed
     Internal,
 };
@@ -29,7 +29,7 @@ struct Error {
 };
 
 template <typename T> class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
@@ -47,12 +47,12 @@ public:
     const Error& error() const { return std::get<1>(m_state); }
     Error&& take_error() { return std::get<1>(std::move(m_state)); }
 
-private:
+  private:
     std::variant<T, Error> m_state;
 };
 
 template <> class [[nodiscard]] Result<void> {
-public:
+  public:
     Result() = default;
     Result(Error error) : m_error(std::move(error)), m_ok(false) {}
 
@@ -61,7 +61,7 @@ public:
     const Error& error() const { return m_error; }
     Error&& take_error() { return std::move(m_error); }
 
-private:
+  private:
     Error m_error;
     bool m_ok = true;
 };

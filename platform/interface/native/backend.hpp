@@ -1,0 +1,61 @@
+#pragma once
+// The boundary between the portable core and a platform backend (GTK here, AppKit later). The
+// backend makes windows and web views, carries out requests and reports raw facts; it decides
+// nothing. Values are plain structs; nothing here throws, and no platform or JSON type crosses.
+//
+// Threads: every member is called on the main thread only, except wake(). The core does its own
+// posting to the main thread; the backend never hops on its own.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "native/desktop.hpp"
+#include "native/facts.hpp"
+#include "native/process.hpp"
+#include "native/units.hpp"
+#include "native/webview.hpp"
+#include "native/window.hpp"
+#include "support/result.hpp"
+
+namespace corvanta::native {
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    virtual Status init(Listener&, const ProcessSpec&) = 0;
+    // Runs the loop on the calling (main) thread until stop() is called.
+    virtual void run() = 0;
+    virtual void stop() = 0;
+    // Any thread: makes the loop report fact::Woken soon, never inside the call.
+    virtual void wake() = 0;
+    // Runs `task` on the main thread once `delay` has passed.
+    virtual void schedule(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+
+    virtual Status create_window(const WindowSpec&) = 0;
+    virtual void window_action(WindowId, WindowAction) = 0;
+    virtual std::optional<WindowSnapshot> window_snapshot(WindowId) = 0;
+
+    virtual Status create_webview(WindowId, const WebViewSpec&) = 0;
+    virtual void webview_action(WebViewId, WebViewAction) = 0;
+    // `done` (may be empty) runs on the main thread with the evaluation's outcome: an error when
+    // the script threw, did not compile or the web view is gone.
+    using ScriptDone = std::function<void(Status)>;
+    virtual void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) = 0;
+
+    // Exactly once per request; dropped when the request was cancelled or its view is gone.
+    virtual void finish_scheme_request(RequestId, SchemeResponse) = 0;
+    // Ends a request with a network-level failure (the page's fetch rejects), at once.
+    virtual void fail_scheme_request(RequestId) = 0;
+    // Reads the request's body without blocking the loop; fact::SchemeBodyRead follows, never
+    // inside this call. A body longer than `cap` bytes is not kept: its outcome is TooLarge. A
+    // body is read once (a second read fails); for a request that has ended nothing follows.
+    virtual void read_scheme_body(RequestId, std::size_t cap) = 0;
+
+    virtual Desktop desktop() = 0;
+};
+
+} // namespace corvanta::native

@@ -1,0 +1,144 @@
+#pragma once
+// What the backend reports to the core: one stream of facts, and the few questions that need an
+// answer before the backend can go on. Both arrive on the main thread only.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "native/units.hpp"
+#include "native/webview.hpp"
+#include "native/window.hpp"
+
+namespace corvanta::native {
+
+namespace fact {
+
+struct Launched {};  // the loop has started: the core's ready event
+struct Woken {};     // posted work is waiting (see Backend::wake)
+struct QuitAsked {}; // the platform's quit (menu Quit, session end, a signal): no close events
+struct MenuActivated {
+    std::string id;
+};
+
+struct WindowGeometryChanged {
+    WindowId window = 0;
+    WindowGeometry geometry;
+};
+struct CloseAsked { // the close button or a window-manager close
+    WindowId window = 0;
+};
+struct WindowClosing { // the native window is going away
+    WindowId window = 0;
+};
+struct FocusChanged {
+    WindowId window = 0;
+    bool focused = false;
+};
+struct ScaleChanged {
+    WindowId window = 0;
+    double scale_factor = 1;
+};
+struct ThemeChanged {
+    WindowId window = 0;
+    Theme theme = Theme::Light;
+};
+// Entering or leaving full screen started (true) or ended (false); resizes in between belong to it.
+struct FullScreenTransition {
+    WindowId window = 0;
+    bool in_transition = false;
+};
+struct WindowStateChanged { // reported only on a change
+    WindowId window = 0;
+    WindowState state;
+};
+struct FileDrag {
+    WindowId window = 0;
+    DragPhase phase = DragPhase::Entered;
+    std::vector<std::string> paths;
+    LogicalPoint position;
+};
+
+struct SchemeRequested {
+    SchemeRequest request;
+};
+struct SchemeBodyRead { // answers Backend::read_scheme_body
+    RequestId request = 0;
+    SchemeBody body;
+};
+struct RequestCancelled {
+    RequestId request = 0;
+};
+struct ScriptMessaged {
+    WebViewId webview = 0;
+    ScriptMessage message;
+};
+// The backend dropped a call message whose invoke key was wrong (or that was over the size cap)
+// before it crossed; the core still reports it.
+struct MessageRefused {
+    WebViewId webview = 0;
+};
+// The main frame now shows a new document (a load committed, a page came back from history, or a
+// process swap put a new document in place).
+struct DocumentShown {
+    WebViewId webview = 0;
+    DocumentId document = 0;
+    std::string url;
+};
+// The user's answer to a permission question the core let the backend ask.
+struct PermissionAnswered {
+    WebViewId webview = 0;
+    PermissionRequest request;
+    bool granted = false;
+};
+struct PageLoad {
+    WebViewId webview = 0;
+    std::string url;
+    LoadPhase phase = LoadPhase::Started;
+};
+struct WebProcessEnded {
+    WebViewId webview = 0;
+};
+
+} // namespace fact
+
+using Fact =
+    std::variant<fact::Launched, fact::Woken, fact::QuitAsked, fact::MenuActivated,
+                 fact::WindowGeometryChanged, fact::CloseAsked, fact::WindowClosing, fact::FocusChanged,
+                 fact::ScaleChanged, fact::ThemeChanged, fact::FullScreenTransition, fact::WindowStateChanged,
+                 fact::FileDrag, fact::SchemeRequested, fact::SchemeBodyRead, fact::RequestCancelled,
+                 fact::ScriptMessaged, fact::MessageRefused, fact::DocumentShown, fact::PermissionAnswered,
+                 fact::PageLoad, fact::WebProcessEnded>;
+
+namespace ask {
+
+struct Navigation { // a main-frame or subframe navigation is about to start
+    WebViewId webview = 0;
+    std::string url;
+};
+struct Download { // a response or link is to be saved instead of shown
+    WebViewId webview = 0;
+    std::string url;
+};
+// Full screen, pointer lock, camera, microphone and the like. Full screen is decided on the spot:
+// AskUser refuses it.
+struct Permission {
+    WebViewId webview = 0;
+    PermissionRequest request;
+};
+
+} // namespace ask
+
+using Ask = std::variant<ask::Navigation, ask::Download, ask::Permission>;
+enum class Verdict { Deny, Allow, AskUser };
+
+// The core's side. Main thread only; a fact may arrive inside a backend call that causes it
+// (closing a window reports WindowClosing before close returns).
+class Listener {
+  public:
+    virtual ~Listener() = default;
+    virtual void on_fact(Fact) = 0;
+    virtual Verdict on_ask(const Ask&) = 0;
+};
+
+} // namespace corvanta::native

@@ -1,0 +1,95 @@
+#pragma once
+// Menus as a portable tree, plain data. Each element carries a native handle unique for the run;
+// its text id (chosen by pages, possibly repeated) travels beside it and never names it natively.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/units.hpp"
+
+namespace corvanta::native {
+
+// Items whose action the platform supplies.
+enum class MenuRole {
+    None,
+    About,
+    Hide,
+    HideOthers,
+    ShowAll,
+    Services,
+    Quit,
+    CloseWindow,
+    Minimize,
+    Maximize,
+    Fullscreen,
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    Separator,
+};
+
+// A key independent of any platform's key codes; letters and digits by their ASCII value.
+enum class KeyCode : std::uint32_t {
+    None = 0,
+    Enter = 0x100,
+    Tab,
+    Space,
+    Backspace,
+    Delete,
+    Escape,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+};
+constexpr KeyCode key_for_character(char c) {
+    return KeyCode(std::uint32_t(static_cast<unsigned char>(c)));
+}
+
+enum KeyModifier : std::uint32_t {
+    kModShift = 1u << 0,
+    kModControl = 1u << 1,
+    kModAlt = 1u << 2,
+    kModSuper = 1u << 3, // Command on macOS
+};
+
+struct Accelerator {
+    KeyCode key = KeyCode::None;
+    std::uint32_t modifiers = 0; // KeyModifier flags
+    bool operator==(const Accelerator&) const = default;
+};
+
+struct MenuElement {
+    MenuHandle handle = 0;
+    std::string id; // the element's text id, reported back on activation
+    std::string text;
+    MenuRole role = MenuRole::None;
+    bool enabled = true;
+    std::optional<bool> checked; // a check item when set
+    std::optional<Accelerator> accelerator;
+    IconView icon;
+    std::vector<MenuElement> children; // a submenu when not empty
+};
+
+} // namespace corvanta::native

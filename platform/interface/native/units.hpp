@@ -1,0 +1,53 @@
+#pragma once
+// Ids and units shared by every part of the native interface.
+
+#include <cstdint>
+
+namespace corvanta::native {
+
+using WindowId = std::uint64_t; // chosen by the core, unique for the run
+using WebViewId = std::uint64_t;
+using RequestId = std::uint64_t; // chosen by the backend, one per scheme request
+// Names one document shown by a web view's main frame, unguessable and unique for the run (a
+// process swap gives the new document a new id). 0: not known.
+using DocumentId = std::uint64_t;
+// Names one native menu element for the run; separate from the element's text id, which pages
+// choose and which may repeat.
+using MenuHandle = std::uint64_t;
+
+struct PhysicalPosition {
+    std::int32_t x = 0, y = 0;
+    bool operator==(const PhysicalPosition&) const = default;
+};
+struct PhysicalSize {
+    std::uint32_t width = 0, height = 0;
+    bool operator==(const PhysicalSize&) const = default;
+};
+struct PhysicalRect {
+    PhysicalPosition position;
+    PhysicalSize size;
+    bool operator==(const PhysicalRect&) const = default;
+};
+struct LogicalPoint {
+    double x = 0, y = 0;
+    bool operator==(const LogicalPoint&) const = default;
+};
+struct LogicalSize {
+    double width = 0, height = 0;
+    bool operator==(const LogicalSize&) const = default;
+};
+
+struct Rgba {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+    bool operator==(const Rgba&) const = default;
+};
+
+// The image pixels are borrowed: the backend copies what it needs during the call.
+struct IconView {
+    const std::uint8_t* rgba = nullptr;
+    std::uint32_t width = 0, height = 0;
+};
+
+enum class Theme { Light, Dark };
+
+} // namespace corvanta::native

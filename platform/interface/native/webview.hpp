@@ -1,0 +1,86 @@
+#pragma once
+// Web views: their settings, the scheme requests and call messages their pages send, and what a
+// page may ask the shell's consent for.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "native/units.hpp"
+
+namespace corvanta::native {
+
+struct UserScript {
+    std::string source;
+    bool main_frame_only = true;
+};
+
+struct WebViewSpec {
+    WebViewId id = 0;
+    std::string label;
+    std::string url; // empty or "about:blank": nothing is loaded
+    std::optional<std::string> user_agent;
+    std::vector<UserScript> scripts; // in injection order, all at document start
+    bool javascript_disabled = false;
+    bool drag_drop_enabled = true;
+    bool incognito = false;
+    bool visible = true;
+    std::optional<Rgba> background_color;
+    std::string app_identifier; // names the persistent data directory
+};
+
+enum class WebViewAction {
+    Reload,
+};
+
+using Header = std::pair<std::string, std::string>;
+
+// A request's head. Its body is read only when the core asks for it (read_scheme_body), so a
+// request that its headers already refuse costs no read.
+struct SchemeRequest {
+    RequestId id = 0;
+    WebViewId webview = 0;
+    std::string scheme;
+    std::string method;
+    std::string uri;
+    std::vector<Header> headers; // names as sent
+};
+
+// The outcome of read_scheme_body: the bytes, or why there are none.
+struct SchemeBody {
+    enum class Outcome { Read, TooLarge, Failed };
+    Outcome outcome = Outcome::Read;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct SchemeResponse {
+    int status = 200;
+    std::vector<Header> headers; // Content-Type travels here
+    std::vector<std::uint8_t> body;
+};
+
+// A call message posted by page script, with facts about its sender that the engine guarantees
+// (never the web view's current address, which moves while a navigation is pending).
+struct ScriptMessage {
+    std::string body;
+    std::string frame_url;   // the posting document's own URL
+    bool main_frame = true;  // posted by the main frame's document (not an iframe's)
+    DocumentId document = 0; // the main-frame document the posting frame belonged to
+};
+
+// What a page asked the engine for that needs the shell's consent.
+enum class PermissionKind { FullScreen, PointerLock, Camera, Microphone, CameraAndMicrophone, Other };
+struct PermissionRequest {
+    PermissionKind kind = PermissionKind::Other;
+    // The web view's main-frame document as last announced; empty between a commit and its
+    // announcement, and for a document that runs no script.
+    std::string document_url;
+};
+
+enum class DragPhase { Entered, Over, Dropped, Left };
+enum class LoadPhase { Started, Finished };
+
+} // namespace corvanta::native
