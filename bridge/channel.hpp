@@ -14,6 +14,7 @@
 
 #include "bridge/call.hpp"
 #include "bridge/command_family.hpp"
+#include "bridge/protocol_names.hpp"
 
 namespace corvanta::bridge {
 
@@ -81,7 +82,7 @@ Result<std::uint32_t> parse_channel_id(const Json& value);
 class ChannelFamily : public CommandFamily {
   public:
     explicit ChannelFamily(std::shared_ptr<ChannelDataStore> store) : m_store(std::move(store)) {}
-    std::string_view name() const override { return "__NUVET_CHANNEL__"; }
+    std::string_view name() const override { return kChannelFamily; }
     bool handle(Call& call) override;
 
   private:

@@ -3,22 +3,11 @@
 #include "bridge/arguments.hpp"
 #include "bridge/json_reader.hpp"
 #include "bridge/page_scripts.hpp"
+#include "support/http_token.hpp"
 
 namespace corvanta::bridge {
 
 namespace {
-
-bool is_header_name(std::string_view name) {
-    if (name.empty())
-        return false;
-    for (char c : name) {
-        bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-        if (!token)
-            return false;
-    }
-    return true;
-}
 
 bool is_header_value(std::string_view value) {
     for (char c : value) {
@@ -47,7 +36,7 @@ Result<std::vector<native::Header>> read_headers(const Json& options) {
         if (!value.is_string())
             return invalid_type(value, "a string");
         auto text = value.get<std::string>();
-        if (!is_header_name(name) || !is_header_value(text))
+        if (!is_http_token(name) || !is_header_value(text))
             return Error::invalid("invalid header `" + name + "` `" + text + "`");
         headers.emplace_back(name, std::move(text));
     }

@@ -68,6 +68,9 @@ struct BuildSection {
 
     // The front-end source when it is a URL, the base of the program's own pages.
     const Url* frontend_url() const;
+    // The front-end URL, or the built-in content base without one: pages on it are local, and a
+    // window's relative address resolves against it.
+    Url base_address() const;
 };
 
 struct AllTargets {

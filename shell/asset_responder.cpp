@@ -4,16 +4,19 @@
 #include <cctype>
 #include <utility>
 
+#include "config/asset_table.hpp"
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
 
 namespace corvanta::shell {
 namespace {
 
-constexpr std::string_view prefix = "nuvet://localhost";
+constexpr std::string_view prefix = config::kBuiltinContentBase;
 
 // A "%" not followed by two hex digits stays as it is; invalid UTF-8 is replaced.
-std::string percent_decode(std::string_view text) { return to_valid_utf8(url_detail::percent_decode(text)); }
+std::string percent_decode(std::string_view text) {
+    return to_valid_utf8(url_detail::percent_decode(text));
+}
 
 std::string lower_extension(std::string_view path) {
     auto slash = path.rfind('/');
