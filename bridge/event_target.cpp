@@ -49,7 +49,7 @@ bool labelled(const EventTarget& t, std::initializer_list<Kind> kinds, const std
 
 } // namespace
 
-Result<EventTarget> EventTarget::from_json(const nlohmann::json& value) {
+Result<EventTarget> EventTarget::from_json(const Json& value) {
     if (!value.is_object())
         return Error::invalid("invalid type: " + std::string(value.type_name()) +
                               ", expected an event target object");
@@ -77,9 +77,9 @@ Result<EventTarget> EventTarget::from_json(const nlohmann::json& value) {
     return Error::invalid("unknown variant `" + name + "`, expected one of " + expected_kinds());
 }
 
-nlohmann::json EventTarget::to_json() const {
+Json EventTarget::to_json() const {
     const auto& k = entry_of(kind);
-    nlohmann::json out = {{"kind", k.name}};
+    Json out = {{"kind", k.name}};
     if (k.has_label)
         out["label"] = label;
     return out;

@@ -1,6 +1,6 @@
 #include "bridge/page_scripts.hpp"
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "bridge/protocol_names.hpp"
 #include "bridge/script_source.hpp"
@@ -10,8 +10,6 @@
 namespace corvanta::bridge {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Above this many bytes an answer that is an object or array is written as JSON.parse('…')...
 constexpr std::size_t kJsonParseThreshold = 10240;

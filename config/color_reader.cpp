@@ -51,7 +51,7 @@ Result<Color> color_from_hex(std::string_view text) {
     return Color{byte(0), byte(1), byte(2), hex.size() == 8 ? byte(3) : std::uint8_t{255}};
 }
 
-Result<Color> color_from_array(const nlohmann::json& a) {
+Result<Color> color_from_array(const Json& a) {
     if (a.size() != 3 && a.size() != 4)
         return Error::invalid(no_match);
     std::uint8_t c[4] = {0, 0, 0, 255};
@@ -64,7 +64,7 @@ Result<Color> color_from_array(const nlohmann::json& a) {
     return Color{c[0], c[1], c[2], c[3]};
 }
 
-Result<Color> color_from_object(const nlohmann::json& o) {
+Result<Color> color_from_object(const Json& o) {
     std::uint8_t c[4];
     const char* keys[] = {"red", "green", "blue", "alpha"};
     for (int i = 0; i < 4; ++i) {
@@ -79,7 +79,7 @@ Result<Color> color_from_object(const nlohmann::json& o) {
 
 } // namespace
 
-Result<Color> read_color(const nlohmann::json& value) {
+Result<Color> read_color(const Json& value) {
     if (value.is_string())
         return color_from_hex(value.get_ref<const std::string&>());
     if (value.is_array())

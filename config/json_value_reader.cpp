@@ -45,7 +45,7 @@ struct Integer {
     std::uint64_t magnitude;
 };
 
-std::optional<Integer> as_integer(const nlohmann::json& v) {
+std::optional<Integer> as_integer(const Json& v) {
     if (v.is_number_unsigned())
         return Integer{false, v.get<std::uint64_t>()};
     if (v.is_number_integer()) {
@@ -57,7 +57,7 @@ std::optional<Integer> as_integer(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-Result<std::uint64_t> read_unsigned(const nlohmann::json& v, std::uint64_t max, std::string_view expected) {
+Result<std::uint64_t> read_unsigned(const Json& v, std::uint64_t max, std::string_view expected) {
     auto i = as_integer(v);
     if (!i)
         return invalid_type(v, expected);
@@ -68,8 +68,8 @@ Result<std::uint64_t> read_unsigned(const nlohmann::json& v, std::uint64_t max, 
 
 } // namespace
 
-std::string describe_json(const nlohmann::json& v) {
-    using T = nlohmann::json::value_t;
+std::string describe_json(const Json& v) {
+    using T = Json::value_t;
     switch (v.type()) {
     case T::null:
         return "null";
@@ -101,11 +101,11 @@ std::string describe_json(const nlohmann::json& v) {
     return "unknown value";
 }
 
-Error invalid_type(const nlohmann::json& v, std::string_view expected) {
+Error invalid_type(const Json& v, std::string_view expected) {
     return Error::invalid("invalid type: " + describe_json(v) + ", expected " + std::string(expected));
 }
 
-Error invalid_value(const nlohmann::json& v, std::string_view expected) {
+Error invalid_value(const Json& v, std::string_view expected) {
     return Error::invalid("invalid value: " + describe_json(v) + ", expected " + std::string(expected));
 }
 
@@ -126,19 +126,19 @@ Error unknown_variant(std::string_view text, std::initializer_list<std::string_v
     return Error::invalid("unknown variant `" + std::string(text) + "`, expected " + expected);
 }
 
-Result<bool> read_bool(const nlohmann::json& v) {
+Result<bool> read_bool(const Json& v) {
     if (!v.is_boolean())
         return invalid_type(v, "a boolean");
     return v.get<bool>();
 }
 
-Result<std::string> read_string(const nlohmann::json& v) {
+Result<std::string> read_string(const Json& v) {
     if (!v.is_string())
         return invalid_type(v, "a string");
     return v.get<std::string>();
 }
 
-Result<double> read_f64(const nlohmann::json& v) {
+Result<double> read_f64(const Json& v) {
     if (!v.is_number())
         return invalid_type(v, "f64");
     double d = v.get<double>();
@@ -147,16 +147,16 @@ Result<double> read_f64(const nlohmann::json& v) {
     return d;
 }
 
-Result<std::uint32_t> read_u32(const nlohmann::json& v) {
+Result<std::uint32_t> read_u32(const Json& v) {
     return static_cast<std::uint32_t>(
         TRY(read_unsigned(v, std::numeric_limits<std::uint32_t>::max(), "u32")));
 }
 
-Result<std::uint8_t> read_u8(const nlohmann::json& v) {
+Result<std::uint8_t> read_u8(const Json& v) {
     return static_cast<std::uint8_t>(TRY(read_unsigned(v, std::numeric_limits<std::uint8_t>::max(), "u8")));
 }
 
-const nlohmann::json* find_member(const nlohmann::json& object, std::string_view key) {
+const Json* find_member(const Json& object, std::string_view key) {
     auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }

@@ -8,29 +8,29 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "support/result.hpp"
 
 namespace corvanta::config {
 
 // "string \"x\"", "integer `5`", "floating point `1.5`", "boolean `true`", "null", "map", "sequence".
-std::string describe_json(const nlohmann::json& value);
+std::string describe_json(const Json& value);
 
-Error invalid_type(const nlohmann::json& value, std::string_view expected);
-Error invalid_value(const nlohmann::json& value, std::string_view expected);
+Error invalid_type(const Json& value, std::string_view expected);
+Error invalid_value(const Json& value, std::string_view expected);
 Error missing_field(std::string_view key);
 // "unknown variant `x`, expected `a` or `b`" / "expected one of `a`, `b`, `c`".
 Error unknown_variant(std::string_view text, std::initializer_list<std::string_view> variants);
 
-Result<bool> read_bool(const nlohmann::json& value);
-Result<std::string> read_string(const nlohmann::json& value);
+Result<bool> read_bool(const Json& value);
+Result<std::string> read_string(const Json& value);
 // Integers or floats; non-finite values are refused.
-Result<double> read_f64(const nlohmann::json& value);
-Result<std::uint32_t> read_u32(const nlohmann::json& value);
-Result<std::uint8_t> read_u8(const nlohmann::json& value);
+Result<double> read_f64(const Json& value);
+Result<std::uint32_t> read_u32(const Json& value);
+Result<std::uint8_t> read_u8(const Json& value);
 
 // Member `key` of `object` (an object), or nullptr when absent.
-const nlohmann::json* find_member(const nlohmann::json& object, std::string_view key);
+const Json* find_member(const Json& object, std::string_view key);
 
 } // namespace corvanta::config

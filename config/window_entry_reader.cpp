@@ -9,7 +9,7 @@
 namespace corvanta::config {
 namespace {
 
-using nlohmann::json;
+using json = corvanta::Json;
 
 // One overload per field type; `read_member` picks the right one from the member's type.
 Status read_into(const json& v, bool& out) {

@@ -16,7 +16,7 @@ TEST_P(TemplateRender, ReplacesEveryPlaceholderOnce) {
     TemplateValues values;
     values.value("text", "it's a \\ test")
         .value("number", 5)
-        .value("object", nlohmann::json{{"k", "v"}})
+        .value("object", corvanta::Json{{"k", "v"}})
         .raw("raw", "Object.freeze(x)")
         .raw("empty", "")
         .raw("loop", "__TEMPLATE_text__");
@@ -48,5 +48,5 @@ TEST(JsonParseExpression, EscapesBackslashApostropheAndLineBreaks) {
     EXPECT_EQ(json_parse_expression(R"({"a":"\\'"})"), R"(JSON.parse('{"a":"\\\\\'"}'))");
     EXPECT_EQ(json_parse_expression("[\n1\r]"), "JSON.parse('[\\n1\\r]')");
     // Invalid UTF-8 is replaced instead of throwing.
-    EXPECT_EQ(json_text(nlohmann::json(std::string("\xff"))), "\"\xEF\xBF\xBD\"");
+    EXPECT_EQ(json_text(corvanta::Json(std::string("\xff"))), "\"\xEF\xBF\xBD\"");
 }

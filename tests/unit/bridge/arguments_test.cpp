@@ -37,9 +37,9 @@ TEST_P(ArgumentErrors, ExtractsOrExplains) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArgumentErrors,
     ::testing::Values(
-        ArgumentCase{R"({"eventId": 7})", true, R"({"delay":null,"eventId":7})"},
-        ArgumentCase{R"({"eventId": 7, "delay": null})", true, R"({"delay":null,"eventId":7})"},
-        ArgumentCase{R"({"eventId": 4294967295, "delay": 3})", true, R"({"delay":3,"eventId":4294967295})"},
+        ArgumentCase{R"({"eventId": 7})", true, R"({"eventId":7,"delay":null})"},
+        ArgumentCase{R"({"eventId": 7, "delay": null})", true, R"({"eventId":7,"delay":null})"},
+        ArgumentCase{R"({"eventId": 4294967295, "delay": 3})", true, R"({"eventId":4294967295,"delay":3})"},
         ArgumentCase{
             nullptr, false,
             "invalid args `eventId` for command `unlisten`: command unlisten expected a value for key "

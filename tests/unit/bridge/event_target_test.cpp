@@ -20,12 +20,12 @@ TEST(EventTarget, ReadsThePageFormAndRefusesMalformedTargets) {
     auto window = EventTarget::from_json({{"kind", "WebviewWindow"}, {"label", "main"}});
     ASSERT_TRUE(window.ok());
     EXPECT_EQ(*window, (EventTarget{Kind::WebviewWindow, "main"}));
-    EXPECT_EQ(window->to_json(), (nlohmann::json{{"kind", "WebviewWindow"}, {"label", "main"}}));
+    EXPECT_EQ(window->to_json(), (corvanta::Json{{"kind", "WebviewWindow"}, {"label", "main"}}));
 
     for (const auto& bad :
-         {nlohmann::json{{"kind", "window"}, {"label", "main"}}, nlohmann::json{{"kind", "Window"}},
-          nlohmann::json{{"kind", "Window"}, {"label", 3}}, nlohmann::json("Any"), nlohmann::json::object(),
-          nlohmann::json{{"kind", nullptr}}})
+         {corvanta::Json{{"kind", "window"}, {"label", "main"}}, corvanta::Json{{"kind", "Window"}},
+          corvanta::Json{{"kind", "Window"}, {"label", 3}}, corvanta::Json("Any"), corvanta::Json::object(),
+          corvanta::Json{{"kind", nullptr}}})
         EXPECT_FALSE(EventTarget::from_json(bad).ok()) << bad.dump();
 }
 
