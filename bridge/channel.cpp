@@ -78,7 +78,7 @@ void Channel::park(CallAnswer value, std::uint32_t index) {
 
 Result<std::uint32_t> parse_channel_id(const Json& value) {
     if (!value.is_string())
-        return invalid_type(value, "a string");
+        return json::invalid_type(value, "a string");
     constexpr std::string_view prefix = "__CHANNEL__:";
     const auto& text = value.get_ref<const std::string&>();
     std::optional<std::uint32_t> id;

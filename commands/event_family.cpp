@@ -11,7 +11,7 @@ using bridge::ArgumentReader;
 using bridge::EventTarget;
 
 Result<std::string> parse_event_name(const Json& value) {
-    auto name = TRY(bridge::parse_string(value));
+    auto name = TRY(json::read_string(value));
     TRY_STATUS(bridge::check_event_name(name));
     return name;
 }
@@ -50,7 +50,7 @@ Status EventFamily::listen(bridge::Call& call) {
     ArgumentReader args(call);
     auto event = TRY(args.required<std::string>("event", parse_event_name));
     auto target = TRY(args.required<EventTarget>("target", parse_target));
-    auto handler = TRY(args.required<std::uint32_t>("handler", bridge::parse_u32));
+    auto handler = TRY(args.required<std::uint32_t>("handler", json::read_u32));
     auto id = m_registry.next_id();
     bridge::ListenerRecord record{target, id, call.local};
     auto script = TRY(bridge::render_listen_script(event, id, target.to_json().dump(), handler));
@@ -70,7 +70,7 @@ Status EventFamily::listen(bridge::Call& call) {
 Status EventFamily::unlisten(bridge::Call& call) {
     ArgumentReader args(call);
     auto event = TRY(args.required<std::string>("event", parse_event_name));
-    auto id = TRY(args.required<std::uint32_t>("eventId", bridge::parse_u32));
+    auto id = TRY(args.required<std::uint32_t>("eventId", json::read_u32));
     m_registry.remove(event, id);
     call.resolver.resolve(Json());
     return {};
@@ -85,7 +85,7 @@ Status EventFamily::emit(bridge::Call& call, bool to_target) {
             scope = target;
     }
     auto event = TRY(args.required<std::string>("event", parse_event_name));
-    auto payload = TRY(args.optional<Json>("payload", bridge::parse_json));
+    auto payload = TRY(args.optional<Json>("payload", json::read_any));
     m_emitter.emit(event, payload.value_or(Json()), scope, bridge::Audience::Everyone,
                    [resolver = call.resolver](Status outcome) mutable {
                        if (outcome.ok())

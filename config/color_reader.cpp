@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "config/json_value_reader.hpp"
+#include "support/json_read.hpp"
 
 namespace corvanta::config {
 namespace {
@@ -56,7 +56,7 @@ Result<Color> color_from_array(const Json& a) {
         return Error::invalid(no_match);
     std::uint8_t c[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto b = read_u8(a[i]);
+        auto b = json::read_u8(a[i]);
         if (!b.ok())
             return Error::invalid(no_match);
         c[i] = *b;
@@ -68,8 +68,7 @@ Result<Color> color_from_object(const Json& o) {
     std::uint8_t c[4];
     const char* keys[] = {"red", "green", "blue", "alpha"};
     for (int i = 0; i < 4; ++i) {
-        const auto* member = find_member(o, keys[i]);
-        auto b = member ? read_u8(*member) : Result<std::uint8_t>(Error::invalid(no_match));
+        auto b = json::MemberReader(o).required<std::uint8_t>(keys[i], json::read_u8);
         if (!b.ok())
             return Error::invalid(no_match);
         c[i] = *b;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "bridge/event_registry.hpp"
 #include "bridge/event_target.hpp"
 
@@ -27,6 +30,25 @@ TEST(EventTarget, ReadsThePageFormAndRefusesMalformedTargets) {
           corvanta::Json{{"kind", "Window"}, {"label", 3}}, corvanta::Json("Any"), corvanta::Json::object(),
           corvanta::Json{{"kind", nullptr}}})
         EXPECT_FALSE(EventTarget::from_json(bad).ok()) << bad.dump();
+}
+
+TEST(EventTarget, TellsWhatIsWrongWithATarget) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {R"("Any")", R"(invalid type: string "Any", expected an event target object)"},
+        {"{}", "missing field `kind`"},
+        {R"({"kind": null})", "invalid type: null, expected a string"},
+        {R"({"kind": "window", "label": "main"})",
+         "unknown variant `window`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
+         "`WebviewWindow`"},
+        {R"({"kind": "Window"})", "missing field `label`"},
+        {R"({"kind": "Window", "label": null})", "missing field `label`"},
+        {R"({"kind": "Window", "label": 3})", "invalid type: integer `3`, expected a string"},
+    };
+    for (const auto& [text, message] : cases) {
+        auto target = EventTarget::from_json(corvanta::Json::parse(text));
+        ASSERT_FALSE(target.ok()) << text;
+        EXPECT_EQ(target.error().message, message) << text;
+    }
 }
 
 struct MatchCase {
