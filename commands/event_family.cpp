@@ -27,22 +27,12 @@ Status EventFamily::initialize(const Json&) {
     return {};
 }
 
-bool EventFamily::handle(bridge::Call& call) {
-    Status outcome;
-    if (call.command == "listen")
-        outcome = listen(call);
-    else if (call.command == "unlisten")
-        outcome = unlisten(call);
-    else if (call.command == "emit")
-        outcome = emit(call, false);
-    else if (call.command == "emit_to")
-        outcome = emit(call, true);
-    else
-        return false;
-    if (!outcome.ok())
-        call.resolver.reject_message(outcome.error().message);
-    return true;
-}
+EventFamily::EventFamily(bridge::EventRegistry& registry, bridge::EventEmitter& emitter, Evaluate evaluate)
+    : m_registry(registry), m_emitter(emitter), m_evaluate(std::move(evaluate)),
+      m_commands({{"listen", [this](bridge::Call& call) { return listen(call); }},
+                  {"unlisten", [this](bridge::Call& call) { return unlisten(call); }},
+                  {"emit", [this](bridge::Call& call) { return emit(call, false); }},
+                  {"emit_to", [this](bridge::Call& call) { return emit(call, true); }}}) {}
 
 // The record is kept only once the page holds the listener, so a registration script that fails
 // leaves nothing behind but the id it took.
