@@ -1,8 +1,7 @@
 #include "bridge/ipc_request.hpp"
 
-#include <cctype>
-
 #include "bridge/json_reader.hpp"
+#include "support/ascii.hpp"
 #include "support/http_token.hpp"
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
@@ -86,16 +85,9 @@ Result<CallBody> read_body(std::string_view content_type, const std::vector<std:
 
 std::optional<std::string_view> find_header(const std::vector<native::Header>& headers,
                                             std::string_view name) {
-    for (const auto& [key, value] : headers) {
-        if (key.size() != name.size())
-            continue;
-        bool same = true;
-        for (size_t i = 0; same && i < key.size(); ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) ==
-                   std::tolower(static_cast<unsigned char>(name[i]));
-        if (same)
+    for (const auto& [key, value] : headers)
+        if (ascii_iequals(key, name))
             return std::string_view(value);
-    }
     return std::nullopt;
 }
 

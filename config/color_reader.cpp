@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "support/ascii.hpp"
 #include "support/json_read.hpp"
 
 namespace corvanta::config {
@@ -11,16 +12,6 @@ namespace {
 constexpr const char* no_match = "data did not match any variant of untagged enum Color";
 constexpr const char* bad_length =
     "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff";
-
-std::optional<std::uint8_t> hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return std::nullopt;
-}
 
 std::string_view trim(std::string_view s) {
     constexpr std::string_view space = " \t\n\r\f\v";
@@ -38,7 +29,7 @@ Result<Color> color_from_hex(std::string_view text) {
         return Error::invalid(bad_length);
     std::uint8_t digits[8] = {};
     for (std::size_t i = 0; i < hex.size(); ++i) {
-        auto d = hex_digit(hex[i]);
+        auto d = hex_digit_value(hex[i]);
         if (!d)
             return Error::invalid(no_match);
         digits[i] = *d;

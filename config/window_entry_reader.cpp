@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "config/color_reader.hpp"
+#include "support/ascii.hpp"
 #include "support/json_read.hpp"
 
 namespace corvanta::config {
@@ -34,17 +35,13 @@ Status read_into(const Json& v, Color& out) {
 
 // Only the word matters here, so any other text is the default choice rather than an error.
 Status read_into(const Json& v, Theme& out) {
-    auto text = TRY(json::read_string(v));
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto text = ascii_lowercase(TRY(json::read_string(v)));
     out = text == "dark" ? Theme::Dark : Theme::Light;
     return {};
 }
 
 Status read_into(const Json& v, TitleBarStyle& out) {
-    auto text = TRY(json::read_string(v));
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto text = ascii_lowercase(TRY(json::read_string(v)));
     out = text == "transparent" ? TitleBarStyle::Transparent
           : text == "overlay"   ? TitleBarStyle::Overlay
                                 : TitleBarStyle::Visible;

@@ -1,10 +1,10 @@
 #include "shell/asset_responder.hpp"
 
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "config/asset_table.hpp"
+#include "support/ascii.hpp"
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
 
@@ -23,10 +23,7 @@ std::string lower_extension(std::string_view path) {
     auto dot = path.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return {};
-    std::string ext(path.substr(dot + 1));
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return ascii_lowercase(path.substr(dot + 1));
 }
 
 } // namespace
