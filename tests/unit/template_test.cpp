@@ -50,3 +50,12 @@ TEST(JsonParseExpression, EscapesBackslashApostropheAndLineBreaks) {
     // Invalid UTF-8 is replaced instead of throwing.
     EXPECT_EQ(json_text(corvanta::Json(std::string("\xff"))), "\"\xEF\xBF\xBD\"");
 }
+
+// Every answer's text (scheme body, fallback script, channel message) keeps the members in the
+// order the command built them: a web-view reference is "window_label" then "label".
+TEST(JsonText, KeepsTheMemberOrderItWasGiven) {
+    corvanta::Json reference{{"window_label", "main"}, {"label", "main"}};
+    EXPECT_EQ(json_text(reference), R"({"window_label":"main","label":"main"})");
+    corvanta::Json monitor{{"name", nullptr}, {"size", {{"width", 1}, {"height", 2}}}, {"scaleFactor", 2.0}};
+    EXPECT_EQ(json_text(monitor), R"({"name":null,"size":{"width":1,"height":2},"scaleFactor":2.0})");
+}
