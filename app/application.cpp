@@ -20,7 +20,7 @@ Application::Application(AppContext context, std::string invoke_key, std::string
                     evaluate_script(webview->id, std::move(script), std::move(done));
                     return true;
                 }),
-      m_permissions(bridge::base_address(m_context.config.build.frontend_url())) {
+      m_permissions(m_context.config.build.base_address()) {
     m_main.bind_to_current_thread();
 }
 

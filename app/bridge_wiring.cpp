@@ -36,9 +36,9 @@ Status Application::build() {
     // values too large to deliver inline.
     TRY_STATUS(m_families.add(std::make_unique<bridge::ChannelFamily>(m_channel_data), bridge::Json()));
 
-    m_dispatcher = std::make_unique<bridge::Dispatcher>(
-        m_invoke_key, bridge::base_address(m_context.config.build.frontend_url()),
-        std::move(m_context.permissions), m_families, [this] { report_wrong_key(); });
+    m_dispatcher = std::make_unique<bridge::Dispatcher>(m_invoke_key, m_context.config.build.base_address(),
+                                                        std::move(m_context.permissions), m_families,
+                                                        [this] { report_wrong_key(); });
     m_ipc_server = std::make_unique<bridge::IpcSchemeServer>(
         *m_dispatcher,
         bridge::IpcSchemeServer::Platform{

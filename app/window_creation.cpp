@@ -15,12 +15,6 @@ std::optional<native::Rgba> to_rgba(const std::optional<config::Color>& color) {
     return native::Rgba{color->red, color->green, color->blue, color->alpha};
 }
 
-std::optional<Url> frontend_of(const config::ConfigurationRecord& config) {
-    if (const Url* url = config.build.frontend_url())
-        return *url;
-    return std::nullopt;
-}
-
 } // namespace
 
 // Label checks, settings, placement and the native window; then the web view with its scripts;
@@ -38,7 +32,7 @@ Status Application::create_window(const config::WindowEntry& entry) {
     auto plan = TRY(shell::plan_window(entry, plan_context));
     if (m_windows.has_webview_label(entry.label))
         return shell::duplicate_webview_label(entry.label);
-    auto address = TRY(shell::resolve_start_address(entry.url, frontend_of(m_context.config)));
+    auto address = TRY(shell::resolve_start_address(entry.url, m_context.config.build.base_address()));
 
     const auto& security = m_context.config.app.security;
     bridge::PageScriptOptions scripts_options;
@@ -73,8 +67,7 @@ Status Application::create_window(const config::WindowEntry& entry) {
         m_backend.window_action(window_id, native::WindowAction::Close);
         return Error::runtime("runtime error: failed to create webview");
     }
-    m_windows.add_webview(
-        {webview_spec.id, entry.label, window_id, entry.label, shell::window_origin(address)});
+    m_windows.add_webview({webview_spec.id, entry.label, window_id, entry.label, address.origin()});
 
     auto snapshot = m_backend.window_snapshot(window_id);
     auto& filter =

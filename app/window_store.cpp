@@ -106,11 +106,6 @@ bool WindowStore::empty() const {
     return m_windows.empty();
 }
 
-std::size_t WindowStore::window_count() const {
-    std::lock_guard lock(m_mutex);
-    return m_windows.size();
-}
-
 std::size_t WindowStore::webview_count(native::WindowId id) const {
     std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);

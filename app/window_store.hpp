@@ -58,7 +58,6 @@ class WindowStore {
     bool set_document(native::WebViewId id, native::DocumentId document);
     void add_listener(native::WindowId id, WindowListener listener);
     bool empty() const;
-    std::size_t window_count() const;
     // Web views of a window, for "single full-window web view" decisions.
     std::size_t webview_count(native::WindowId id) const;
 

@@ -14,10 +14,13 @@ namespace {
 class Cheap : public CommandFamily {
   public:
     std::string_view name() const override { return "window"; }
-    bool handle(Call& call) override {
-        call.resolver.resolve("Corvanta");
-        return true;
-    }
+    const CommandTable& commands() const override { return m_commands; }
+
+  private:
+    CommandTable m_commands{{"title", [](Call& call) {
+                                 call.resolver.resolve("Corvanta");
+                                 return Status();
+                             }}};
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 namespace corvanta::bridge {
 namespace {
 
-using nlohmann::json;
+using json = corvanta::Json;
 
 // The JSON writer's own check, so what passes here is exactly what it can write.
 bool valid_utf8(const std::string& s) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "bridge/event_registry.hpp"
 #include "bridge/event_target.hpp"
@@ -14,7 +14,7 @@ namespace corvanta::bridge {
 
 struct BuiltinEvent {
     std::string name;
-    nlohmann::json payload;
+    Json payload;
     EmitScope scope;
     Audience audience = Audience::Everyone;
 };

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "config/permission_table.hpp"
 #include "native/webview.hpp"
@@ -19,7 +19,8 @@
 
 namespace corvanta::bridge {
 
-using Json = nlohmann::json;
+// The program's one JSON value type (support/json.hpp), under the name the bridge has always used.
+using Json = corvanta::Json;
 using Bytes = std::vector<std::uint8_t>;
 using CallBody = std::variant<Json, Bytes>;
 

@@ -78,7 +78,7 @@ void Channel::park(CallAnswer value, std::uint32_t index) {
 
 Result<std::uint32_t> parse_channel_id(const Json& value) {
     if (!value.is_string())
-        return invalid_type(value, "a string");
+        return json::invalid_type(value, "a string");
     constexpr std::string_view prefix = "__CHANNEL__:";
     const auto& text = value.get_ref<const std::string&>();
     std::optional<std::uint32_t> id;
@@ -90,25 +90,24 @@ Result<std::uint32_t> parse_channel_id(const Json& value) {
     return *id;
 }
 
-bool ChannelFamily::handle(Call& call) {
-    if (call.command != "fetch")
-        return false;
+ChannelFamily::ChannelFamily(std::shared_ptr<ChannelDataStore> store)
+    : m_store(std::move(store)), m_commands({{"fetch", [this](Call& call) { return fetch(call); }}}) {}
+
+Status ChannelFamily::fetch(Call& call) {
     auto header = find_header(call.headers, "Nuvet-Channel-Id");
     std::optional<std::uint32_t> id;
     if (header && is_visible_ascii(*header))
         id = parse_decimal_u32(*header);
-    if (!id) {
-        call.resolver.reject_message("missing channel id header");
-        return true;
-    }
+    if (!id)
+        return Error::invalid("missing channel id header");
     auto value = m_store->take(*id, ChannelOwner{call.caller.webview, call.caller.document});
     if (!value)
-        call.resolver.reject_message("data not found");
-    else if (value->kind == CallAnswer::Kind::Bytes)
+        return Error::not_found("data not found");
+    if (value->kind == CallAnswer::Kind::Bytes)
         call.resolver.resolve_bytes(std::move(value->bytes));
     else
         call.resolver.resolve(std::move(value->value));
-    return true;
+    return {};
 }
 
 } // namespace corvanta::bridge

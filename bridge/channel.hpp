@@ -14,6 +14,7 @@
 
 #include "bridge/call.hpp"
 #include "bridge/command_family.hpp"
+#include "bridge/protocol_names.hpp"
 
 namespace corvanta::bridge {
 
@@ -80,12 +81,15 @@ Result<std::uint32_t> parse_channel_id(const Json& value);
 // The "__NUVET_CHANNEL__" family with its one command, "fetch".
 class ChannelFamily : public CommandFamily {
   public:
-    explicit ChannelFamily(std::shared_ptr<ChannelDataStore> store) : m_store(std::move(store)) {}
-    std::string_view name() const override { return "__NUVET_CHANNEL__"; }
-    bool handle(Call& call) override;
+    explicit ChannelFamily(std::shared_ptr<ChannelDataStore> store);
+    std::string_view name() const override { return kChannelFamily; }
+    const CommandTable& commands() const override { return m_commands; }
 
   private:
+    Status fetch(Call& call);
+
     std::shared_ptr<ChannelDataStore> m_store;
+    CommandTable m_commands;
 };
 
 } // namespace corvanta::bridge

@@ -7,21 +7,25 @@
 
 #include "app/app_event.hpp"
 #include "bridge/call.hpp"
+#include "bridge/command_table.hpp"
 #include "support/result.hpp"
 
 namespace corvanta::bridge {
 
 class CommandFamily {
-public:
+  public:
+    CommandFamily() = default;
+    // A family's table may hold handlers bound to the family itself.
+    CommandFamily(const CommandFamily&) = delete;
+    CommandFamily& operator=(const CommandFamily&) = delete;
     virtual ~CommandFamily() = default;
     virtual std::string_view name() const = 0;
     // Called once, under the registry lock, with the family's plugin setting (JSON null here).
     virtual Status initialize(const Json& /*config*/) { return {}; }
     // Page script the family places in every page (wrapped by the caller), or empty.
     virtual std::string page_script() const { return {}; }
-    // Takes the call and answers it through call.resolver (now or later); false when the family
-    // does not know the command.
-    virtual bool handle(Call& call) = 0;
+    // The commands the family answers; a call to any other is an unknown command.
+    virtual const CommandTable& commands() const = 0;
     // Sees every application event after the application's own processing, in registration
     // order; may prevent an exit request.
     virtual void on_event(const app::AppEvent& /*event*/) {}

@@ -2,6 +2,7 @@
 
 #include "bridge/access.hpp"
 #include "bridge/origin.hpp"
+#include "bridge/protocol_names.hpp"
 
 namespace corvanta::bridge {
 

@@ -34,8 +34,6 @@ class Dispatcher {
             m_on_wrong_key();
     }
 
-    static constexpr std::string_view kChannelFetchCommand = "plugin:__NUVET_CHANNEL__|fetch";
-
   private:
     std::string m_invoke_key;
     Url m_base;

@@ -33,7 +33,7 @@ void deliver_next(const std::shared_ptr<Pending>& pending) {
 
 } // namespace
 
-void EventEmitter::emit(const std::string& event, const nlohmann::json& payload, const EmitScope& scope,
+void EventEmitter::emit(const std::string& event, const Json& payload, const EmitScope& scope,
                         Audience audience, EvaluationDone done) {
     auto deliveries = m_registry.collect(event, scope, audience);
     if (deliveries.empty()) {
@@ -42,7 +42,7 @@ void EventEmitter::emit(const std::string& event, const nlohmann::json& payload,
         return;
     }
     // Built once for all web views.
-    const std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string payload_json = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
     // Every script is made before any is handed over: a delivery that cannot be made stops the
     // emit before it starts.
     std::vector<std::pair<std::string, std::string>> scripts;

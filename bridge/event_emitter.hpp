@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "bridge/event_registry.hpp"
 #include "support/result.hpp"
@@ -28,7 +28,7 @@ class EventEmitter {
     // Without `done` every delivery is handed over at once. With it, web views are visited one
     // after the other, each once the previous delivery was evaluated; the first failure stops the
     // emit and is what `done` receives.
-    void emit(const std::string& event, const nlohmann::json& payload, const EmitScope& scope,
+    void emit(const std::string& event, const Json& payload, const EmitScope& scope,
               Audience audience = Audience::Everyone, EvaluationDone done = {});
 
   private:

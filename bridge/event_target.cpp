@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "support/json_read.hpp"
+
 namespace corvanta::bridge {
 namespace {
 
@@ -30,15 +32,12 @@ const KindName& entry_of(Kind kind) {
     return k_kinds[0];
 }
 
-std::string expected_kinds() {
-    std::string out;
-    for (const auto& k : k_kinds) {
-        if (!out.empty())
-            out += ", ";
-        out += "`" + std::string(k.name) + "`";
-    }
-    return out;
-}
+constexpr std::array<std::string_view, k_kinds.size()> k_kind_names = [] {
+    std::array<std::string_view, k_kinds.size()> names{};
+    for (std::size_t i = 0; i < k_kinds.size(); ++i)
+        names[i] = k_kinds[i].name;
+    return names;
+}();
 
 bool labelled(const EventTarget& t, std::initializer_list<Kind> kinds, const std::string& label) {
     for (Kind k : kinds)
@@ -49,37 +48,30 @@ bool labelled(const EventTarget& t, std::initializer_list<Kind> kinds, const std
 
 } // namespace
 
-Result<EventTarget> EventTarget::from_json(const nlohmann::json& value) {
+// A label sent as null counts as missing.
+Result<EventTarget> EventTarget::from_json(const Json& value) {
     if (!value.is_object())
-        return Error::invalid("invalid type: " + std::string(value.type_name()) +
-                              ", expected an event target object");
-    auto kind_it = value.find("kind");
-    if (kind_it == value.end())
-        return Error::invalid("missing field `kind`");
-    if (!kind_it->is_string())
-        return Error::invalid("invalid type: " + std::string(kind_it->type_name()) + ", expected a string");
-    const auto& name = kind_it->get_ref<const std::string&>();
+        return json::invalid_type(value, "an event target object");
+    json::MemberReader members(value);
+    auto name = TRY(members.required<std::string>("kind", json::read_string));
     for (const auto& k : k_kinds) {
         if (k.name != name)
             continue;
         EventTarget target{k.kind, {}};
         if (!k.has_label)
             return target;
-        auto label_it = value.find("label");
-        if (label_it == value.end() || label_it->is_null())
-            return Error::invalid("missing field `label`");
-        if (!label_it->is_string())
-            return Error::invalid("invalid type: " + std::string(label_it->type_name()) +
-                                  ", expected a string");
-        target.label = label_it->get<std::string>();
+        auto label = TRY(members.optional<std::string>("label", json::read_string));
+        if (!label)
+            return json::missing_field("label");
+        target.label = std::move(*label);
         return target;
     }
-    return Error::invalid("unknown variant `" + name + "`, expected one of " + expected_kinds());
+    return json::unknown_variant(name, k_kind_names);
 }
 
-nlohmann::json EventTarget::to_json() const {
+Json EventTarget::to_json() const {
     const auto& k = entry_of(kind);
-    nlohmann::json out = {{"kind", k.name}};
+    Json out = {{"kind", k.name}};
     if (k.has_label)
         out["label"] = label;
     return out;

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "support/result.hpp"
 
@@ -18,8 +18,8 @@ struct EventTarget {
     bool operator==(const EventTarget&) const = default;
 
     // The page form: {"kind": "...", "label": "..."}; kinds match exactly.
-    static Result<EventTarget> from_json(const nlohmann::json& value);
-    nlohmann::json to_json() const;
+    static Result<EventTarget> from_json(const Json& value);
+    Json to_json() const;
 };
 
 // What an emit is addressed to.

@@ -1,24 +1,13 @@
 #include "bridge/fallback.hpp"
 
-#include "bridge/arguments.hpp"
 #include "bridge/json_reader.hpp"
 #include "bridge/page_scripts.hpp"
+#include "support/http_token.hpp"
+#include "support/json_read.hpp"
 
 namespace corvanta::bridge {
 
 namespace {
-
-bool is_header_name(std::string_view name) {
-    if (name.empty())
-        return false;
-    for (char c : name) {
-        bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-        if (!token)
-            return false;
-    }
-    return true;
-}
 
 bool is_header_value(std::string_view value) {
     for (char c : value) {
@@ -29,25 +18,18 @@ bool is_header_value(std::string_view value) {
     return true;
 }
 
-Result<const Json*> field(const Json& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end())
-        return Error::invalid(std::string("missing field `") + name + "`");
-    return &*it;
-}
-
 Result<std::vector<native::Header>> read_headers(const Json& options) {
     std::vector<native::Header> headers;
     auto it = options.find("headers");
     if (it == options.end() || it->is_null())
         return headers;
     if (!it->is_object())
-        return invalid_type(*it, "a map of header names to values");
+        return json::invalid_type(*it, "a map of header names to values");
     for (const auto& [name, value] : it->items()) {
         if (!value.is_string())
-            return invalid_type(value, "a string");
+            return json::invalid_type(value, "a string");
         auto text = value.get<std::string>();
-        if (!is_header_name(name) || !is_header_value(text))
+        if (!is_http_token(name) || !is_header_value(text))
             return Error::invalid("invalid header `" + name + "` `" + text + "`");
         headers.emplace_back(name, std::move(text));
     }
@@ -59,11 +41,11 @@ Status check_options(const Json& envelope, std::vector<native::Header>& headers)
     if (it == envelope.end() || it->is_null())
         return {};
     if (!it->is_object())
-        return invalid_type(*it, "struct options");
+        return json::invalid_type(*it, "struct options");
     headers = TRY(read_headers(*it));
     auto blocked = it->find("customProtocolIpcBlocked");
     if (blocked != it->end() && !blocked->is_null() && !blocked->is_boolean())
-        return invalid_type(*blocked, "a boolean");
+        return json::invalid_type(*blocked, "a boolean");
     return {};
 }
 
@@ -72,14 +54,15 @@ Status check_options(const Json& envelope, std::vector<native::Header>& headers)
 Result<CallRequest> parse_fallback_envelope(std::string_view text, const Url& frame_url) {
     auto envelope = TRY(read_json(text));
     if (!envelope.is_object())
-        return invalid_type(envelope, "struct envelope");
+        return json::invalid_type(envelope, "struct envelope");
+    json::MemberReader fields(envelope);
     CallRequest request;
-    request.command = TRY(parse_string(*TRY(field(envelope, "cmd"))));
-    request.callback = TRY(parse_u32(*TRY(field(envelope, "callback"))));
-    request.error = TRY(parse_u32(*TRY(field(envelope, "error"))));
-    request.body = *TRY(field(envelope, "payload"));
+    request.command = TRY(fields.required<std::string>("cmd", json::read_string));
+    request.callback = TRY(fields.required<std::uint32_t>("callback", json::read_u32));
+    request.error = TRY(fields.required<std::uint32_t>("error", json::read_u32));
+    request.body = TRY(fields.required<Json>("payload", json::read_any));
     TRY_STATUS(check_options(envelope, request.headers));
-    request.invoke_key = TRY(parse_string(*TRY(field(envelope, "__NUVET_INVOKE_KEY__"))));
+    request.invoke_key = TRY(fields.required<std::string>("__NUVET_INVOKE_KEY__", json::read_string));
     request.url = frame_url;
     return request;
 }

@@ -18,7 +18,7 @@ FamilyRegistry::Outcome FamilyRegistry::handle(std::string_view family_name, Cal
     std::lock_guard lock(m_mutex);
     for (auto& family : m_families) {
         if (family->name() == family_name)
-            return family->handle(call) ? Outcome::Taken : Outcome::UnknownCommand;
+            return family->commands().run(call) ? Outcome::Taken : Outcome::UnknownCommand;
     }
     return Outcome::NoFamily;
 }

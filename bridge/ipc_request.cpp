@@ -1,29 +1,14 @@
 #include "bridge/ipc_request.hpp"
 
-#include <cctype>
-
 #include "bridge/json_reader.hpp"
+#include "support/ascii.hpp"
+#include "support/http_token.hpp"
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
 
 namespace corvanta::bridge {
 
 namespace {
-
-bool is_token_char(char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool is_token(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (!is_token_char(c))
-            return false;
-    return true;
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -38,8 +23,8 @@ bool is_media_type(std::string_view text) {
     size_t semicolon = text.find(';');
     std::string_view essence = trim(text.substr(0, semicolon));
     size_t slash = essence.find('/');
-    if (slash == std::string_view::npos || !is_token(essence.substr(0, slash)) ||
-        !is_token(essence.substr(slash + 1)))
+    if (slash == std::string_view::npos || !is_http_token(essence.substr(0, slash)) ||
+        !is_http_token(essence.substr(slash + 1)))
         return false;
     while (semicolon != std::string_view::npos) {
         text.remove_prefix(semicolon + 1);
@@ -48,11 +33,11 @@ bool is_media_type(std::string_view text) {
         if (parameter.empty())
             continue;
         size_t equals = parameter.find('=');
-        if (equals == std::string_view::npos || !is_token(trim(parameter.substr(0, equals))))
+        if (equals == std::string_view::npos || !is_http_token(trim(parameter.substr(0, equals))))
             return false;
         std::string_view value = trim(parameter.substr(equals + 1));
         bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
-        if (!quoted && !is_token(value))
+        if (!quoted && !is_http_token(value))
             return false;
     }
     return true;
@@ -100,16 +85,9 @@ Result<CallBody> read_body(std::string_view content_type, const std::vector<std:
 
 std::optional<std::string_view> find_header(const std::vector<native::Header>& headers,
                                             std::string_view name) {
-    for (const auto& [key, value] : headers) {
-        if (key.size() != name.size())
-            continue;
-        bool same = true;
-        for (size_t i = 0; same && i < key.size(); ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) ==
-                   std::tolower(static_cast<unsigned char>(name[i]));
-        if (same)
+    for (const auto& [key, value] : headers)
+        if (ascii_iequals(key, name))
             return std::string_view(value);
-    }
     return std::nullopt;
 }
 

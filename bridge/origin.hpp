@@ -16,11 +16,8 @@ struct CallOrigin {
     bool is_local() const { return kind == Kind::Local; }
 };
 
-// The base address: the front-end URL, or "nuvet://localhost" when there is none.
-Url base_address(const std::optional<Url>& frontend_url);
-Url base_address(const Url* frontend_url);
-
-// Local when the URL is nuvet://localhost, or has the base address's scheme, host and port
+// Local when the URL is on the built-in content base, or has the base address's (the
+// configuration's) scheme, host and port
 // (a default port written out counts as no port; path, query and fragment do not matter).
 CallOrigin classify_origin(const Url& url, const Url& base);
 

@@ -1,7 +1,8 @@
 #include "bridge/page_scripts.hpp"
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
+#include "bridge/protocol_names.hpp"
 #include "bridge/script_source.hpp"
 #include "bridge/template.hpp"
 #include "support/invoke_key.hpp"
@@ -9,8 +10,6 @@
 namespace corvanta::bridge {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Above this many bytes an answer that is an object or array is written as JSON.parse('…')...
 constexpr std::size_t kJsonParseThreshold = 10240;
@@ -111,7 +110,7 @@ Result<std::string> render_invoke_script(std::string_view invoke_key) {
     TemplateValues values;
     values.raw("call_encoder", without_final_newline(TRY(source(ScriptName::CallEncoder))))
         .value("os_name", text(kOsName))
-        .value("fetch_channel_data_command", text(kFetchChannelDataCommand))
+        .value("fetch_channel_data_command", text(kChannelFetchCommand))
         .value("invoke_key", text(invoke_key));
     return render(ScriptName::Invoke, values);
 }
@@ -209,7 +208,7 @@ Result<std::string> render_channel_end_script(std::uint32_t callback_id, std::ui
 Result<std::string> render_channel_fetch_script(std::uint32_t callback_id, std::uint32_t data_id,
                                                 std::uint64_t index) {
     TemplateValues values;
-    values.value("fetch_channel_data_command", text(kFetchChannelDataCommand))
+    values.value("fetch_channel_data_command", text(kChannelFetchCommand))
         .value("data_id", text(std::to_string(data_id)))
         .raw("callback_id", std::to_string(callback_id))
         .raw("index", std::to_string(index));

@@ -14,7 +14,6 @@
 namespace corvanta::bridge {
 
 inline constexpr std::string_view kOsName = "macos";
-inline constexpr std::string_view kFetchChannelDataCommand = "plugin:__NUVET_CHANNEL__|fetch";
 inline constexpr std::string_view kListenersFunctionName = "__internal_unstable_listeners_function_id__";
 
 struct PageScriptOptions {

@@ -29,7 +29,7 @@ std::size_t name_length(std::string_view text) {
 
 } // namespace
 
-TemplateValues& TemplateValues::value(std::string name, const nlohmann::json& value) {
+TemplateValues& TemplateValues::value(std::string name, const Json& value) {
     return value_text(std::move(name), json_text(value));
 }
 
@@ -96,8 +96,8 @@ std::string json_parse_expression(std::string_view json_text) {
     return out;
 }
 
-std::string json_text(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string json_text(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace corvanta::bridge

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "support/result.hpp"
 
@@ -15,7 +15,7 @@ namespace corvanta::bridge {
 
 class TemplateValues {
   public:
-    TemplateValues& value(std::string name, const nlohmann::json& value);
+    TemplateValues& value(std::string name, const Json& value);
     // For JSON text the caller already holds (for example a target received from the page).
     TemplateValues& value_text(std::string name, std::string_view json_text);
     TemplateValues& raw(std::string name, std::string script_text);
@@ -34,6 +34,6 @@ Result<std::string> render_template(std::string_view source, const TemplateValue
 std::string json_parse_expression(std::string_view json_text);
 
 // JSON text of a value; invalid UTF-8 in strings is replaced rather than failing.
-std::string json_text(const nlohmann::json& value);
+std::string json_text(const Json& value);
 
 } // namespace corvanta::bridge

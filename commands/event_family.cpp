@@ -11,7 +11,7 @@ using bridge::ArgumentReader;
 using bridge::EventTarget;
 
 Result<std::string> parse_event_name(const Json& value) {
-    auto name = TRY(bridge::parse_string(value));
+    auto name = TRY(json::read_string(value));
     TRY_STATUS(bridge::check_event_name(name));
     return name;
 }
@@ -27,22 +27,12 @@ Status EventFamily::initialize(const Json&) {
     return {};
 }
 
-bool EventFamily::handle(bridge::Call& call) {
-    Status outcome;
-    if (call.command == "listen")
-        outcome = listen(call);
-    else if (call.command == "unlisten")
-        outcome = unlisten(call);
-    else if (call.command == "emit")
-        outcome = emit(call, false);
-    else if (call.command == "emit_to")
-        outcome = emit(call, true);
-    else
-        return false;
-    if (!outcome.ok())
-        call.resolver.reject_message(outcome.error().message);
-    return true;
-}
+EventFamily::EventFamily(bridge::EventRegistry& registry, bridge::EventEmitter& emitter, Evaluate evaluate)
+    : m_registry(registry), m_emitter(emitter), m_evaluate(std::move(evaluate)),
+      m_commands({{"listen", [this](bridge::Call& call) { return listen(call); }},
+                  {"unlisten", [this](bridge::Call& call) { return unlisten(call); }},
+                  {"emit", [this](bridge::Call& call) { return emit(call, false); }},
+                  {"emit_to", [this](bridge::Call& call) { return emit(call, true); }}}) {}
 
 // The record is kept only once the page holds the listener, so a registration script that fails
 // leaves nothing behind but the id it took.
@@ -50,7 +40,7 @@ Status EventFamily::listen(bridge::Call& call) {
     ArgumentReader args(call);
     auto event = TRY(args.required<std::string>("event", parse_event_name));
     auto target = TRY(args.required<EventTarget>("target", parse_target));
-    auto handler = TRY(args.required<std::uint32_t>("handler", bridge::parse_u32));
+    auto handler = TRY(args.required<std::uint32_t>("handler", json::read_u32));
     auto id = m_registry.next_id();
     bridge::ListenerRecord record{target, id, call.local};
     auto script = TRY(bridge::render_listen_script(event, id, target.to_json().dump(), handler));
@@ -70,7 +60,7 @@ Status EventFamily::listen(bridge::Call& call) {
 Status EventFamily::unlisten(bridge::Call& call) {
     ArgumentReader args(call);
     auto event = TRY(args.required<std::string>("event", parse_event_name));
-    auto id = TRY(args.required<std::uint32_t>("eventId", bridge::parse_u32));
+    auto id = TRY(args.required<std::uint32_t>("eventId", json::read_u32));
     m_registry.remove(event, id);
     call.resolver.resolve(Json());
     return {};
@@ -85,7 +75,7 @@ Status EventFamily::emit(bridge::Call& call, bool to_target) {
             scope = target;
     }
     auto event = TRY(args.required<std::string>("event", parse_event_name));
-    auto payload = TRY(args.optional<Json>("payload", bridge::parse_json));
+    auto payload = TRY(args.optional<Json>("payload", json::read_any));
     m_emitter.emit(event, payload.value_or(Json()), scope, bridge::Audience::Everyone,
                    [resolver = call.resolver](Status outcome) mutable {
                        if (outcome.ok())

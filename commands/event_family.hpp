@@ -17,14 +17,13 @@ class EventFamily final : public bridge::CommandFamily {
     // Evaluates script in the calling web view and reports its outcome, within a time bound.
     using Evaluate = std::function<void(native::WebViewId, std::string, bridge::EvaluationDone)>;
 
-    EventFamily(bridge::EventRegistry& registry, bridge::EventEmitter& emitter, Evaluate evaluate)
-        : m_registry(registry), m_emitter(emitter), m_evaluate(std::move(evaluate)) {}
+    EventFamily(bridge::EventRegistry& registry, bridge::EventEmitter& emitter, Evaluate evaluate);
 
     std::string_view name() const override { return "event"; }
     // Renders the page script, so that a script that cannot be made stops the start.
     Status initialize(const Json& config) override;
     std::string page_script() const override { return m_page_script; }
-    bool handle(bridge::Call& call) override;
+    const bridge::CommandTable& commands() const override { return m_commands; }
 
   private:
     // Each answers through the call's resolver, now or once its script was evaluated.
@@ -36,6 +35,7 @@ class EventFamily final : public bridge::CommandFamily {
     bridge::EventEmitter& m_emitter;
     Evaluate m_evaluate;
     std::string m_page_script;
+    bridge::CommandTable m_commands;
 };
 
 } // namespace corvanta::commands

@@ -1,6 +1,6 @@
 #pragma once
-// A family that places its page script but answers no command of its own yet: every call to it
-// is refused as an unknown command.
+// A family that places its page script but has no commands of its own yet: every call to it is
+// refused as an unknown command.
 
 #include <string>
 
@@ -15,9 +15,10 @@ class ScriptOnlyFamily final : public bridge::CommandFamily {
 
     std::string_view name() const override { return m_name; }
     std::string page_script() const override { return m_script; }
-    bool handle(bridge::Call&) override { return false; }
+    const bridge::CommandTable& commands() const override { return m_commands; }
 
   private:
+    bridge::CommandTable m_commands;
     std::string m_name;
     std::string m_script;
 };

@@ -3,7 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "config/json_value_reader.hpp"
+#include "support/ascii.hpp"
+#include "support/json_read.hpp"
 
 namespace corvanta::config {
 namespace {
@@ -11,16 +12,6 @@ namespace {
 constexpr const char* no_match = "data did not match any variant of untagged enum Color";
 constexpr const char* bad_length =
     "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff";
-
-std::optional<std::uint8_t> hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return std::nullopt;
-}
 
 std::string_view trim(std::string_view s) {
     constexpr std::string_view space = " \t\n\r\f\v";
@@ -38,7 +29,7 @@ Result<Color> color_from_hex(std::string_view text) {
         return Error::invalid(bad_length);
     std::uint8_t digits[8] = {};
     for (std::size_t i = 0; i < hex.size(); ++i) {
-        auto d = hex_digit(hex[i]);
+        auto d = hex_digit_value(hex[i]);
         if (!d)
             return Error::invalid(no_match);
         digits[i] = *d;
@@ -51,12 +42,12 @@ Result<Color> color_from_hex(std::string_view text) {
     return Color{byte(0), byte(1), byte(2), hex.size() == 8 ? byte(3) : std::uint8_t{255}};
 }
 
-Result<Color> color_from_array(const nlohmann::json& a) {
+Result<Color> color_from_array(const Json& a) {
     if (a.size() != 3 && a.size() != 4)
         return Error::invalid(no_match);
     std::uint8_t c[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto b = read_u8(a[i]);
+        auto b = json::read_u8(a[i]);
         if (!b.ok())
             return Error::invalid(no_match);
         c[i] = *b;
@@ -64,12 +55,11 @@ Result<Color> color_from_array(const nlohmann::json& a) {
     return Color{c[0], c[1], c[2], c[3]};
 }
 
-Result<Color> color_from_object(const nlohmann::json& o) {
+Result<Color> color_from_object(const Json& o) {
     std::uint8_t c[4];
     const char* keys[] = {"red", "green", "blue", "alpha"};
     for (int i = 0; i < 4; ++i) {
-        const auto* member = find_member(o, keys[i]);
-        auto b = member ? read_u8(*member) : Result<std::uint8_t>(Error::invalid(no_match));
+        auto b = json::MemberReader(o).required<std::uint8_t>(keys[i], json::read_u8);
         if (!b.ok())
             return Error::invalid(no_match);
         c[i] = *b;
@@ -79,7 +69,7 @@ Result<Color> color_from_object(const nlohmann::json& o) {
 
 } // namespace
 
-Result<Color> read_color(const nlohmann::json& value) {
+Result<Color> read_color(const Json& value) {
     if (value.is_string())
         return color_from_hex(value.get_ref<const std::string&>());
     if (value.is_array())

@@ -2,13 +2,13 @@
 // Colours from outside: "#rgb", "#rrggbb", "#rrggbbaa" (the "#" optional, surrounding space
 // ignored), [r, g, b] or [r, g, b, a] byte arrays, or {"red", "green", "blue", "alpha"} objects.
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "config/window_entry.hpp"
 #include "support/result.hpp"
 
 namespace corvanta::config {
 
-Result<Color> read_color(const nlohmann::json& value);
+Result<Color> read_color(const Json& value);
 
 } // namespace corvanta::config

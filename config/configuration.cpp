@@ -1,5 +1,6 @@
 #include "config/configuration.hpp"
 
+#include "config/asset_table.hpp"
 #include "config/package_identity.hpp"
 #include "config/studio_address.hpp"
 
@@ -27,6 +28,12 @@ const Url* BuildSection::frontend_url() const {
     if (!frontend_source)
         return nullptr;
     return std::get_if<Url>(&*frontend_source);
+}
+
+Url BuildSection::base_address() const {
+    if (const Url* frontend = frontend_url())
+        return *frontend;
+    return *Url::parse(kBuiltinContentBase);
 }
 
 WindowEntry main_window_entry() {

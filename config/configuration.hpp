@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "config/window_entry.hpp"
 #include "support/result.hpp"
@@ -39,14 +39,14 @@ struct SecuritySection {
     std::variant<bool, std::vector<std::string>> asset_policy_switch_off = false;
     AssetProtocol asset_protocol;
     IsolationPattern pattern;
-    std::vector<nlohmann::json> capabilities;
+    std::vector<Json> capabilities;
     std::optional<std::map<std::string, std::string>> extra_response_headers;
 };
 
 struct AppSection {
     std::vector<WindowEntry> windows;
     SecuritySection security;
-    std::optional<nlohmann::json> tray_icon;
+    std::optional<Json> tray_icon;
     bool private_interfaces = false;
     bool global_object = false;
     bool toolkit_application_id = false;
@@ -68,6 +68,9 @@ struct BuildSection {
 
     // The front-end source when it is a URL, the base of the program's own pages.
     const Url* frontend_url() const;
+    // The front-end URL, or the built-in content base without one: pages on it are local, and a
+    // window's relative address resolves against it.
+    Url base_address() const;
 };
 
 struct AllTargets {
@@ -96,7 +99,7 @@ struct ConfigurationRecord {
     AppSection app;
     BuildSection build;
     BundleSection bundle;
-    std::map<std::string, nlohmann::json> plugins;
+    std::map<std::string, Json> plugins;
 };
 
 inline constexpr const char* main_window_title = "Corvanta";

@@ -1,63 +1,55 @@
 #include "config/window_entry_reader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <iterator>
 
 #include "config/color_reader.hpp"
-#include "config/json_value_reader.hpp"
+#include "support/ascii.hpp"
+#include "support/json_read.hpp"
 
 namespace corvanta::config {
 namespace {
 
-using nlohmann::json;
-
 // One overload per field type; `read_member` picks the right one from the member's type.
-Status read_into(const json& v, bool& out) {
-    out = TRY(read_bool(v));
+Status read_into(const Json& v, bool& out) {
+    out = TRY(json::read_bool(v));
     return {};
 }
 
-Status read_into(const json& v, std::string& out) {
-    out = TRY(read_string(v));
+Status read_into(const Json& v, std::string& out) {
+    out = TRY(json::read_string(v));
     return {};
 }
 
-Status read_into(const json& v, double& out) {
-    out = TRY(read_f64(v));
+Status read_into(const Json& v, double& out) {
+    out = TRY(json::read_f64(v));
     return {};
 }
 
-Status read_into(const json& v, std::uint32_t& out) {
-    out = TRY(read_u32(v));
-    return {};
-}
-
-Status read_into(const json& v, Color& out) {
+Status read_into(const Json& v, Color& out) {
     out = TRY(read_color(v));
     return {};
 }
 
 // Only the word matters here, so any other text is the default choice rather than an error.
-Status read_into(const json& v, Theme& out) {
-    auto text = TRY(read_string(v));
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+Status read_into(const Json& v, Theme& out) {
+    auto text = ascii_lowercase(TRY(json::read_string(v)));
     out = text == "dark" ? Theme::Dark : Theme::Light;
     return {};
 }
 
-Status read_into(const json& v, TitleBarStyle& out) {
-    auto text = TRY(read_string(v));
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+Status read_into(const Json& v, TitleBarStyle& out) {
+    auto text = ascii_lowercase(TRY(json::read_string(v)));
     out = text == "transparent" ? TitleBarStyle::Transparent
           : text == "overlay"   ? TitleBarStyle::Overlay
                                 : TitleBarStyle::Visible;
     return {};
 }
 
-Status read_into(const json& v, BackgroundThrottling& out) {
-    auto read = read_string(v);
+Status read_into(const Json& v, BackgroundThrottling& out) {
+    auto read = json::read_string(v);
     if (!read.ok())
         return read.take_error();
     const auto& text = read.value();
@@ -68,44 +60,40 @@ Status read_into(const json& v, BackgroundThrottling& out) {
     else if (text == "throttle")
         out = BackgroundThrottling::Throttle;
     else
-        return unknown_variant(text, {"disabled", "suspend", "throttle"});
+        return json::unknown_variant(text, {"disabled", "suspend", "throttle"});
     return {};
 }
 
-Status read_into(const json& v, ScrollBarStyle& out) {
-    auto text = TRY(read_string(v));
+Status read_into(const Json& v, ScrollBarStyle& out) {
+    auto text = TRY(json::read_string(v));
     if (text == "default")
         out = ScrollBarStyle::Default;
     else if (text == "fluentOverlay")
         out = ScrollBarStyle::FluentOverlay;
     else
-        return unknown_variant(text, {"default", "fluentOverlay"});
+        return json::unknown_variant(text, {"default", "fluentOverlay"});
     return {};
 }
 
-// Required members of a small record; other members are ignored.
-template <typename T> Status read_required(const json& object, std::string_view key, T& out) {
-    const auto* member = find_member(object, key);
-    if (!member)
-        return missing_field(key);
-    return read_into(*member, out);
-}
-
-Status read_into(const json& v, LogicalPosition& out) {
+Status read_into(const Json& v, LogicalPosition& out) {
     if (!v.is_object())
-        return invalid_type(v, "a position with `x` and `y`");
-    TRY_STATUS(read_required(v, "x", out.x));
-    return read_required(v, "y", out.y);
+        return json::invalid_type(v, "a position with `x` and `y`");
+    json::MemberReader members(v);
+    out.x = TRY(members.required<double>("x", json::read_f64));
+    out.y = TRY(members.required<double>("y", json::read_f64));
+    return {};
 }
 
-Status read_into(const json& v, OverflowMargin& out) {
+Status read_into(const Json& v, OverflowMargin& out) {
     if (!v.is_object())
-        return invalid_type(v, "a margin with `width` and `height`");
-    TRY_STATUS(read_required(v, "width", out.width));
-    return read_required(v, "height", out.height);
+        return json::invalid_type(v, "a margin with `width` and `height`");
+    json::MemberReader members(v);
+    out.width = TRY(members.required<std::uint32_t>("width", json::read_u32));
+    out.height = TRY(members.required<std::uint32_t>("height", json::read_u32));
+    return {};
 }
 
-Status read_into(const json& v, PreventOverflow& out) {
+Status read_into(const Json& v, PreventOverflow& out) {
     if (v.is_boolean()) {
         out = v.get<bool>();
         return {};
@@ -117,20 +105,20 @@ Status read_into(const json& v, PreventOverflow& out) {
     return {};
 }
 
-Status read_into(const json& v, std::array<std::uint8_t, 16>& out) {
+Status read_into(const Json& v, std::array<std::uint8_t, 16>& out) {
     if (!v.is_array())
-        return invalid_type(v, "an array of length 16");
+        return json::invalid_type(v, "an array of length 16");
     if (v.size() != 16)
         return Error::invalid("invalid length " + std::to_string(v.size()) +
                               ", expected an array of length 16");
     for (std::size_t i = 0; i < 16; ++i)
-        out[i] = TRY(read_u8(v[i]));
+        out[i] = TRY(json::read_u8(v[i]));
     return {};
 }
 
-template <typename T> Status read_into(const json& v, std::optional<T>& out);
+template <typename T> Status read_into(const Json& v, std::optional<T>& out);
 
-Status read_effect_name(const json& v, std::string& out) {
+Result<std::vector<std::string>> read_effect_names(const Json& v) {
     static constexpr std::string_view names[] = {"appearanceBased",
                                                  "light",
                                                  "dark",
@@ -158,44 +146,38 @@ Status read_effect_name(const json& v, std::string& out) {
                                                  "tabbedLight",
                                                  "blur",
                                                  "acrylic"};
-    auto text = TRY(read_string(v));
-    for (auto name : names)
-        if (text == name) {
-            out = std::move(text);
-            return {};
-        }
-    std::string expected = "one of ";
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        expected += (i ? ", `" : "`") + std::string(names[i]) + "`";
-    return Error::invalid("unknown variant `" + text + "`, expected " + expected);
+    if (!v.is_array())
+        return json::invalid_type(v, "a sequence");
+    std::vector<std::string> effects;
+    for (const auto& item : v) {
+        auto text = TRY(json::read_string(item));
+        if (std::find(std::begin(names), std::end(names), text) == std::end(names))
+            return json::unknown_variant(text, names);
+        effects.push_back(std::move(text));
+    }
+    return effects;
 }
 
-Status read_into(const json& v, WindowEffects& out) {
+Result<std::string> read_effect_state(const Json& v) {
+    auto text = TRY(json::read_string(v));
+    if (text != "followsWindowActiveState" && text != "active" && text != "inactive")
+        return json::unknown_variant(text, {"followsWindowActiveState", "active", "inactive"});
+    return text;
+}
+
+Status read_into(const Json& v, WindowEffects& out) {
     if (!v.is_object())
-        return invalid_type(v, "window effects");
-    const auto* effects = find_member(v, "effects");
-    if (!effects)
-        return missing_field("effects");
-    if (!effects->is_array())
-        return invalid_type(*effects, "a sequence");
-    out.effects.resize(effects->size());
-    for (std::size_t i = 0; i < effects->size(); ++i)
-        TRY_STATUS(read_effect_name((*effects)[i], out.effects[i]));
-    if (const auto* state = find_member(v, "state"); state && !state->is_null()) {
-        auto text = TRY(read_string(*state));
-        if (text != "followsWindowActiveState" && text != "active" && text != "inactive")
-            return unknown_variant(text, {"followsWindowActiveState", "active", "inactive"});
-        out.state = std::move(text);
-    }
-    if (const auto* radius = find_member(v, "radius"))
-        TRY_STATUS(read_into(*radius, out.radius));
-    if (const auto* color = find_member(v, "color"))
-        TRY_STATUS(read_into(*color, out.color));
+        return json::invalid_type(v, "window effects");
+    json::MemberReader members(v);
+    out.effects = TRY(members.required<std::vector<std::string>>("effects", read_effect_names));
+    out.state = TRY(members.optional<std::string>("state", read_effect_state));
+    out.radius = TRY(members.optional<double>("radius", json::read_f64));
+    out.color = TRY(members.optional<Color>("color", read_color));
     return {};
 }
 
 // An absent optional and null are the same.
-template <typename T> Status read_into(const json& v, std::optional<T>& out) {
+template <typename T> Status read_into(const Json& v, std::optional<T>& out) {
     if (v.is_null()) {
         out.reset();
         return {};
@@ -206,14 +188,14 @@ template <typename T> Status read_into(const json& v, std::optional<T>& out) {
     return {};
 }
 
-template <auto Member> Status read_member(const json& v, WindowEntry& entry) {
+template <auto Member> Status read_member(const Json& v, WindowEntry& entry) {
     return read_into(v, entry.*Member);
 }
 
 struct Field {
     std::string_view key;
     std::array<std::string_view, 2> alternatives;
-    Status (*read)(const json&, WindowEntry&);
+    Status (*read)(const Json&, WindowEntry&);
 };
 
 using E = WindowEntry;
@@ -320,9 +302,9 @@ std::vector<std::string_view> window_entry_keys() {
     return keys;
 }
 
-Result<WindowEntry> read_window_entry(const json& options) {
+Result<WindowEntry> read_window_entry(const Json& options) {
     if (!options.is_object())
-        return invalid_type(options, "a window configuration map");
+        return json::invalid_type(options, "a window configuration map");
     WindowEntry entry;
     std::bitset<field_count> seen;
     for (const auto& [key, value] : options.items()) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "config/window_entry.hpp"
 #include "support/result.hpp"
@@ -13,7 +13,7 @@
 namespace corvanta::config {
 
 // Any JSON value gives an entry or an InvalidInput error; nothing throws.
-Result<WindowEntry> read_window_entry(const nlohmann::json& options);
+Result<WindowEntry> read_window_entry(const Json& options);
 
 // Every accepted key in field order, each main key followed by its alternatives.
 std::vector<std::string_view> window_entry_keys();

@@ -1,29 +1,29 @@
 #include "shell/asset_responder.hpp"
 
 #include <array>
-#include <cctype>
 #include <utility>
 
+#include "config/asset_table.hpp"
+#include "support/ascii.hpp"
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
 
 namespace corvanta::shell {
 namespace {
 
-constexpr std::string_view prefix = "nuvet://localhost";
+constexpr std::string_view prefix = config::kBuiltinContentBase;
 
 // A "%" not followed by two hex digits stays as it is; invalid UTF-8 is replaced.
-std::string percent_decode(std::string_view text) { return to_valid_utf8(url_detail::percent_decode(text)); }
+std::string percent_decode(std::string_view text) {
+    return to_valid_utf8(url_detail::percent_decode(text));
+}
 
 std::string lower_extension(std::string_view path) {
     auto slash = path.rfind('/');
     auto dot = path.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return {};
-    std::string ext(path.substr(dot + 1));
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return ascii_lowercase(path.substr(dot + 1));
 }
 
 } // namespace

@@ -3,29 +3,19 @@
 #include <algorithm>
 #include <limits>
 
+#include "shell/monitor_at.hpp"
+
 namespace corvanta::shell {
 namespace {
 
 constexpr double unbounded = std::numeric_limits<double>::max();
 
-bool holds(const native::Monitor& m, native::LogicalPoint p) {
-    double scale = m.scale_factor > 0 ? m.scale_factor : 1;
-    double left = m.frame.position.x / scale, top = m.frame.position.y / scale;
-    return p.x >= left && p.y >= top && p.x < left + m.frame.size.width / scale &&
-           p.y < top + m.frame.size.height / scale;
-}
-
 // The screen the window opens on: the one under its requested position, else the main one.
 double target_scale(const WindowSettings& s, std::span<const native::Monitor> monitors) {
-    const native::Monitor* chosen = nullptr;
-    for (const auto& m : monitors) {
-        if (s.position && holds(m, *s.position)) {
-            chosen = &m;
-            break;
-        }
+    const native::Monitor* chosen = s.position ? monitor_at(monitors, *s.position) : nullptr;
+    for (const auto& m : monitors)
         if (!chosen && m.primary)
             chosen = &m;
-    }
     if (!chosen && !monitors.empty())
         chosen = &monitors.front();
     return chosen && chosen->scale_factor > 0 ? chosen->scale_factor : 1;

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "shell/monitor_at.hpp"
 #include "shell/units.hpp"
 
 namespace corvanta::shell {
 namespace {
-
-bool contains(const native::PhysicalRect& r, std::int64_t x, std::int64_t y) {
-    std::int64_t left = r.position.x, top = r.position.y;
-    return x >= left && y >= top && x < left + std::int64_t(r.size.width) &&
-           y < top + std::int64_t(r.size.height);
-}
 
 double to_physical(const Dimension& d, double scale) {
     return d.unit == Unit::Logical ? d.value * scale : d.value;
@@ -62,17 +57,11 @@ std::int32_t centred(std::int32_t origin, std::uint32_t area_length, std::uint32
 
 const native::Monitor* placement_monitor(const WindowSettings& settings,
                                          std::span<const native::Monitor> monitors) {
-    for (const auto& m : monitors) {
-        if (!settings.position) {
-            if (m.primary)
-                return &m;
-            continue;
-        }
-        std::int64_t x = to_physical_coordinate(settings.position->x, m.scale_factor);
-        std::int64_t y = to_physical_coordinate(settings.position->y, m.scale_factor);
-        if (contains(m.frame, x, y))
+    if (settings.position)
+        return monitor_at(monitors, *settings.position);
+    for (const auto& m : monitors)
+        if (m.primary)
             return &m;
-    }
     return nullptr;
 }
 

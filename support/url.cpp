@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/ascii.hpp"
 #include "support/url_host.hpp"
 
 namespace corvanta {
@@ -19,7 +20,6 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 bool is_special_scheme(std::string_view scheme) {
     return scheme == "file" || default_port(scheme).has_value();
 }
-
 
 using url_detail::EncodeSet;
 using url_detail::HostKind;
@@ -40,7 +40,6 @@ struct UrlRecord {
 
     bool special() const;
 };
-
 
 bool UrlRecord::special() const {
     return is_special_scheme(scheme);
@@ -69,20 +68,11 @@ bool starts_with_windows_drive_letter(std::string_view s) {
     return s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#';
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (to_lower(a[i]) != to_lower(b[i]))
-            return false;
-    return true;
-}
-
 bool is_single_dot(std::string_view s) {
-    return s == "." || iequals(s, "%2e");
+    return s == "." || ascii_iequals(s, "%2e");
 }
 bool is_double_dot(std::string_view s) {
-    return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
+    return s == ".." || ascii_iequals(s, ".%2e") || ascii_iequals(s, "%2e.") || ascii_iequals(s, "%2e%2e");
 }
 
 // Drops C0 controls and spaces at both ends and every tab and newline.

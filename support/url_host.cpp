@@ -5,20 +5,18 @@
 #include <optional>
 #include <vector>
 
+#include "support/ascii.hpp"
+
 namespace corvanta::url_detail {
 
 namespace {
 
 bool is_hex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return hex_digit_value(c).has_value();
 }
 
 int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return c - 'A' + 10;
+    return hex_digit_value(c).value_or(0);
 }
 
 bool is_digit(char c) {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "support/json.hpp"
 
 #include "bridge/page_scripts.hpp"
 #include "bridge/script_source.hpp"
 #include "bridge/template.hpp"
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = corvanta::Json;
 using namespace corvanta::bridge;
 
 namespace {

@@ -16,7 +16,7 @@ TEST_P(TemplateRender, ReplacesEveryPlaceholderOnce) {
     TemplateValues values;
     values.value("text", "it's a \\ test")
         .value("number", 5)
-        .value("object", nlohmann::json{{"k", "v"}})
+        .value("object", corvanta::Json{{"k", "v"}})
         .raw("raw", "Object.freeze(x)")
         .raw("empty", "")
         .raw("loop", "__TEMPLATE_text__");
@@ -48,5 +48,14 @@ TEST(JsonParseExpression, EscapesBackslashApostropheAndLineBreaks) {
     EXPECT_EQ(json_parse_expression(R"({"a":"\\'"})"), R"(JSON.parse('{"a":"\\\\\'"}'))");
     EXPECT_EQ(json_parse_expression("[\n1\r]"), "JSON.parse('[\\n1\\r]')");
     // Invalid UTF-8 is replaced instead of throwing.
-    EXPECT_EQ(json_text(nlohmann::json(std::string("\xff"))), "\"\xEF\xBF\xBD\"");
+    EXPECT_EQ(json_text(corvanta::Json(std::string("\xff"))), "\"\xEF\xBF\xBD\"");
+}
+
+// Every answer's text (scheme body, fallback script, channel message) keeps the members in the
+// order the command built them: a web-view reference is "window_label" then "label".
+TEST(JsonText, KeepsTheMemberOrderItWasGiven) {
+    corvanta::Json reference{{"window_label", "main"}, {"label", "main"}};
+    EXPECT_EQ(json_text(reference), R"({"window_label":"main","label":"main"})");
+    corvanta::Json monitor{{"name", nullptr}, {"size", {{"width", 1}, {"height", 2}}}, {"scaleFactor", 2.0}};
+    EXPECT_EQ(json_text(monitor), R"({"name":null,"size":{"width":1,"height":2},"scaleFactor":2.0})");
 }

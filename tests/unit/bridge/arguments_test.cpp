@@ -16,8 +16,8 @@ struct ArgumentCase {
 // "unlisten"-like command: a required event id and an optional u32 delay.
 Result<Json> read_unlisten(const CallBody& body) {
     ArgumentReader args("unlisten", body);
-    auto id = TRY(args.required("eventId", parse_u32));
-    auto delay = TRY(args.optional("delay", parse_u32));
+    auto id = TRY(args.required("eventId", json::read_u32));
+    auto delay = TRY(args.optional("delay", json::read_u32));
     return Json{{"eventId", id}, {"delay", delay ? Json(*delay) : Json()}};
 }
 
@@ -37,9 +37,9 @@ TEST_P(ArgumentErrors, ExtractsOrExplains) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArgumentErrors,
     ::testing::Values(
-        ArgumentCase{R"({"eventId": 7})", true, R"({"delay":null,"eventId":7})"},
-        ArgumentCase{R"({"eventId": 7, "delay": null})", true, R"({"delay":null,"eventId":7})"},
-        ArgumentCase{R"({"eventId": 4294967295, "delay": 3})", true, R"({"delay":3,"eventId":4294967295})"},
+        ArgumentCase{R"({"eventId": 7})", true, R"({"eventId":7,"delay":null})"},
+        ArgumentCase{R"({"eventId": 7, "delay": null})", true, R"({"eventId":7,"delay":null})"},
+        ArgumentCase{R"({"eventId": 4294967295, "delay": 3})", true, R"({"eventId":4294967295,"delay":3})"},
         ArgumentCase{
             nullptr, false,
             "invalid args `eventId` for command `unlisten`: command unlisten expected a value for key "
@@ -99,17 +99,17 @@ template <typename T> std::function<Result<Json>(const Json&)> as_json(Result<T>
 
 TEST(ArgumentParsers, ConvertOrDescribe) {
     std::vector<TypedCase> cases = {
-        {as_json(parse_string), R"("a\"b")", R"("a\"b")"},
-        {as_json(parse_string), "5", "invalid type: integer `5`, expected a string"},
-        {as_json(parse_bool), "false", "false"},
-        {as_json(parse_bool), R"("true")", "invalid type: string \"true\", expected a boolean"},
-        {as_json(parse_i32), "-2147483648", "-2147483648"},
-        {as_json(parse_i32), "2147483648", "invalid value: integer `2147483648`, expected i32"},
-        {as_json(parse_u64), "18446744073709551615", "18446744073709551615"},
-        {as_json(parse_u64), "-1", "invalid value: integer `-1`, expected u64"},
-        {as_json(parse_f64), "3", "3.0"},
-        {as_json(parse_f64), "null", "invalid type: null, expected f64"},
-        {as_json(parse_json), R"({"a":[1]})", R"({"a":[1]})"},
+        {as_json(json::read_string), R"("a\"b")", R"("a\"b")"},
+        {as_json(json::read_string), "5", "invalid type: integer `5`, expected a string"},
+        {as_json(json::read_bool), "false", "false"},
+        {as_json(json::read_bool), R"("true")", "invalid type: string \"true\", expected a boolean"},
+        {as_json(json::read_i32), "-2147483648", "-2147483648"},
+        {as_json(json::read_i32), "2147483648", "invalid value: integer `2147483648`, expected i32"},
+        {as_json(json::read_u64), "18446744073709551615", "18446744073709551615"},
+        {as_json(json::read_u64), "-1", "invalid value: integer `-1`, expected u64"},
+        {as_json(json::read_f64), "3", "3.0"},
+        {as_json(json::read_f64), "null", "invalid type: null, expected f64"},
+        {as_json(json::read_any), R"({"a":[1]})", R"({"a":[1]})"},
     };
     for (const auto& c : cases) {
         auto r = c.parse(Json::parse(c.input));

@@ -6,7 +6,7 @@ namespace {
 
 using namespace corvanta;
 using bridge::builtin_event_for;
-using nlohmann::json;
+using json = corvanta::Json;
 
 TEST(BuiltinEvents, NamesAndPayloadsOfAWindowsOwnEvents) {
     struct Case {

@@ -27,7 +27,7 @@ struct ChannelFixture : ::testing::Test {
         caller.document = from.document;
         Call call{caller,  "fetch", Json(nullptr),
                   headers, {},      Resolver([&](CallAnswer a) { answer = std::move(a); })};
-        EXPECT_TRUE(family.handle(call));
+        EXPECT_TRUE(family.commands().run(call));
         return answer;
     }
 };

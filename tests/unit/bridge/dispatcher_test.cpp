@@ -37,21 +37,22 @@ config::PermissionTable small_table() {
 // Answers "{family}:{command}" for the commands it knows.
 class EchoFamily : public CommandFamily {
   public:
-    EchoFamily(std::string name, std::vector<std::string> commands)
-        : m_name(std::move(name)), m_commands(std::move(commands)) {}
-    std::string_view name() const override { return m_name; }
-    bool handle(Call& call) override {
-        for (const auto& c : m_commands)
-            if (c == call.command) {
-                call.resolver.resolve(m_name + ":" + call.command + ":" + std::to_string(call.grants.size()));
-                return true;
-            }
-        return false;
+    EchoFamily(std::string name, const std::vector<std::string>& commands) : m_name(std::move(name)) {
+        std::vector<CommandTable::Row> rows;
+        for (const auto& command : commands)
+            rows.push_back({command, [this](Call& call) {
+                                call.resolver.resolve(m_name + ":" + call.command + ":" +
+                                                      std::to_string(call.grants.size()));
+                                return Status();
+                            }});
+        m_commands = CommandTable(std::move(rows));
     }
+    std::string_view name() const override { return m_name; }
+    const CommandTable& commands() const override { return m_commands; }
 
   private:
     std::string m_name;
-    std::vector<std::string> m_commands;
+    CommandTable m_commands;
 };
 
 constexpr const char* kKey = "0123456789abcdefghij";
@@ -178,7 +179,8 @@ class FailingFamily : public CommandFamily {
   public:
     std::string_view name() const override { return "broken"; }
     Status initialize(const Json&) override { return Error::internal("no display"); }
-    bool handle(Call&) override { return false; }
+    const CommandTable& commands() const override { return m_commands; }
+    CommandTable m_commands;
 };
 
 class ScriptFamily : public EchoFamily {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "bridge/event_registry.hpp"
 #include "bridge/event_target.hpp"
 
@@ -20,13 +23,32 @@ TEST(EventTarget, ReadsThePageFormAndRefusesMalformedTargets) {
     auto window = EventTarget::from_json({{"kind", "WebviewWindow"}, {"label", "main"}});
     ASSERT_TRUE(window.ok());
     EXPECT_EQ(*window, (EventTarget{Kind::WebviewWindow, "main"}));
-    EXPECT_EQ(window->to_json(), (nlohmann::json{{"kind", "WebviewWindow"}, {"label", "main"}}));
+    EXPECT_EQ(window->to_json(), (corvanta::Json{{"kind", "WebviewWindow"}, {"label", "main"}}));
 
     for (const auto& bad :
-         {nlohmann::json{{"kind", "window"}, {"label", "main"}}, nlohmann::json{{"kind", "Window"}},
-          nlohmann::json{{"kind", "Window"}, {"label", 3}}, nlohmann::json("Any"), nlohmann::json::object(),
-          nlohmann::json{{"kind", nullptr}}})
+         {corvanta::Json{{"kind", "window"}, {"label", "main"}}, corvanta::Json{{"kind", "Window"}},
+          corvanta::Json{{"kind", "Window"}, {"label", 3}}, corvanta::Json("Any"), corvanta::Json::object(),
+          corvanta::Json{{"kind", nullptr}}})
         EXPECT_FALSE(EventTarget::from_json(bad).ok()) << bad.dump();
+}
+
+TEST(EventTarget, TellsWhatIsWrongWithATarget) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {R"("Any")", R"(invalid type: string "Any", expected an event target object)"},
+        {"{}", "missing field `kind`"},
+        {R"({"kind": null})", "invalid type: null, expected a string"},
+        {R"({"kind": "window", "label": "main"})",
+         "unknown variant `window`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
+         "`WebviewWindow`"},
+        {R"({"kind": "Window"})", "missing field `label`"},
+        {R"({"kind": "Window", "label": null})", "missing field `label`"},
+        {R"({"kind": "Window", "label": 3})", "invalid type: integer `3`, expected a string"},
+    };
+    for (const auto& [text, message] : cases) {
+        auto target = EventTarget::from_json(corvanta::Json::parse(text));
+        ASSERT_FALSE(target.ok()) << text;
+        EXPECT_EQ(target.error().message, message) << text;
+    }
 }
 
 struct MatchCase {

@@ -126,10 +126,13 @@ class FallbackServe : public ::testing::Test {
     class Echo : public CommandFamily {
       public:
         std::string_view name() const override { return "window"; }
-        bool handle(Call& call) override {
-            call.resolver.resolve(call.command);
-            return true;
-        }
+        const CommandTable& commands() const override { return m_commands; }
+
+      private:
+        CommandTable m_commands{{"title", [](Call& call) {
+                                     call.resolver.resolve(call.command);
+                                     return Status();
+                                 }}};
     };
     FallbackServe() {
         EXPECT_TRUE(m_families.add(std::make_unique<Echo>(), nullptr).ok());

@@ -173,15 +173,18 @@ class IpcSchemeTest : public ::testing::Test {
     class Echo : public CommandFamily {
       public:
         std::string_view name() const override { return "window"; }
-        bool handle(Call& call) override {
-            if (call.command == "title")
-                call.resolver.resolve("Corvanta");
-            else if (call.command == "bytes")
-                call.resolver.resolve_bytes({1, 2});
-            else
-                return false;
-            return true;
-        }
+        const CommandTable& commands() const override { return m_commands; }
+
+      private:
+        CommandTable m_commands{{"title",
+                                 [](Call& call) {
+                                     call.resolver.resolve("Corvanta");
+                                     return Status();
+                                 }},
+                                {"bytes", [](Call& call) {
+                                     call.resolver.resolve_bytes({1, 2});
+                                     return Status();
+                                 }}};
     };
 
     IpcSchemeTest() {

@@ -57,7 +57,7 @@ struct EventFamilyFixture : ::testing::Test {
                        {},
                        bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
                        local};
-        EXPECT_TRUE(family.handle(c));
+        EXPECT_TRUE(family.commands().run(c));
         return *answer;
     }
     bridge::CallAnswer call(const std::string& command, bridge::CallBody body,
@@ -200,7 +200,7 @@ TEST_F(EventFamilyFixture, AcceptsNamesInAnyScriptAndTheEmptyName) {
 
 TEST_F(EventFamilyFixture, LeavesUnknownCommandsToTheDispatcher) {
     bridge::Call c{{}, "emit_all", Json::object(), {}, {}, bridge::Resolver([](bridge::CallAnswer) {}), true};
-    EXPECT_FALSE(family.handle(c));
+    EXPECT_FALSE(family.commands().run(c));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_F(ConfigurationTest, MainWindowDiffersFromTheDefaultsOnlyInTitleAndUserAgen
               "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/120.0.0.0 Safari/537.36");
 
-    auto defaults = cfg::read_window_entry(nlohmann::json::object());
+    auto defaults = cfg::read_window_entry(corvanta::Json::object());
     ASSERT_TRUE(defaults.ok());
     EXPECT_NE(*defaults, main);
     auto patched = *defaults;

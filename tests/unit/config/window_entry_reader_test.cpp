@@ -11,7 +11,7 @@ namespace {
 
 using corvanta::config::read_window_entry;
 using corvanta::config::WindowEntry;
-using nlohmann::json;
+using json = corvanta::Json;
 namespace cfg = corvanta::config;
 
 json parse(const char* text) {
@@ -235,6 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowEntryRefuses,
     ::testing::Values(
         RefuseCase{"[]", "invalid type: sequence, expected a window configuration map"},
+        // The first fault in the page's order decides, not the first in key order.
+        RefuseCase{R"({"title": 5, "center": "x"})", "invalid type: integer `5`, expected a string"},
+        RefuseCase{R"({"zoomHotkeysEnabled": 1, "colour": "red"})",
+                   "invalid type: integer `1`, expected a boolean"},
         RefuseCase{"null", "invalid type: null, expected a window configuration map"},
         RefuseCase{R"("x")", R"(invalid type: string "x", expected a window configuration map)"},
         RefuseCase{"-7", "invalid type: integer `-7`, expected a window configuration map"},

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "config/configuration.hpp"
 #include "shell/start_address.hpp"
 
 namespace {
@@ -27,13 +28,13 @@ class StartAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(StartAddress, ResolvesAgainstTheFrontEnd) {
     const auto& c = GetParam();
-    std::optional<Url> frontend;
+    config::BuildSection build;
     if (c.frontend) {
         auto parsed = Url::parse(*c.frontend);
         ASSERT_TRUE(parsed.ok()) << *c.frontend;
-        frontend = *parsed;
+        build.frontend_source = *parsed;
     }
-    auto address = shell::resolve_start_address(c.url_field, frontend);
+    auto address = shell::resolve_start_address(c.url_field, build.base_address());
     ASSERT_EQ(address.ok(), c.ok) << (address.ok() ? address->href() : address.error().message);
     EXPECT_EQ(address.ok() ? address->href() : address.error().message, c.expected);
 }
@@ -57,35 +58,5 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"data_refused", "data:text/html,<p>hi</p>", studio,
                     "invalid window url: data URLs are not supported in this build", false}),
     [](const auto& info) { return std::string(info.param.name); });
-
-struct OriginCase {
-    const char* name;
-    std::string address;
-    std::string origin;
-};
-
-void PrintTo(const OriginCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class WindowOrigin : public ::testing::TestWithParam<OriginCase> {};
-
-TEST_P(WindowOrigin, SchemeHostAndExplicitPort) {
-    const auto& c = GetParam();
-    auto url = Url::parse(c.address);
-    ASSERT_TRUE(url.ok()) << c.address;
-    EXPECT_EQ(shell::window_origin(*url), c.origin);
-}
-
-INSTANTIATE_TEST_SUITE_P(Addresses, WindowOrigin,
-                         ::testing::Values(OriginCase{"https", studio, "https://studio.corvanta.app"},
-                                           OriginCase{"port", "http://localhost:8080/x",
-                                                      "http://localhost:8080"},
-                                           OriginCase{"default_port", "https://h:443/", "https://h"},
-                                           OriginCase{"builtin", "nuvet://localhost", "nuvet://localhost"},
-                                           OriginCase{"data", "data:text/plain,x", "null"},
-                                           OriginCase{"no_host", "about:blank", "null"},
-                                           OriginCase{"empty_host", "file:///tmp/x", "null"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

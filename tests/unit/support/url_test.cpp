@@ -162,15 +162,18 @@ TEST_P(UrlOrigin, DropsDefaultPortsAndOpaqueSchemes) {
     EXPECT_EQ(url->port(), GetParam().port);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UrlOrigin,
-                         ::testing::Values(OriginCase{"https://h:443/x", "https://h", std::nullopt},
-                                           OriginCase{"http://h:443/x", "http://h:443", 443},
-                                           OriginCase{"nuvet://localhost/x?y", "nuvet://localhost",
-                                                      std::nullopt},
-                                           OriginCase{"ipc://localhost:9/x", "ipc://localhost:9", 9},
-                                           OriginCase{"http://[::1]:80/", "http://[::1]", std::nullopt},
-                                           OriginCase{"about:blank", "null", std::nullopt},
-                                           OriginCase{"data:,x", "null", std::nullopt},
-                                           OriginCase{"file:///x", "null", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlOrigin,
+    ::testing::Values(
+        OriginCase{"https://h:443/x", "https://h", std::nullopt},
+        OriginCase{"http://h:443/x", "http://h:443", 443},
+        OriginCase{"nuvet://localhost/x?y", "nuvet://localhost", std::nullopt},
+        OriginCase{"ipc://localhost:9/x", "ipc://localhost:9", 9},
+        OriginCase{"http://[::1]:80/", "http://[::1]", std::nullopt},
+        OriginCase{"about:blank", "null", std::nullopt}, OriginCase{"data:,x", "null", std::nullopt},
+        OriginCase{"file:///x", "null", std::nullopt}, OriginCase{"file://server/x", "null", std::nullopt},
+        OriginCase{"https://studio.corvanta.app/?v=3", "https://studio.corvanta.app", std::nullopt},
+        OriginCase{"http://localhost:8080/x", "http://localhost:8080", 8080},
+        OriginCase{"nuvet://localhost", "nuvet://localhost", std::nullopt}));
 
 } // namespace

@@ -1,12 +1,13 @@
-#include "config/json_value_reader.hpp"
+#include "support/json_read.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-namespace corvanta::config {
+namespace corvanta::json {
 namespace {
 
+// A text as a JSON reader's messages quote it: escapes for quotes, backslashes and controls.
 std::string quote(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -45,7 +46,7 @@ struct Integer {
     std::uint64_t magnitude;
 };
 
-std::optional<Integer> as_integer(const nlohmann::json& v) {
+std::optional<Integer> as_integer(const Json& v) {
     if (v.is_number_unsigned())
         return Integer{false, v.get<std::uint64_t>()};
     if (v.is_number_integer()) {
@@ -57,19 +58,23 @@ std::optional<Integer> as_integer(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-Result<std::uint64_t> read_unsigned(const nlohmann::json& v, std::uint64_t max, std::string_view expected) {
+template <typename T> Result<T> read_integer(const Json& v, std::string_view expected) {
     auto i = as_integer(v);
     if (!i)
         return invalid_type(v, expected);
-    if (i->negative || i->magnitude > max)
+    using Limits = std::numeric_limits<T>;
+    bool fits = i->negative ? Limits::is_signed && i->magnitude - 1 <= std::uint64_t(-(Limits::min() + 1))
+                            : i->magnitude <= std::uint64_t(Limits::max());
+    if (!fits)
         return invalid_value(v, expected);
-    return i->magnitude;
+    return i->negative ? static_cast<T>(-static_cast<std::int64_t>(i->magnitude - 1) - 1)
+                       : static_cast<T>(i->magnitude);
 }
 
 } // namespace
 
-std::string describe_json(const nlohmann::json& v) {
-    using T = nlohmann::json::value_t;
+std::string describe(const Json& v) {
+    using T = Json::value_t;
     switch (v.type()) {
     case T::null:
         return "null";
@@ -101,44 +106,46 @@ std::string describe_json(const nlohmann::json& v) {
     return "unknown value";
 }
 
-Error invalid_type(const nlohmann::json& v, std::string_view expected) {
-    return Error::invalid("invalid type: " + describe_json(v) + ", expected " + std::string(expected));
+Error invalid_type(const Json& v, std::string_view expected) {
+    return Error::invalid("invalid type: " + describe(v) + ", expected " + std::string(expected));
 }
 
-Error invalid_value(const nlohmann::json& v, std::string_view expected) {
-    return Error::invalid("invalid value: " + describe_json(v) + ", expected " + std::string(expected));
+Error invalid_value(const Json& v, std::string_view expected) {
+    return Error::invalid("invalid value: " + describe(v) + ", expected " + std::string(expected));
 }
 
 Error missing_field(std::string_view key) {
     return Error::invalid("missing field `" + std::string(key) + "`");
 }
 
-Error unknown_variant(std::string_view text, std::initializer_list<std::string_view> variants) {
+Error unknown_variant(std::string_view text, std::span<const std::string_view> variants) {
     std::string list;
-    std::size_t i = 0;
-    for (auto name : variants) {
+    for (std::size_t i = 0; i < variants.size(); ++i) {
         if (i > 0)
             list += variants.size() == 2 ? " or " : ", ";
-        list += "`" + std::string(name) + "`";
-        ++i;
+        list += "`" + std::string(variants[i]) + "`";
     }
     std::string expected = variants.size() > 2 ? "one of " + list : list;
     return Error::invalid("unknown variant `" + std::string(text) + "`, expected " + expected);
 }
 
-Result<bool> read_bool(const nlohmann::json& v) {
+Error unknown_variant(std::string_view text, std::initializer_list<std::string_view> variants) {
+    return unknown_variant(text, std::span<const std::string_view>(variants.begin(), variants.size()));
+}
+
+Result<bool> read_bool(const Json& v) {
     if (!v.is_boolean())
         return invalid_type(v, "a boolean");
     return v.get<bool>();
 }
 
-Result<std::string> read_string(const nlohmann::json& v) {
+Result<std::string> read_string(const Json& v) {
     if (!v.is_string())
         return invalid_type(v, "a string");
     return v.get<std::string>();
 }
 
-Result<double> read_f64(const nlohmann::json& v) {
+Result<double> read_f64(const Json& v) {
     if (!v.is_number())
         return invalid_type(v, "f64");
     double d = v.get<double>();
@@ -147,18 +154,28 @@ Result<double> read_f64(const nlohmann::json& v) {
     return d;
 }
 
-Result<std::uint32_t> read_u32(const nlohmann::json& v) {
-    return static_cast<std::uint32_t>(
-        TRY(read_unsigned(v, std::numeric_limits<std::uint32_t>::max(), "u32")));
+Result<std::uint8_t> read_u8(const Json& v) {
+    return read_integer<std::uint8_t>(v, "u8");
+}
+Result<std::uint32_t> read_u32(const Json& v) {
+    return read_integer<std::uint32_t>(v, "u32");
+}
+Result<std::int32_t> read_i32(const Json& v) {
+    return read_integer<std::int32_t>(v, "i32");
+}
+Result<std::uint64_t> read_u64(const Json& v) {
+    return read_integer<std::uint64_t>(v, "u64");
 }
 
-Result<std::uint8_t> read_u8(const nlohmann::json& v) {
-    return static_cast<std::uint8_t>(TRY(read_unsigned(v, std::numeric_limits<std::uint8_t>::max(), "u8")));
+Result<Json> read_any(const Json& v) {
+    return v;
 }
 
-const nlohmann::json* find_member(const nlohmann::json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+Result<const Json*> MemberReader::member(std::string_view key) const {
+    if (!m_object)
+        return static_cast<const Json*>(nullptr);
+    auto it = m_object->find(key);
+    return it == m_object->end() ? nullptr : &*it;
 }
 
-} // namespace corvanta::config
+} // namespace corvanta::json
