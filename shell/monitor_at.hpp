@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "platform/native.hpp"
+#include "native/desktop.hpp"
 
 namespace corvanta::shell {
 
