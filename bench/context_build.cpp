@@ -25,7 +25,8 @@ int main() {
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::sort(micros.begin(), micros.end());
-    std::printf("context build: median %.1f us, p99 %.1f us, min %.1f us over %d runs (%zu grant keys each)\n",
-                micros[k_runs / 2], micros[k_runs * 99 / 100], micros.front(), k_runs, grants / k_runs);
+    std::printf(
+        "context build: median %.1f us, p99 %.1f us, min %.1f us over %d runs (%zu grant keys each)\n",
+        micros[k_runs / 2], micros[k_runs * 99 / 100], micros.front(), k_runs, grants / k_runs);
     return 0;
 }

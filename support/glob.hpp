@@ -10,12 +10,12 @@
 namespace corvanta {
 
 class GlobPattern {
-public:
+  public:
     static Result<GlobPattern> compile(std::string_view pattern);
     bool matches(std::string_view text) const;
     const std::string& text() const { return m_pattern; }
 
-private:
+  private:
     explicit GlobPattern(std::string pattern) : m_pattern(std::move(pattern)) {}
     std::string m_pattern;
 };

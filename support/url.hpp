@@ -19,25 +19,25 @@ std::optional<std::uint16_t> default_port(std::string_view scheme);
 bool is_special_scheme(std::string_view scheme);
 
 class Url {
-public:
+  public:
     // Parses `input`, resolved against `base` when given. Failure: ErrorKind::InvalidInput.
     static Result<Url> parse(std::string_view input, const Url* base = nullptr);
 
-    const std::string& href() const { return m_href; }   // serialized form
-    std::string_view scheme() const;                     // without ':'
-    std::string_view host() const;                       // serialized host, "" when none
+    const std::string& href() const { return m_href; } // serialized form
+    std::string_view scheme() const;                   // without ':'
+    std::string_view host() const;                     // serialized host, "" when none
     bool has_host() const;
-    std::optional<std::uint16_t> port() const;           // none when absent or the scheme's default
-    std::string_view path() const;                       // serialized path
-    std::optional<std::string_view> query() const;       // without '?'
-    std::optional<std::string_view> fragment() const;    // without '#'
+    std::optional<std::uint16_t> port() const;        // none when absent or the scheme's default
+    std::string_view path() const;                    // serialized path
+    std::optional<std::string_view> query() const;    // without '?'
+    std::optional<std::string_view> fragment() const; // without '#'
     bool is_special() const;
     // "scheme://host[:port]" for schemes with a host, "null" otherwise.
     std::string origin() const;
 
     bool operator==(const Url& other) const { return m_href == other.m_href; }
 
-private:
+  private:
     std::string m_href;
     // Offsets into m_href for each component; filled by the parser.
     std::uint32_t m_scheme_end = 0, m_host_start = 0, m_host_end = 0, m_path_start = 0, m_path_end = 0,

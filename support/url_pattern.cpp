@@ -348,7 +348,6 @@ Texts split_constructor_string(std::string_view text) {
     return texts;
 }
 
-
 // Relative patterns take what they leave out from the base URL.
 Status inherit_from_base(Texts& texts, std::string_view base_url) {
     auto base = Url::parse(base_url);

@@ -12,7 +12,7 @@
 namespace corvanta {
 
 class UrlPattern {
-public:
+  public:
     // `pattern` is a constructor string such as "https://*.example.com/*"; relative patterns are
     // resolved against `base_url` when given.
     static Result<UrlPattern> compile(std::string_view pattern, std::string_view base_url = {});
@@ -20,7 +20,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<const Impl> m_impl;
 };
 
