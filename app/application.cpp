@@ -1,6 +1,7 @@
 #include "app/application.hpp"
 
 #include "bridge/origin.hpp"
+#include "shell/permission_question.hpp"
 #include "support/overloaded.hpp"
 
 #include <exception>
@@ -236,13 +237,24 @@ void Application::on_fact(native::Fact fact) {
 
 native::Verdict Application::on_ask(const native::Ask& question) {
     using native::Verdict;
-    return std::visit(Overloaded{
-                          [](const native::ask::Navigation&) { return Verdict::Allow; },
-                          // No download handler exists, so nothing is saved.
-                          [](const native::ask::Download&) { return Verdict::Deny; },
-                          [&](const native::ask::Permission& a) { return m_permissions.decide(a.request); },
-                      },
-                      question);
+    return std::visit(
+        Overloaded{
+            [](const native::ask::Navigation&) { return Verdict::Allow; },
+            // Pages get no second window: window.open answers null.
+            [](const native::ask::NewWindow&) { return Verdict::Deny; },
+            // No download handler exists, so nothing is saved.
+            [](const native::ask::Download&) { return Verdict::Deny; },
+            // Content the engine cannot show would become a download: dropped.
+            [](const native::ask::Response& a) { return a.displayable ? Verdict::Allow : Verdict::Deny; },
+            // The window keeps what it showed rather than an engine error page.
+            [](const native::ask::LoadFailed&) { return Verdict::Deny; },
+            [&](const native::ask::Permission& a) { return m_permissions.decide(a.request); },
+        },
+        question);
+}
+
+native::PermissionQuestion Application::permission_question(const native::PermissionRequest& request) {
+    return shell::permission_question(request);
 }
 
 void Application::on_web_process_ended(native::WebViewId webview) {

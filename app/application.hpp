@@ -59,6 +59,8 @@ class Application final : public native::Listener {
     bridge::FamilyRegistry& families() { return m_families; }
     const std::vector<std::string>& process_arguments() const { return m_arguments; }
     void set_process_arguments(std::vector<std::string> args) { m_arguments = std::move(args); }
+    // Test builds copy every page's console to standard output for their logs.
+    void set_page_console_echo(bool echo) { m_echo_page_console = echo; }
 
     // Any thread: evaluates script in a live web view (dropped when it is gone). `done`, when
     // given, receives the outcome on the main thread, or an error once kScriptTimeBound passed.
@@ -76,6 +78,7 @@ class Application final : public native::Listener {
     // native::Listener
     void on_fact(native::Fact fact) override;
     native::Verdict on_ask(const native::Ask& question) override;
+    native::PermissionQuestion permission_question(const native::PermissionRequest& request) override;
 
   private:
     void on_launched();
@@ -134,6 +137,7 @@ class Application final : public native::Listener {
     SetupHook m_setup_hook;
     RunCallback m_run_callback;
     bool m_setup_done = false;
+    bool m_echo_page_console = false;
     bool m_exit_delivered = false;
     std::optional<std::string> m_panic;
     int m_exit_status = k_exit_ok;

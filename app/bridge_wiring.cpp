@@ -84,7 +84,7 @@ bool Application::still_current(const bridge::Caller& caller) const {
 
 void Application::on_scheme_request(native::SchemeRequest request) {
     guarded([&] {
-        if (request.scheme == "ipc") {
+        if (request.scheme == bridge::kIpcScheme) {
             m_ipc_server->on_request(request, caller_of(request.webview));
             return;
         }

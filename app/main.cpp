@@ -1,9 +1,12 @@
 #include "app/run.hpp"
 
 int main(int argc, char** argv) {
+    corvanta::app::BuildDiagnostics diagnostics;
 #ifdef CORVANTA_KEEP_PLATFORM_DIAGNOSTICS
-    return corvanta::app::main_routine(argc, argv, true);
-#else
-    return corvanta::app::main_routine(argc, argv, false);
+    diagnostics.keep_platform_diagnostics = true;
 #endif
+#ifdef CORVANTA_ECHO_PAGE_CONSOLE
+    diagnostics.echo_page_console = true;
+#endif
+    return corvanta::app::main_routine(argc, argv, diagnostics);
 }

@@ -7,9 +7,10 @@
 
 namespace corvanta::app {
 
-int main_routine(int argc, char** argv, bool keep_platform_diagnostics) {
+int main_routine(int argc, char** argv, BuildDiagnostics diagnostics) {
     StartOptions options;
-    options.keep_platform_diagnostics = keep_platform_diagnostics;
+    options.keep_platform_diagnostics = diagnostics.keep_platform_diagnostics;
+    options.echo_page_console = diagnostics.echo_page_console;
     options.make_backend = native::make_backend;
     options.stderr_line = [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stderr);

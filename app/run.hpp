@@ -4,6 +4,12 @@ namespace corvanta::app {
 
 // Builds the application and runs it; returns only with the process exit status. Test builds keep
 // the platform libraries' warnings.
-int main_routine(int argc, char** argv, bool keep_platform_diagnostics);
+// What a test build adds for its logs; the product keeps both off.
+struct BuildDiagnostics {
+    bool keep_platform_diagnostics = false;
+    bool echo_page_console = false;
+};
+
+int main_routine(int argc, char** argv, BuildDiagnostics diagnostics);
 
 } // namespace corvanta::app

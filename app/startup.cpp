@@ -2,6 +2,8 @@
 
 #include "bridge/call.hpp"
 #include "bridge/page_scripts.hpp"
+#include "bridge/protocol_names.hpp"
+#include "shell/website_data.hpp"
 #include "support/big_stack_thread.hpp"
 #include "support/invoke_key.hpp"
 
@@ -17,6 +19,26 @@ std::string describe(const Error& error) {
     default:
         return error.message;
     }
+}
+
+// Facts fixed for the run: the schemes the core answers (secure and fetchable from the studio's
+// https origin), where website data persists, and the call limits.
+native::ProcessSpec process_spec(const std::string& identifier, const std::string& key,
+                                 const StartOptions& options) {
+    native::ProcessSpec spec;
+    for (std::string_view scheme : {bridge::kIpcScheme, bridge::kAssetScheme})
+        spec.schemes.push_back({std::string(scheme), true, true});
+    spec.message_handler_name = bridge::kMessageHandlerName;
+    // Ctrl+Q quits from any window, as Linux users expect; it asks no window whether it may close.
+    spec.key_bindings.push_back(
+        {{native::key_for_character('Q'), native::kModControl}, native::MenuRole::Quit, "quit"});
+    auto directories = shell::website_data_directories(identifier, shell::process_environment);
+    spec.data_directory = std::move(directories.data);
+    spec.cache_directory = std::move(directories.cache);
+    spec.invoke_key = key;
+    spec.max_message_bytes = bridge::kMaxCallBytes;
+    spec.keep_platform_diagnostics = options.keep_platform_diagnostics;
+    return spec;
 }
 
 } // namespace
@@ -49,12 +71,13 @@ int run_application(StartOptions options) {
     if (!backend)
         return fatal(
             "error while running nuvet application: platform error: no window backend in this build");
-    native::ProcessSpec process{*key, bridge::kMaxCallBytes, options.keep_platform_diagnostics};
+    native::ProcessSpec process = process_spec(context->config.identifier, *key, options);
     Application application(std::move(*context), std::move(*key), std::move(*invoke_script), *backend,
                             options.stderr_line);
     if (auto ready = backend->init(application, process); !ready.ok())
         return fatal("error while running nuvet application: " + describe(ready.error()));
     application.set_process_arguments(std::move(options.arguments));
+    application.set_page_console_echo(options.echo_page_console);
     application.set_setup_hook(std::move(options.setup_hook));
     if (auto built = application.build(); !built.ok())
         return fatal("error while running nuvet application: " + describe(built.error()));

@@ -18,6 +18,7 @@ struct StartOptions {
     SetupHook setup_hook = [](Application&) -> Status { return {}; }; // this program's hook does nothing
     std::vector<std::string> arguments;
     bool keep_platform_diagnostics = false; // test builds: platform warnings stay in failure logs
+    bool echo_page_console = false;         // test builds: page console lines go to standard output
 };
 
 inline constexpr const char* k_context_thread_name = "generated nuvet context creation";

@@ -3,6 +3,7 @@
 #include "bridge/builtin_events.hpp"
 #include "bridge/page_scripts.hpp"
 #include "shell/start_address.hpp"
+#include "shell/webview_settings.hpp"
 #include "shell/window_label.hpp"
 #include "shell/window_plan.hpp"
 
@@ -49,16 +50,17 @@ Status Application::create_window(const config::WindowEntry& entry) {
     webview_spec.id = m_windows.next_webview_id();
     webview_spec.label = entry.label;
     webview_spec.url = address.href();
-    webview_spec.user_agent = entry.user_agent;
+    webview_spec.settings = shell::webview_settings_for(entry, m_echo_page_console);
     webview_spec.scripts = std::move(scripts);
-    webview_spec.javascript_disabled = entry.javascript_disabled;
     webview_spec.drag_drop_enabled = entry.drag_drop_enabled;
     webview_spec.incognito = entry.incognito;
     webview_spec.visible = entry.visible;
     webview_spec.background_color = to_rgba(entry.background_color);
-    webview_spec.app_identifier = m_context.config.identifier;
 
     const auto window_id = plan.spec.id;
+    // GTK and AppKit both theme the whole application, not one window.
+    if (plan.settings.theme)
+        m_backend.set_appearance(plan.settings.theme);
     if (!m_backend.create_window(plan.spec).ok())
         return Error::runtime("runtime error: failed to create window");
     m_windows.add_window({window_id, entry.label, {}, {}, true});
@@ -72,8 +74,9 @@ Status Application::create_window(const config::WindowEntry& entry) {
     auto snapshot = m_backend.window_snapshot(window_id);
     auto& filter =
         m_filters
-            .emplace(window_id, shell::WindowEventFilter(plan.spec.theme.value_or(m_backend.desktop().theme),
-                                                         snapshot ? snapshot->geometry.scale_factor : 1.0))
+            .emplace(window_id,
+                     shell::WindowEventFilter(plan.settings.theme.value_or(m_backend.desktop().theme),
+                                              snapshot ? snapshot->geometry.scale_factor : 1.0))
             .first->second;
     if (snapshot)
         filter.prime(snapshot->geometry);
@@ -142,8 +145,9 @@ void Application::on_scale(native::WindowId id, double scale_factor) {
         if (!filter)
             return;
         auto snapshot = m_backend.window_snapshot(id);
-        if (auto event = filter->on_scale(scale_factor,
-                                          snapshot ? snapshot->geometry.inner_size : native::PhysicalSize{}))
+        if (auto event =
+                filter->on_scale(scale_factor, snapshot ? shell::project(snapshot->geometry).inner_size
+                                                        : shell::PhysicalSize{}))
             forward_window_events(id, {*event});
     });
 }

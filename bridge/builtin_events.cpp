@@ -25,10 +25,10 @@ std::optional<json> paths_json(const std::vector<std::string>& paths) {
     return out;
 }
 
-json position_json(native::PhysicalPosition p) {
+json position_json(shell::PhysicalPosition p) {
     return {{"x", p.x}, {"y", p.y}};
 }
-json size_json(native::PhysicalSize s) {
+json size_json(shell::PhysicalSize s) {
     return {{"width", s.width}, {"height", s.height}};
 }
 

@@ -12,3 +12,13 @@ inline constexpr std::string_view kChannelFetchCommand = "plugin:__NUVET_CHANNEL
 static_assert(kChannelFetchCommand.substr(7, kChannelFamily.size()) == kChannelFamily);
 
 } // namespace corvanta::bridge
+
+namespace corvanta::bridge {
+
+// The scheme calls arrive on, the scheme of the built-in assets, and the message handler a page
+// posts to when the scheme cannot be fetched.
+inline constexpr std::string_view kIpcScheme = "ipc";
+inline constexpr std::string_view kAssetScheme = "nuvet";
+inline constexpr std::string_view kMessageHandlerName = "ipc";
+
+} // namespace corvanta::bridge

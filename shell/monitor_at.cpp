@@ -7,10 +7,10 @@
 namespace corvanta::shell {
 
 bool monitor_holds(const native::Monitor& monitor, native::LogicalPoint point) {
-    double scale = monitor.scale_factor > 0 ? monitor.scale_factor : 1;
-    std::int64_t x = to_physical_coordinate(point.x, scale);
-    std::int64_t y = to_physical_coordinate(point.y, scale);
-    const auto& frame = monitor.frame;
+    PhysicalMonitor physical = project(monitor);
+    std::int64_t x = to_physical_coordinate(point.x, physical.scale_factor);
+    std::int64_t y = to_physical_coordinate(point.y, physical.scale_factor);
+    const auto& frame = physical.frame;
     std::int64_t left = frame.position.x, top = frame.position.y;
     return x >= left && y >= top && x < left + std::int64_t(frame.size.width) &&
            y < top + std::int64_t(frame.size.height);

@@ -49,28 +49,24 @@ std::optional<native::LogicalSize> size_limit(std::optional<double> width, std::
 
 } // namespace
 
-std::uint32_t style_mask_for(const WindowSettings& s) {
-    using namespace style_mask;
+native::WindowStyle window_style_for(const WindowSettings& s) {
+    using native::StyleFlag;
     bool framed = s.decorations && !s.mac.titlebar_hidden;
-    std::uint32_t mask =
-        framed ? (titled | closable | miniaturizable | resizable) : (borderless | resizable | miniaturizable);
-    if (!s.resizable)
-        mask &= ~resizable;
-    if (!s.minimizable)
-        mask &= ~miniaturizable;
-    if (!s.closable)
-        mask &= ~closable;
-    if (s.mac.full_size_content_view)
-        mask |= full_size_content_view;
-    return mask;
+    native::WindowStyle style;
+    style.set(StyleFlag::Titled, framed)
+        .set(StyleFlag::Closable, framed && s.closable)
+        .set(StyleFlag::Minimizable, s.minimizable)
+        .set(StyleFlag::Resizable, s.resizable)
+        .set(StyleFlag::FullSizeContentView, s.mac.full_size_content_view);
+    return style;
 }
 
-int window_level_for(const WindowSettings& s) {
+native::WindowLevel window_level_for(const WindowSettings& s) {
     if (s.always_on_top)
-        return window_level::floating;
+        return native::WindowLevel::AboveOthers;
     if (s.always_on_bottom)
-        return window_level::below_normal;
-    return window_level::normal;
+        return native::WindowLevel::BelowOthers;
+    return native::WindowLevel::Normal;
 }
 
 bool allows_automatic_tabbing(const WindowSettings& s) {
@@ -84,37 +80,37 @@ native::WindowSpec build_window_spec(const WindowSettings& s, const NativeWindow
     auto max_width = to_logical(c.max_width, scale), max_height = to_logical(c.max_height, scale);
     InnerSize inner = s.inner_size.value_or(InnerSize{800, 600, Unit::Physical});
 
+    namespace change = native::window_change;
     native::WindowSpec spec;
     spec.id = context.id;
-    spec.title = s.title;
-    spec.inner_size = {clamp_length(to_logical(inner.width, inner.unit, scale), min_width, max_width),
-                       clamp_length(to_logical(inner.height, inner.unit, scale), min_height, max_height)};
-    spec.position = s.position;
-    spec.min_size = size_limit(min_width, min_height, -unbounded);
-    spec.max_size = size_limit(max_width, max_height, unbounded);
-    spec.resizable = s.resizable;
-    spec.minimizable = s.minimizable;
-    spec.maximizable = s.maximizable;
-    spec.closable = s.closable;
-    spec.decorations = s.decorations;
+    spec.parent = context.parent;
+    spec.transparent = s.transparent;
     spec.visible = s.visible;
     spec.focused = s.focused;
-    spec.focusable = s.focusable;
-    spec.maximized = s.maximized;
-    spec.fullscreen = s.fullscreen != Fullscreen::None;
-    spec.transparent = s.transparent;
-    spec.shadow = s.mac.has_shadow;
-    spec.visible_on_all_workspaces = s.visible_on_all_workspaces;
-    spec.content_protected = s.content_protected;
-    spec.level = window_level_for(s);
-    spec.style_mask = style_mask_for(s);
-    spec.hidden_title = s.mac.title_hidden;
-    spec.titlebar_transparent = s.mac.titlebar_transparent;
-    spec.full_size_content_view = s.mac.full_size_content_view;
-    spec.theme = s.theme;
-    spec.background_color = s.background_color;
-    spec.parent = context.parent;
-    spec.icon = context.icon.value_or(context.default_icon);
+    // Size before its limits and position, state changes last: the order a window manager
+    // expects them in.
+    spec.properties = {
+        change::Title{s.title},
+        change::Style{window_style_for(s)},
+        change::TitleBar{s.mac.titlebar_transparent, s.mac.title_hidden},
+        change::InnerSize{
+            {clamp_length(to_logical(inner.width, inner.unit, scale), min_width, max_width),
+             clamp_length(to_logical(inner.height, inner.unit, scale), min_height, max_height)}},
+        change::Position{s.position},
+        change::SizeLimits{size_limit(min_width, min_height, -unbounded),
+                           size_limit(max_width, max_height, unbounded)},
+        change::Maximizable{s.maximizable},
+        change::Level{window_level_for(s)},
+        change::AllWorkspaces{s.visible_on_all_workspaces},
+        change::Focusable{s.focusable},
+        change::Shadow{s.mac.has_shadow},
+        change::ContentProtected{s.content_protected},
+        change::Background{s.background_color},
+        change::Icon{context.icon.value_or(context.default_icon)},
+        change::Maximized{s.maximized},
+        change::FullScreen{s.fullscreen == Fullscreen::None ? native::FullScreenMode::None
+                                                            : native::FullScreenMode::Native},
+    };
     return spec;
 }
 

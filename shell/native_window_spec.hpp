@@ -1,6 +1,7 @@
 #pragma once
 // Turns window settings into what the native layer builds, deciding here what a platform has no
-// notion of itself: the AppKit style mask, the window level, open-ended size limits, tabbing.
+// notion of itself: the frame style, the window level, open-ended size limits, tabbing, and the
+// order in which a new window takes its properties.
 
 #include <cstdint>
 #include <optional>
@@ -12,23 +13,8 @@
 
 namespace corvanta::shell {
 
-namespace style_mask {
-inline constexpr std::uint32_t borderless = 0;
-inline constexpr std::uint32_t titled = 1u << 0;
-inline constexpr std::uint32_t closable = 1u << 1;
-inline constexpr std::uint32_t miniaturizable = 1u << 2;
-inline constexpr std::uint32_t resizable = 1u << 3;
-inline constexpr std::uint32_t full_size_content_view = 1u << 15;
-} // namespace style_mask
-
-namespace window_level {
-inline constexpr int normal = 0;
-inline constexpr int floating = 5;
-inline constexpr int below_normal = -1;
-} // namespace window_level
-
-std::uint32_t style_mask_for(const WindowSettings& settings);
-int window_level_for(const WindowSettings& settings);
+native::WindowStyle window_style_for(const WindowSettings& settings);
+native::WindowLevel window_level_for(const WindowSettings& settings);
 // Automatic tabbing is switched off (application-wide) unless the window asks for a tab group.
 bool allows_automatic_tabbing(const WindowSettings& settings);
 

@@ -22,7 +22,7 @@ double clamp_length(double value, const std::optional<Dimension>& min, const std
     return value;
 }
 
-native::PhysicalSize desired_size(const WindowSettings& s, double scale) {
+PhysicalSize desired_size(const WindowSettings& s, double scale) {
     InnerSize inner = s.inner_size.value_or(InnerSize{800, 600, Unit::Physical});
     double width = to_physical(Dimension{inner.width, inner.unit}, scale);
     double height = to_physical(Dimension{inner.height, inner.unit}, scale);
@@ -31,13 +31,8 @@ native::PhysicalSize desired_size(const WindowSettings& s, double scale) {
     return {saturating_round<std::uint32_t>(width), saturating_round<std::uint32_t>(height)};
 }
 
-native::PhysicalRect work_area(const native::Monitor& m) {
-    bool known = m.work_area.size.width > 0 && m.work_area.size.height > 0;
-    return known ? m.work_area : m.frame;
-}
-
 // Shrinks any dimension past its limit; true when one was shrunk.
-bool fit_within(native::PhysicalSize& size, const native::PhysicalRect& area, native::PhysicalSize margin) {
+bool fit_within(PhysicalSize& size, const PhysicalRect& area, PhysicalSize margin) {
     auto limit = [](std::uint32_t length, std::uint32_t m) { return length > m ? length - m : 0u; };
     std::uint32_t max_width = limit(area.size.width, margin.width);
     std::uint32_t max_height = limit(area.size.height, margin.height);
@@ -71,9 +66,10 @@ WindowSettings place_window(WindowSettings settings, std::span<const native::Mon
     const native::Monitor* monitor = placement_monitor(settings, monitors);
     if (!monitor)
         return settings;
-    double scale = monitor->scale_factor > 0 ? monitor->scale_factor : 1;
-    native::PhysicalSize size = desired_size(settings, scale);
-    native::PhysicalRect area = work_area(*monitor);
+    PhysicalMonitor physical = project(*monitor);
+    double scale = physical.scale_factor;
+    PhysicalSize size = desired_size(settings, scale);
+    PhysicalRect area = physical.work_area;
     if (settings.overflow_margin && fit_within(size, area, *settings.overflow_margin))
         settings.inner_size = InnerSize{double(size.width), double(size.height), Unit::Physical};
     if (settings.center) {

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "native/units.hpp"
+#include "shell/units.hpp"
 
 namespace corvanta::shell {
 
 struct Resized {
-    native::PhysicalSize size;
+    PhysicalSize size;
 };
 struct Moved {
-    native::PhysicalPosition position;
+    PhysicalPosition position;
 };
 struct CloseRequested {};
 struct Destroyed {};
@@ -22,21 +23,21 @@ struct Focused {
 };
 struct ScaleFactorChanged {
     double scale_factor = 1;
-    native::PhysicalSize inner_size;
+    PhysicalSize inner_size;
 };
 struct ThemeChanged {
     native::Theme theme = native::Theme::Light;
 };
 struct DragEntered {
     std::vector<std::string> paths;
-    native::PhysicalPosition position;
+    PhysicalPosition position;
 };
 struct DragOver {
-    native::PhysicalPosition position;
+    PhysicalPosition position;
 };
 struct DragDropped {
     std::vector<std::string> paths;
-    native::PhysicalPosition position;
+    PhysicalPosition position;
 };
 struct DragLeft {};
 

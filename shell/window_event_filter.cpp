@@ -10,13 +10,15 @@ namespace corvanta::shell {
 WindowEventFilter::WindowEventFilter(native::Theme theme, double scale_factor)
     : m_theme(theme), m_scale_factor(scale_factor) {}
 
-void WindowEventFilter::prime(const native::WindowGeometry& geometry) {
+void WindowEventFilter::prime(const native::WindowGeometry& reported) {
+    PhysicalGeometry geometry = project(reported);
     m_last_geometry = geometry;
     m_reported_size = geometry.inner_size;
     m_reported_position = geometry.outer_position;
 }
 
-std::vector<WindowEvent> WindowEventFilter::on_geometry(const native::WindowGeometry& geometry) {
+std::vector<WindowEvent> WindowEventFilter::on_geometry(const native::WindowGeometry& reported) {
+    PhysicalGeometry geometry = project(reported);
     std::vector<WindowEvent> events;
     bool resized = !m_last_geometry || m_last_geometry->outer_size != geometry.outer_size ||
                    m_last_geometry->inner_size != geometry.inner_size;
@@ -32,7 +34,7 @@ std::vector<WindowEvent> WindowEventFilter::on_geometry(const native::WindowGeom
     return events;
 }
 
-std::optional<WindowEvent> WindowEventFilter::on_scale(double scale_factor, native::PhysicalSize inner_size) {
+std::optional<WindowEvent> WindowEventFilter::on_scale(double scale_factor, PhysicalSize inner_size) {
     if (std::abs(scale_factor - m_scale_factor) <= scale_factor_epsilon)
         return std::nullopt;
     m_scale_factor = scale_factor;
@@ -52,8 +54,7 @@ WindowEvent WindowEventFilter::on_focus(bool focused) const {
 
 WindowEvent WindowEventFilter::on_drag(native::DragPhase phase, std::vector<std::string> paths,
                                        native::LogicalPoint position) const {
-    native::PhysicalPosition physical{to_physical_coordinate(position.x, m_scale_factor),
-                                      to_physical_coordinate(position.y, m_scale_factor)};
+    PhysicalPosition physical = project(position, m_scale_factor);
     switch (phase) {
     case native::DragPhase::Entered:
         return DragEntered{std::move(paths), physical};

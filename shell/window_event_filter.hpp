@@ -9,6 +9,7 @@
 
 #include "native/webview.hpp"
 #include "native/window.hpp"
+#include "shell/units.hpp"
 #include "shell/window_event.hpp"
 
 namespace corvanta::shell {
@@ -23,10 +24,11 @@ class WindowEventFilter {
     // Records the geometry the window was built with, so an identical first report is no change.
     void prime(const native::WindowGeometry& geometry);
 
+    // Geometry arrives logical and is compared in pixels, as pages are told it.
     // Resized when the size changed, then Moved when the outer position differs from the last reported.
     std::vector<WindowEvent> on_geometry(const native::WindowGeometry& geometry);
     // `inner_size` is the window's current inner size, in pixels of the new scale.
-    std::optional<WindowEvent> on_scale(double scale_factor, native::PhysicalSize inner_size);
+    std::optional<WindowEvent> on_scale(double scale_factor, PhysicalSize inner_size);
     std::optional<WindowEvent> on_theme(native::Theme theme);
     WindowEvent on_focus(bool focused) const;
     WindowEvent on_drag(native::DragPhase phase, std::vector<std::string> paths,
@@ -42,9 +44,9 @@ class WindowEventFilter {
   private:
     native::Theme m_theme;
     double m_scale_factor;
-    std::optional<native::WindowGeometry> m_last_geometry;
-    std::optional<native::PhysicalSize> m_reported_size;
-    std::optional<native::PhysicalPosition> m_reported_position;
+    std::optional<PhysicalGeometry> m_last_geometry;
+    std::optional<PhysicalSize> m_reported_size;
+    std::optional<PhysicalPosition> m_reported_position;
     bool m_in_fullscreen_transition = false;
 };
 

@@ -52,13 +52,13 @@ void apply_constraints(const config::WindowEntry& entry, SizeConstraints& c) {
     set_logical(c.max_height, entry.max_height);
 }
 
-std::optional<native::PhysicalSize> overflow_margin(const std::optional<config::PreventOverflow>& p) {
+std::optional<PhysicalSize> overflow_margin(const std::optional<config::PreventOverflow>& p) {
     if (!p)
         return std::nullopt;
     if (const bool* on = std::get_if<bool>(&*p))
-        return *on ? std::optional<native::PhysicalSize>(native::PhysicalSize{0, 0}) : std::nullopt;
+        return *on ? std::optional<PhysicalSize>(PhysicalSize{0, 0}) : std::nullopt;
     const auto& margin = std::get<config::OverflowMargin>(*p);
-    return native::PhysicalSize{margin.width, margin.height};
+    return PhysicalSize{margin.width, margin.height};
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "config/window_entry.hpp"
 #include "native/units.hpp"
+#include "shell/units.hpp"
 
 namespace corvanta::shell {
 
@@ -65,7 +66,7 @@ struct WindowSettings {
     MacWindowOptions mac;
 
     bool center = false;
-    std::optional<native::PhysicalSize> overflow_margin; // keep the window inside the work area less this
+    std::optional<PhysicalSize> overflow_margin; // keep the window inside the work area less this
 
     bool operator==(const WindowSettings&) const = default;
 };

@@ -26,7 +26,11 @@ struct WindowRecord {
     GtkWidget* box = nullptr;
     GtkWidget* menu_slot = nullptr;
     GtkWidget* webview = nullptr; // the first web view: its allocation is the inner area
-    LogicalSize requested_inner;  // stands in for the web view's size until it is allocated
+    int menu_height = 0;
+    LogicalSize requested_inner; // stands in for the web view's size until it is allocated
+    WindowStyle style;
+    window_change::SizeLimits size_limits;
+    GRef<GtkCssProvider> background;
     std::optional<WindowGeometry> last_geometry;
     int last_scale = 1;
     WindowState state;
@@ -69,7 +73,9 @@ class GtkBackend final : public Backend {
 
     void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
 
+    void set_appearance(std::optional<Theme>) override;
     Status create_window(const WindowSpec&) override;
+    void change_window(WindowId, const WindowChange&) override;
     void window_action(WindowId, WindowAction) override;
     std::optional<WindowSnapshot> window_snapshot(WindowId) override;
 
@@ -86,6 +92,7 @@ class GtkBackend final : public Backend {
     // Entry points for the GTK and WebKit callbacks (main thread).
     void report(Fact fact) { m_listener->on_fact(std::move(fact)); }
     Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
+    PermissionQuestion question(const PermissionRequest& r) { return m_listener->permission_question(r); }
     std::vector<Monitor> monitors();
     std::optional<LogicalPoint> cursor_position();
     Theme system_theme();
@@ -135,10 +142,9 @@ class GtkBackend final : public Backend {
 
 // Free helpers shared between the backend's files.
 WindowGeometry measure_window(const WindowRecord&);
-void apply_window_spec(GtkWindow*, const WindowSpec&, int menu_height);
 void connect_window_signals(WindowRecord&);
-void connect_quit_shortcut(GtkWidget* window, GtkBackend&);
-void configure_webview_settings(WebKitSettings*, const WebViewSpec&);
+void connect_key_bindings(GtkWidget* window, GtkBackend&);
+void configure_webview_settings(WebKitSettings*, const WebViewSettings&);
 void connect_webview_signals(WebViewRecord&);
 void connect_file_drop(WebViewRecord&);
 void connect_page_messages(WebViewRecord&);

@@ -3,17 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "conversions.hpp"
 #include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
 namespace {
-
-PhysicalRect physical(const GdkRectangle& logical, int scale) {
-    return {{logical.x * scale, logical.y * scale},
-            {std::uint32_t(std::max(logical.width, 0) * scale),
-             std::uint32_t(std::max(logical.height, 0) * scale)}};
-}
 
 bool ends_with(const std::string& text, const char* suffix) {
     std::size_t n = std::strlen(suffix);
@@ -38,8 +33,8 @@ std::vector<Monitor> GtkBackend::monitors() {
         Monitor m;
         if (const char* model = gdk_monitor_get_model(monitor))
             m.name = model;
-        m.frame = physical(geometry, scale);
-        m.work_area = physical(workarea, scale);
+        m.frame = to_logical(geometry);
+        m.work_area = to_logical(workarea);
         m.scale_factor = scale;
         // X servers without RandR primary output (Xvfb) name none; the first monitor stands in.
         m.primary = primary ? monitor == primary : i == 0;

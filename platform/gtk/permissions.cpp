@@ -19,61 +19,26 @@ namespace {
 
 constexpr const char* k_shell_world = "corvanta-shell";
 
-struct Described {
-    PermissionKind kind;
-    const char* wish; // completes "<origin> wants to ..."
-};
-
-Described describe(WebKitPermissionRequest* request) {
+// Only what the core tells apart; everything else (location, notifications, screen sharing...)
+// is one kind, which it refuses.
+PermissionKind kind_of(WebKitPermissionRequest* request) {
     if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
         auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
         if (webkit_user_media_permission_is_for_display_device(media))
-            return {PermissionKind::Other, "share your screen"};
+            return PermissionKind::Other;
         bool audio = webkit_user_media_permission_is_for_audio_device(media);
         bool video = webkit_user_media_permission_is_for_video_device(media);
         if (audio && video)
-            return {PermissionKind::CameraAndMicrophone, "use your camera and microphone"};
+            return PermissionKind::CameraAndMicrophone;
         if (video)
-            return {PermissionKind::Camera, "use your camera"};
+            return PermissionKind::Camera;
         if (audio)
-            return {PermissionKind::Microphone, "use your microphone"};
-        return {PermissionKind::Other, "use a media device"};
+            return PermissionKind::Microphone;
+        return PermissionKind::Other;
     }
     if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request))
-        return {PermissionKind::PointerLock, "lock and hide the pointer"};
-    if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request))
-        return {PermissionKind::Other, "know your location"};
-    if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request))
-        return {PermissionKind::Other, "show notifications"};
-    if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request))
-        return {PermissionKind::Other, "read the clipboard"};
-    if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request))
-        return {PermissionKind::Other, "list your cameras and microphones"};
-    if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
-        return {PermissionKind::Other, "play protected media"};
-    if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request))
-        return {PermissionKind::Other, "use its stored data inside another site"};
-    if (WEBKIT_IS_INSTALL_MISSING_MEDIA_PLUGINS_PERMISSION_REQUEST(request))
-        return {PermissionKind::Other, "install media plug-ins"};
-    return {PermissionKind::Other, "use a feature of this computer"};
-}
-
-// scheme://host[:port] of the document, which is what the user can judge.
-std::string origin_of(const std::string& url) {
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri)
-        return url.empty() ? "This page" : url;
-    std::string origin = g_uri_get_scheme(uri);
-    if (const char* host = g_uri_get_host(uri); host && *host) {
-        origin += "://";
-        origin += host;
-        if (int port = g_uri_get_port(uri); port > 0)
-            origin += ":" + std::to_string(port);
-    } else {
-        origin = url;
-    }
-    g_uri_unref(uri);
-    return origin;
+        return PermissionKind::PointerLock;
+    return PermissionKind::Other;
 }
 
 void forget(PermissionAsk& ask) {
@@ -94,8 +59,7 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
     ask->record->backend->report(fact::PermissionAnswered{ask->record->id, ask->facts, granted});
 }
 
-void ask_user(WebViewRecord& record, WebKitPermissionRequest* request, PermissionRequest facts,
-              const char* wish) {
+void ask_user(WebViewRecord& record, WebKitPermissionRequest* request, PermissionRequest facts) {
     WindowRecord* window = record.backend->window_by_id(record.window);
     if (!window) {
         webkit_permission_request_deny(request);
@@ -103,10 +67,10 @@ void ask_user(WebViewRecord& record, WebKitPermissionRequest* request, Permissio
     }
     auto* ask =
         new PermissionAsk{&record, GRef<WebKitPermissionRequest>::ref(request), std::move(facts), nullptr};
-    std::string question = origin_of(ask->facts.document_url) + " wants to " + wish + ".";
+    PermissionQuestion question = record.backend->question(ask->facts);
     ask->dialog = gtk_message_dialog_new(GTK_WINDOW(window->window), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                         GTK_BUTTONS_YES_NO, "%s", question.c_str());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(ask->dialog), "Allow it?");
+                                         GTK_BUTTONS_YES_NO, "%s", question.text.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(ask->dialog), "%s", question.detail.c_str());
     gtk_dialog_set_default_response(GTK_DIALOG(ask->dialog), GTK_RESPONSE_NO);
     g_signal_connect(ask->dialog, "response", G_CALLBACK(on_response), ask);
     record.asks.push_back(ask);
@@ -115,14 +79,13 @@ void ask_user(WebViewRecord& record, WebKitPermissionRequest* request, Permissio
 
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
     auto& record = *static_cast<WebViewRecord*>(data);
-    Described described = describe(request);
-    PermissionRequest facts{described.kind, record.document_url};
+    PermissionRequest facts{kind_of(request), record.document_url};
     switch (record.backend->ask(ask::Permission{record.id, facts})) {
     case Verdict::Allow:
         webkit_permission_request_allow(request);
         break;
     case Verdict::AskUser:
-        ask_user(record, request, std::move(facts), described.wish);
+        ask_user(record, request, std::move(facts));
         break;
     case Verdict::Deny:
         webkit_permission_request_deny(request);

@@ -8,21 +8,12 @@ namespace corvanta::native::gtk {
 
 namespace {
 
-constexpr const char* k_schemes[] = {"ipc", "nuvet"};
-
-std::string user_dir(const gchar* base, const std::string& app_identifier) {
-    const gchar* name = app_identifier.empty() ? g_get_prgname() : app_identifier.c_str();
-    GText path(g_build_filename(base, name ? name : "corvanta", nullptr));
-    return path.get();
-}
-
-GRef<WebKitWebsiteDataManager> persistent_data_manager(const std::string& app_identifier) {
-    std::string data = user_dir(g_get_user_data_dir(), app_identifier);
-    std::string cache = user_dir(g_get_user_cache_dir(), app_identifier);
-    GRef<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+GRef<WebKitWebsiteDataManager> persistent_data_manager(const ProcessSpec& spec) {
+    GRef<WebKitWebsiteDataManager> manager(
+        webkit_website_data_manager_new("base-data-directory", spec.data_directory.c_str(),
+                                        "base-cache-directory", spec.cache_directory.c_str(), nullptr));
     // Without a persistent storage the cookie jar lives in memory only.
-    GText cookies(g_build_filename(data.c_str(), "cookies.sqlite", nullptr));
+    GText cookies(g_build_filename(spec.data_directory.c_str(), "cookies.sqlite", nullptr));
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.get(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -34,14 +25,14 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 void on_download(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-    // Nothing is ever saved to disk; the core only learns that the page asked.
     auto* backend = static_cast<GtkBackend*>(data);
     WebKitURIRequest* request = webkit_download_get_request(download);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     WebKitWebView* view = webkit_download_get_web_view(download);
-    if (WebViewRecord* record = view ? backend->webview_by_view(view) : nullptr)
-        (void)backend->ask(ask::Download{record->id, uri ? uri : ""});
-    webkit_download_cancel(download);
+    WebViewRecord* record = view ? backend->webview_by_view(view) : nullptr;
+    // A download no web view of ours started has nobody to ask: it does not happen.
+    if (!record || backend->ask(ask::Download{record->id, uri ? uri : ""}) != Verdict::Allow)
+        webkit_download_cancel(download);
 }
 
 // Asked before each new content process starts; the invoke key reaches the extension only this way.
@@ -57,11 +48,13 @@ void on_initialize_extensions(WebKitWebContext* context, gpointer data) {
 GRef<WebKitWebContext> make_context(GRef<WebKitWebsiteDataManager> manager, GtkBackend& backend) {
     GRef<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
-    for (const char* scheme : k_schemes) {
-        webkit_web_context_register_uri_scheme(context.get(), scheme, on_scheme_request, &backend, nullptr);
-        // An https page may only fetch a scheme that is secure (else: mixed content) and CORS-enabled.
-        webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+    for (const CustomScheme& scheme : backend.process_spec().schemes) {
+        const char* name = scheme.name.c_str();
+        webkit_web_context_register_uri_scheme(context.get(), name, on_scheme_request, &backend, nullptr);
+        if (scheme.secure)
+            webkit_security_manager_register_uri_scheme_as_secure(security, name);
+        if (scheme.cors_enabled)
+            webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name);
     }
     g_signal_connect(context.get(), "download-started", G_CALLBACK(on_download), &backend);
     g_signal_connect(context.get(), "initialize-web-extensions", G_CALLBACK(on_initialize_extensions),
@@ -79,7 +72,7 @@ WebKitWebContext* GtkBackend::web_context(const WebViewSpec& spec) {
         return m_ephemeral_context.get();
     }
     if (!m_context)
-        m_context = make_context(persistent_data_manager(spec.app_identifier), *this);
+        m_context = make_context(persistent_data_manager(m_spec), *this);
     return m_context.get();
 }
 

@@ -2,6 +2,7 @@
 // web process extension (page_messages.cpp); no script message handler is registered, so a
 // document has no other way to post one.
 
+#include "conversions.hpp"
 #include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
@@ -37,17 +38,16 @@ void add_to_window(WindowRecord& window, WebViewRecord& record, bool visible) {
 
 } // namespace
 
-void configure_webview_settings(WebKitSettings* settings, const WebViewSpec& spec) {
-    if (spec.user_agent)
-        webkit_settings_set_user_agent(settings, spec.user_agent->c_str()); // replaces the whole text
-    webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-    webkit_settings_set_enable_tabs_to_links(settings, TRUE);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_enable_javascript(settings, !spec.javascript_disabled);
-    // A page restored from the page cache would get no new posting function and no document
-    // announcement: every visit loads a new document instead.
-    webkit_settings_set_enable_page_cache(settings, FALSE);
+void configure_webview_settings(WebKitSettings* settings, const WebViewSettings& s) {
+    if (s.user_agent)
+        webkit_settings_set_user_agent(settings, s.user_agent->c_str());
+    webkit_settings_set_media_playback_requires_user_gesture(settings, s.media_needs_user_gesture);
+    webkit_settings_set_enable_tabs_to_links(settings, s.tab_reaches_links);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, s.history_swipe_gestures);
+    webkit_settings_set_enable_developer_extras(settings, s.developer_tools);
+    webkit_settings_set_enable_javascript(settings, s.javascript_enabled);
+    webkit_settings_set_enable_page_cache(settings, s.back_forward_cache);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, s.echo_console);
 }
 
 Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
@@ -67,13 +67,12 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
     add_scripts(manager.get(), spec.scripts);
 
     GRef<WebKitSettings> settings(webkit_settings_new());
-    configure_webview_settings(settings.get(), spec);
+    configure_webview_settings(settings.get(), spec.settings);
     record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(spec),
                                                 "user-content-manager", manager.get(), "settings",
                                                 settings.get(), nullptr));
     if (spec.background_color) {
-        const Rgba& c = *spec.background_color;
-        GdkRGBA colour{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+        GdkRGBA colour = to_gdk(*spec.background_color);
         webkit_web_view_set_background_color(record->view, &colour);
     }
     connect_webview_signals(*record);

@@ -1,5 +1,5 @@
-// What a web view reports (loads, navigations, its content process ending) and the requests it
-// refuses on its own: new windows, new web views, content that would be downloaded.
+// What a web view reports (loads, navigations, its content process ending) and asks the core
+// about: navigations, new windows, responses it cannot show, failed loads.
 
 #include "gtk_backend.hpp"
 
@@ -11,41 +11,52 @@ WebViewRecord& record_of(gpointer data) {
     return *static_cast<WebViewRecord*>(data);
 }
 
-gboolean decide_navigation(WebViewRecord& record, WebKitPolicyDecision* decision) {
+std::string navigation_uri(WebKitPolicyDecision* decision) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (record.backend->ask(ask::Navigation{record.id, uri ? uri : ""}) == Verdict::Allow)
+    return uri ? uri : "";
+}
+
+gboolean follow(WebKitPolicyDecision* decision, Verdict verdict) {
+    if (verdict == Verdict::Allow)
         webkit_policy_decision_use(decision);
     else
         webkit_policy_decision_ignore(decision);
     return TRUE;
 }
 
+gboolean decide_response(WebViewRecord& record, WebKitPolicyDecision* decision) {
+    auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+    const gchar* uri = response ? webkit_uri_response_get_uri(response) : nullptr;
+    bool displayable = webkit_response_policy_decision_is_mime_type_supported(response_decision);
+    return follow(decision, record.backend->ask(ask::Response{record.id, uri ? uri : "", displayable}));
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
     switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
-        return decide_navigation(record_of(data), decision);
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        WebViewRecord& record = record_of(data);
+        return follow(decision, record.backend->ask(ask::Navigation{record.id, navigation_uri(decision)}));
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+        WebViewRecord& record = record_of(data);
+        return follow(decision, record.backend->ask(ask::NewWindow{record.id, navigation_uri(decision)}));
+    }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-        // WebKit's default for content it cannot show is a download; nothing is ever saved.
-        if (!webkit_response_policy_decision_is_mime_type_supported(
-                WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
-        return FALSE;
+        return decide_response(record_of(data), decision);
     default:
         return FALSE;
     }
 }
 
+// Only a new-window navigation the core allowed gets here; this backend has no second web view
+// to give it yet, so window.open still gets null.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
-    return nullptr; // window.open gets null
+    return nullptr;
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -66,9 +77,13 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         record.backend->report(fact::PageLoad{record.id, uri ? uri : "", LoadPhase::Finished});
 }
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
-    record_of(data).load_failed = true;
-    return TRUE; // no error page: the view keeps what it showed
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data) {
+    WebViewRecord& record = record_of(data);
+    record.load_failed = true;
+    std::string url = uri ? uri : "";
+    record.backend->report(fact::PageLoad{record.id, url, LoadPhase::Failed});
+    // TRUE: handled, no error page; FALSE lets WebKit show its own.
+    return record.backend->ask(ask::LoadFailed{record.id, url}) == Verdict::Allow ? FALSE : TRUE;
 }
 
 void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {

@@ -1,58 +1,71 @@
-// Native windows: a GtkWindow holding a vertical box (menu-bar slot, then the web view).
+// Native windows: a GtkWindow holding a vertical box (menu-bar slot, then the web view). A new
+// window takes its properties through the same code as a later change.
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "conversions.hpp"
 #include "gtk_backend.hpp"
+#include "support/overloaded.hpp"
 
 namespace corvanta::native::gtk {
 
 namespace {
 
-// Size hints are ints in GTK and X11 caps them at 16 bits; "no limit" arrives as ±DBL_MAX.
-int hint_value(double logical, int extra) {
-    double v = std::clamp(logical, 0.0, double(G_MAXSHORT));
-    return std::min(int(std::lround(v)) + extra, int(G_MAXSHORT));
-}
-
-void apply_size_hints(GtkWindow* window, const WindowSpec& spec, int menu_height) {
-    if (!spec.min_size && !spec.max_size)
-        return;
+void apply_size_hints(WindowRecord& record) {
+    const auto& limits = record.size_limits;
     GdkGeometry geometry{};
     int mask = 0;
-    if (spec.min_size) {
-        geometry.min_width = hint_value(spec.min_size->width, 0);
-        geometry.min_height = hint_value(spec.min_size->height, menu_height);
+    if (limits.min) {
+        geometry.min_width = to_gtk_hint(limits.min->width, 0);
+        geometry.min_height = to_gtk_hint(limits.min->height, record.menu_height);
         mask |= GDK_HINT_MIN_SIZE;
     }
-    if (spec.max_size) {
-        geometry.max_width = hint_value(spec.max_size->width, 0);
-        geometry.max_height = hint_value(spec.max_size->height, menu_height);
+    if (limits.max) {
+        geometry.max_width = to_gtk_hint(limits.max->width, 0);
+        geometry.max_height = to_gtk_hint(limits.max->height, record.menu_height);
         mask |= GDK_HINT_MAX_SIZE;
     }
-    gtk_window_set_geometry_hints(window, nullptr, &geometry, GdkWindowHints(mask));
+    gtk_window_set_geometry_hints(GTK_WINDOW(record.window), nullptr, mask ? &geometry : nullptr,
+                                  GdkWindowHints(mask));
 }
 
-void apply_icon(GtkWindow* window, const IconView& icon) {
-    if (!icon.rgba || icon.width == 0 || icon.height == 0)
+// A window that cannot be resized keeps its content area at the requested size.
+void apply_fixed_size(WindowRecord& record) {
+    if (record.style.has(StyleFlag::Resizable)) {
+        gtk_widget_set_size_request(record.box, -1, -1);
         return;
-    gsize length = gsize(icon.width) * icon.height * 4;
-    GBytes* bytes = g_bytes_new(icon.rgba, length); // the pixels are only borrowed
-    GRef<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
-                                                     int(icon.height), int(icon.width) * 4));
-    g_bytes_unref(bytes);
-    gtk_window_set_icon(window, pixbuf.get());
+    }
+    gtk_widget_set_size_request(record.box, to_gtk_length(record.requested_inner.width),
+                                to_gtk_length(record.requested_inner.height) + record.menu_height);
 }
 
-void apply_background(GtkWidget* window, const Rgba& colour) {
-    std::string css = "window { background-color: rgba(" + std::to_string(colour.red) + "," +
-                      std::to_string(colour.green) + "," + std::to_string(colour.blue) + "," +
-                      std::to_string(colour.alpha / 255.0) + "); }";
+void apply_inner_size(WindowRecord& record, LogicalSize size) {
+    record.requested_inner = size;
+    GtkWindow* window = GTK_WINDOW(record.window);
+    int width = std::max(to_gtk_length(size.width), 1);
+    int height = std::max(to_gtk_length(size.height) + record.menu_height, 1);
+    // A window that cannot be resized keeps at least its default size: both move together.
+    gtk_window_set_default_size(window, width, height);
+    if (gtk_widget_get_realized(record.window))
+        gtk_window_resize(window, width, height);
+    apply_fixed_size(record);
+}
+
+void apply_background(WindowRecord& record, const std::optional<Rgba>& colour) {
+    GtkStyleContext* style = gtk_widget_get_style_context(record.window);
+    if (record.background) {
+        gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(record.background.get()));
+        record.background = GRef<GtkCssProvider>();
+    }
+    if (!colour)
+        return;
+    std::string css = "window { background-color: " + to_css(*colour) + "; }";
     GRef<GtkCssProvider> provider(gtk_css_provider_new());
     gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    record.background = std::move(provider);
 }
 
 void apply_transparency(GtkWidget* window) {
@@ -63,47 +76,76 @@ void apply_transparency(GtkWidget* window) {
     }
 }
 
-bool same_geometry(const WindowGeometry& a, const WindowGeometry& b) {
-    return a.outer_position == b.outer_position && a.outer_size == b.outer_size &&
-           a.inner_position == b.inner_position && a.inner_size == b.inner_size &&
-           a.scale_factor == b.scale_factor;
+void apply_change(WindowRecord& record, const WindowChange& change) {
+    namespace c = window_change;
+    GtkWindow* window = GTK_WINDOW(record.window);
+    std::visit(Overloaded{
+                   [&](const c::Title& t) { gtk_window_set_title(window, t.text.c_str()); },
+                   [&](const c::InnerSize& s) { apply_inner_size(record, s.size); },
+                   [&](const c::Position& p) {
+                       if (p.top_left)
+                           gtk_window_move(window, int(std::lround(p.top_left->x)),
+                                           int(std::lround(p.top_left->y)));
+                       else
+                           gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+                   },
+                   [&](const c::SizeLimits& l) {
+                       record.size_limits = l;
+                       apply_size_hints(record);
+                   },
+                   [&](const c::Style& s) {
+                       record.style = s.style;
+                       gtk_window_set_decorated(window, s.style.has(StyleFlag::Titled));
+                       gtk_window_set_deletable(window, s.style.has(StyleFlag::Closable));
+                       gtk_window_set_resizable(window, s.style.has(StyleFlag::Resizable));
+                       apply_fixed_size(record);
+                   },
+                   [&](const c::Level& l) {
+                       KeepLayer layer = to_gtk(l.level);
+                       gtk_window_set_keep_above(window, layer.above);
+                       gtk_window_set_keep_below(window, layer.below);
+                   },
+                   [&](const c::AllWorkspaces& a) {
+                       if (a.value)
+                           gtk_window_stick(window);
+                       else
+                           gtk_window_unstick(window);
+                   },
+                   [&](const c::SkipTaskbar& s) {
+                       gtk_window_set_skip_taskbar_hint(window, s.value);
+                       gtk_window_set_skip_pager_hint(window, s.value);
+                   },
+                   [&](const c::Focusable& f) { gtk_window_set_accept_focus(window, f.value); },
+                   [&](const c::Background& b) { apply_background(record, b.colour); },
+                   [&](const c::Icon& i) { gtk_window_set_icon(window, to_pixbuf(i.icon).get()); },
+                   [&](const c::Maximized& m) {
+                       if (m.value)
+                           gtk_window_maximize(window);
+                       else
+                           gtk_window_unmaximize(window);
+                   },
+                   [&](const c::FullScreen& f) {
+                       // GTK has one full screen; both modes use it.
+                       if (f.mode == FullScreenMode::None)
+                           gtk_window_unfullscreen(window);
+                       else
+                           gtk_window_fullscreen(window);
+                   },
+                   // GTK3 offers no switch for these: the window manager draws the frame.
+                   [](const c::TitleBar&) {},
+                   [](const c::Maximizable&) {},
+                   [](const c::Shadow&) {},
+                   [](const c::ContentProtected&) {},
+               },
+               change);
 }
 
 } // namespace
 
-void apply_window_spec(GtkWindow* window, const WindowSpec& spec, int menu_height) {
-    gtk_window_set_title(window, spec.title.c_str());
-    int width = int(std::lround(spec.inner_size.width));
-    int height = int(std::lround(spec.inner_size.height));
-    gtk_window_set_default_size(window, std::max(width, 1), std::max(height + menu_height, 1));
-    if (spec.position)
-        gtk_window_move(window, int(std::lround(spec.position->x)), int(std::lround(spec.position->y)));
-    else
-        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-    apply_size_hints(window, spec, menu_height);
-    gtk_window_set_resizable(window, spec.resizable);
-    gtk_window_set_decorated(window, spec.decorations);
-    gtk_window_set_deletable(window, spec.closable);
-    gtk_window_set_keep_above(window, spec.level > 0);
-    gtk_window_set_keep_below(window, spec.level < 0);
-    if (spec.visible_on_all_workspaces)
-        gtk_window_stick(window);
-    gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
-    gtk_window_set_skip_pager_hint(window, spec.skip_taskbar);
-    gtk_window_set_accept_focus(window, spec.focusable);
-    gtk_window_set_focus_on_map(window, spec.focused && spec.focusable);
-    apply_icon(window, spec.icon);
-    if (spec.transparent)
-        apply_transparency(GTK_WIDGET(window));
-    if (spec.background_color)
-        apply_background(GTK_WIDGET(window), *spec.background_color);
-    if (spec.theme)
-        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-                     spec.theme == Theme::Dark, nullptr);
-    if (spec.maximized)
-        gtk_window_maximize(window);
-    if (spec.fullscreen)
-        gtk_window_fullscreen(window);
+void GtkBackend::set_appearance(std::optional<Theme> appearance) {
+    // GTK has one dark-theme preference for the whole application; none: the theme's own.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 gboolean(appearance == Theme::Dark), nullptr);
 }
 
 Status GtkBackend::create_window(const WindowSpec& spec) {
@@ -112,7 +154,6 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
     auto record = std::make_unique<WindowRecord>();
     record->backend = this;
     record->id = spec.id;
-    record->requested_inner = spec.inner_size;
     record->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!record->window)
         return Error::runtime("failed to create window");
@@ -121,18 +162,19 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
     record->menu_slot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(record->box), record->menu_slot, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(record->window), record->box);
-    int menu_height = 0;
-    gtk_widget_get_preferred_height(record->menu_slot, nullptr, &menu_height);
-    if (!spec.resizable)
-        gtk_widget_set_size_request(record->box, int(std::lround(spec.inner_size.width)),
-                                    int(std::lround(spec.inner_size.height)) + menu_height);
+    gtk_widget_get_preferred_height(record->menu_slot, nullptr, &record->menu_height);
+    record->style.set(StyleFlag::Resizable);
     if (spec.parent)
         if (WindowRecord* parent = window_by_id(*spec.parent))
             gtk_window_set_transient_for(window, GTK_WINDOW(parent->window));
-    apply_window_spec(window, spec, menu_height);
+    if (spec.transparent)
+        apply_transparency(record->window);
+    for (const WindowChange& change : spec.properties)
+        apply_change(*record, change);
+    gtk_window_set_focus_on_map(window, spec.focused && gtk_window_get_accept_focus(window));
     record->last_scale = gtk_widget_get_scale_factor(record->window);
     connect_window_signals(*record);
-    connect_quit_shortcut(record->window, *this);
+    connect_key_bindings(record->window, *this);
     gtk_widget_show_all(record->box);
     if (spec.visible) {
         if (spec.focused)
@@ -142,6 +184,11 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
     }
     m_windows.emplace(spec.id, std::move(record));
     return {};
+}
+
+void GtkBackend::change_window(WindowId id, const WindowChange& change) {
+    if (WindowRecord* record = window_by_id(id))
+        apply_change(*record, change);
 }
 
 void GtkBackend::window_action(WindowId id, WindowAction action) {
@@ -186,7 +233,7 @@ std::optional<WindowSnapshot> GtkBackend::window_snapshot(WindowId id) {
 
 void GtkBackend::report_geometry(WindowRecord& record) {
     WindowGeometry geometry = measure_window(record);
-    if (record.last_geometry && same_geometry(*record.last_geometry, geometry))
+    if (record.last_geometry == geometry)
         return; // the same facts arrive through configure-event and size-allocate
     record.last_geometry = geometry;
     report(fact::WindowGeometryChanged{record.id, geometry});

@@ -1,20 +1,14 @@
 // What a native window reports: geometry, close questions, focus, scale, its end; and the
-// measurement of its outer frame and inner (web view) area in physical pixels.
+// measurement of its outer frame and inner (web view) area, logical.
 
 #include <cmath>
 
+#include "conversions.hpp"
 #include "gtk_backend.hpp"
 
 namespace corvanta::native::gtk {
 
 namespace {
-
-std::int32_t scaled(int logical, int scale) {
-    return std::int32_t(logical) * scale;
-}
-std::uint32_t scaled_size(int logical, int scale) {
-    return std::uint32_t(std::max(logical, 0)) * scale;
-}
 
 WindowRecord& record_of(gpointer data) {
     return *static_cast<WindowRecord*>(data);
@@ -54,9 +48,7 @@ void on_scale(GObject* window, GParamSpec*, gpointer data) {
 
 gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     WindowRecord& record = record_of(data);
-    auto flags = event->new_window_state;
-    WindowState state{(flags & GDK_WINDOW_STATE_MAXIMIZED) != 0, (flags & GDK_WINDOW_STATE_ICONIFIED) != 0,
-                      (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0};
+    WindowState state = to_window_state(event->new_window_state);
     if (state != record.state) {
         record.state = state;
         record.backend->report(fact::WindowStateChanged{record.id, state});
@@ -75,36 +67,46 @@ void connect_window_signals(WindowRecord& record) {
     g_signal_connect(record.window, "window-state-event", G_CALLBACK(on_state), &record);
 }
 
-// Ctrl+Q quits from any window, as Linux users expect; it asks no window whether it may close.
-void connect_quit_shortcut(GtkWidget* window, GtkBackend& backend) {
+// The run's application-wide keys work in every window.
+void connect_key_bindings(GtkWidget* window, GtkBackend& backend) {
     auto on_key = +[](GtkWidget*, GdkEventKey* event, gpointer data) -> gboolean {
-        auto mods = event->state & gtk_accelerator_get_default_mod_mask();
-        if (mods != GDK_CONTROL_MASK || gdk_keyval_to_lower(event->keyval) != GDK_KEY_q)
-            return FALSE;
-        static_cast<GtkBackend*>(data)->report(fact::QuitAsked{});
-        return TRUE;
+        auto* backend = static_cast<GtkBackend*>(data);
+        auto mods = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
+        guint keyval = gdk_keyval_to_lower(event->keyval);
+        for (const KeyBinding& binding : backend->process_spec().key_bindings) {
+            GdkKey key = to_gdk(binding.accelerator);
+            if (key.keyval == 0 || key.keyval != keyval || key.modifiers != mods)
+                continue;
+            if (binding.role == MenuRole::Quit)
+                backend->report(fact::QuitAsked{});
+            else if (binding.role == MenuRole::None)
+                backend->report(fact::MenuActivated{binding.id});
+            else
+                continue; // the other roles belong to menu items
+            return TRUE;
+        }
+        return FALSE;
     };
     g_signal_connect(window, "key-press-event", G_CALLBACK(on_key), &backend);
 }
 
 WindowGeometry measure_window(const WindowRecord& record) {
     WindowGeometry geometry;
-    int scale = gtk_widget_get_scale_factor(record.window);
-    geometry.scale_factor = scale;
+    geometry.scale_factor = gtk_widget_get_scale_factor(record.window);
     int origin_x = 0, origin_y = 0;
     GdkWindow* native = gtk_widget_get_window(record.window);
     if (native && gtk_widget_get_realized(record.window)) {
         GdkRectangle frame;
         gdk_window_get_frame_extents(native, &frame);
-        geometry.outer_position = {scaled(frame.x, scale), scaled(frame.y, scale)};
-        geometry.outer_size = {scaled_size(frame.width, scale), scaled_size(frame.height, scale)};
+        geometry.frame = to_logical(frame);
         gdk_window_get_origin(native, &origin_x, &origin_y);
     } else {
-        int width = 0, height = 0;
-        gtk_window_get_position(GTK_WINDOW(record.window), &origin_x, &origin_y);
-        gtk_window_get_size(GTK_WINDOW(record.window), &width, &height);
-        geometry.outer_position = {scaled(origin_x, scale), scaled(origin_y, scale)};
-        geometry.outer_size = {scaled_size(width, scale), scaled_size(height, scale)};
+        GdkRectangle frame{};
+        gtk_window_get_position(GTK_WINDOW(record.window), &frame.x, &frame.y);
+        gtk_window_get_size(GTK_WINDOW(record.window), &frame.width, &frame.height);
+        origin_x = frame.x;
+        origin_y = frame.y;
+        geometry.frame = to_logical(frame);
     }
     GtkWidget* inner = record.webview ? record.webview : record.box;
     GtkAllocation allocation;
@@ -113,13 +115,11 @@ WindowGeometry measure_window(const WindowRecord& record) {
     if (gtk_widget_get_realized(inner) &&
         !gtk_widget_translate_coordinates(inner, record.window, 0, 0, &dx, &dy))
         dx = dy = 0;
-    geometry.inner_position = {scaled(origin_x + dx, scale), scaled(origin_y + dy, scale)};
-    if (gtk_widget_get_realized(inner) && allocation.width > 1) {
-        geometry.inner_size = {scaled_size(allocation.width, scale), scaled_size(allocation.height, scale)};
-    } else {
-        geometry.inner_size = {std::uint32_t(std::lround(record.requested_inner.width * scale)),
-                               std::uint32_t(std::lround(record.requested_inner.height * scale))};
-    }
+    geometry.content.origin = {double(origin_x + dx), double(origin_y + dy)};
+    if (gtk_widget_get_realized(inner) && allocation.width > 1)
+        geometry.content.size = to_logical(allocation).size;
+    else
+        geometry.content.size = record.requested_inner;
     return geometry;
 }
 

@@ -62,8 +62,10 @@ class Driver final : public Listener {
                                  f.granted ? "granted" : "refused");
                 },
                 [&](fact::PageLoad& f) {
-                    std::fprintf(stderr, "driver: load %s %s\n",
-                                 f.phase == LoadPhase::Started ? "started" : "finished", f.url.c_str());
+                    const char* phase = f.phase == LoadPhase::Started    ? "started"
+                                        : f.phase == LoadPhase::Finished ? "finished"
+                                                                         : "failed";
+                    std::fprintf(stderr, "driver: load %s %s\n", phase, f.url.c_str());
                 },
                 [&](fact::WebProcessEnded& f) {
                     std::fprintf(stderr, "driver: web process ended\n");
@@ -72,46 +74,58 @@ class Driver final : public Listener {
             },
             fact);
     }
+    PermissionQuestion permission_question(const PermissionRequest& r) override {
+        return {"question for " + r.document_url, "Allow it?"};
+    }
     Verdict on_ask(const Ask& question) override {
-        return std::visit(Overloaded{
-                              [](const ask::Navigation& a) {
-                                  std::fprintf(stderr, "driver: navigation %s\n", a.url.c_str());
-                                  return Verdict::Allow;
-                              },
-                              [](const ask::Download& a) {
-                                  std::fprintf(stderr, "driver: download %s\n", a.url.c_str());
-                                  return Verdict::Deny;
-                              },
-                              [](const ask::Permission& a) {
-                                  std::fprintf(stderr, "driver: permission %d asked by %s\n",
-                                               int(a.request.kind), a.request.document_url.c_str());
-                                  return Verdict::AskUser;
-                              },
-                          },
-                          question);
+        return std::visit(
+            Overloaded{
+                [](const ask::Navigation& a) {
+                    std::fprintf(stderr, "driver: navigation %s\n", a.url.c_str());
+                    return Verdict::Allow;
+                },
+                [](const ask::NewWindow& a) {
+                    std::fprintf(stderr, "driver: new window %s\n", a.url.c_str());
+                    return Verdict::Deny;
+                },
+                [](const ask::Download& a) {
+                    std::fprintf(stderr, "driver: download %s\n", a.url.c_str());
+                    return Verdict::Deny;
+                },
+                [](const ask::Response& a) { return a.displayable ? Verdict::Allow : Verdict::Deny; },
+                [](const ask::LoadFailed& a) {
+                    std::fprintf(stderr, "driver: load failed %s\n", a.url.c_str());
+                    return Verdict::Deny;
+                },
+                [](const ask::Permission& a) {
+                    std::fprintf(stderr, "driver: permission %d asked by %s\n", int(a.request.kind),
+                                 a.request.document_url.c_str());
+                    return Verdict::AskUser;
+                },
+            },
+            question);
     }
 
   private:
     void on_launched() {
         WindowSpec window;
         window.id = 1;
-        window.title = "Corvanta";
+        window.properties = {window_change::Title{"Corvanta"}, window_change::InnerSize{{800, 600}}};
         if (!m_backend.create_window(window).ok())
             std::fprintf(stderr, "driver: window failed\n");
         WebViewSpec view;
         view.id = 1;
         view.label = "main";
         view.url = m_url;
-        view.user_agent = k_user_agent;
-        view.app_identifier = "app.corvanta.studio.driver";
+        view.settings.user_agent = k_user_agent;
         if (!m_backend.create_webview(1, view).ok())
             std::fprintf(stderr, "driver: web view failed\n");
     }
     void on_window_geometry(WindowId id, const WindowGeometry& g) {
-        std::fprintf(stderr, "driver: geometry %llu outer %d,%d %ux%u inner %d,%d %ux%u scale %g\n",
-                     (unsigned long long)id, g.outer_position.x, g.outer_position.y, g.outer_size.width,
-                     g.outer_size.height, g.inner_position.x, g.inner_position.y, g.inner_size.width,
-                     g.inner_size.height, g.scale_factor);
+        std::fprintf(stderr, "driver: geometry %llu frame %g,%g %gx%g content %g,%g %gx%g scale %g\n",
+                     (unsigned long long)id, g.frame.origin.x, g.frame.origin.y, g.frame.size.width,
+                     g.frame.size.height, g.content.origin.x, g.content.origin.y, g.content.size.width,
+                     g.content.size.height, g.scale_factor);
     }
     void on_close_asked(WindowId id) {
         std::fprintf(stderr, "driver: close asked\n");
@@ -158,6 +172,10 @@ int main(int argc, char** argv) {
     auto backend = make_backend();
     Driver driver(*backend, argc > 1 ? argv[1] : "https://localhost:48443/?v=3");
     ProcessSpec spec;
+    spec.schemes = {{"ipc", true, true}, {"nuvet", true, true}};
+    spec.message_handler_name = "ipc";
+    spec.data_directory = "/tmp/corvanta-driver/data";
+    spec.cache_directory = "/tmp/corvanta-driver/cache";
     spec.invoke_key = "driver-key";
     spec.max_message_bytes = 1 << 20;
     spec.keep_platform_diagnostics = true;

@@ -48,6 +48,8 @@ class Recorder final : public Listener {
     std::vector<PermissionRequest> permission_asks;
     std::vector<std::pair<PermissionRequest, bool>> permission_answers;
     std::vector<std::pair<std::string, LoadPhase>> loads;
+    std::vector<std::string> asks;                    // new window, download, response, failure
+    std::map<std::string, std::string> content_types; // by page path; text/html when absent
     std::vector<WindowGeometry> geometries;
     std::vector<RequestId> cancelled;
     std::vector<Theme> themes;
@@ -78,12 +80,31 @@ class Recorder final : public Listener {
             },
             fact);
     }
+    PermissionQuestion permission_question(const PermissionRequest& r) override {
+        return {"question for " + r.document_url, "Allow it?"};
+    }
     Verdict on_ask(const Ask& question) override {
         return std::visit(Overloaded{
                               [&](const ask::Navigation& a) {
                                   return allow_navigation(a.url) ? Verdict::Allow : Verdict::Deny;
                               },
-                              [&](const ask::Download&) { return Verdict::Deny; },
+                              [&](const ask::NewWindow& a) {
+                                  note([&] { asks.push_back("new window " + a.url); });
+                                  return Verdict::Deny;
+                              },
+                              [&](const ask::Download& a) {
+                                  note([&] { asks.push_back("download " + a.url); });
+                                  return Verdict::Deny;
+                              },
+                              [&](const ask::Response& a) {
+                                  if (!a.displayable)
+                                      note([&] { asks.push_back("not displayable " + a.url); });
+                                  return a.displayable ? Verdict::Allow : Verdict::Deny;
+                              },
+                              [&](const ask::LoadFailed& a) {
+                                  note([&] { asks.push_back("load failed " + a.url); });
+                                  return Verdict::Deny;
+                              },
                               [&](const ask::Permission& a) {
                                   Verdict answer = verdict(a.request);
                                   note([&] { permission_asks.push_back(a.request); });
@@ -99,8 +120,13 @@ class Recorder final : public Listener {
         page_requests.push_back(path);
         if (held_pages.contains(path))
             return note([] {});
+        if (path.starts_with("fail")) {
+            backend->fail_scheme_request(request.id);
+            return note([] {});
+        }
         std::string html = pages.contains(path) ? pages[path] : "missing";
-        SchemeResponse response{200, {{"Content-Type", "text/html"}}, {html.begin(), html.end()}};
+        std::string type = content_types.contains(path) ? content_types[path] : "text/html";
+        SchemeResponse response{200, {{"Content-Type", type}}, {html.begin(), html.end()}};
         if (answer_pages_later)
             backend->schedule(std::chrono::milliseconds(0),
                               [this, id = request.id, r = std::move(response)]() mutable {
@@ -138,7 +164,12 @@ class GtkBackendTest : public testing::Test {
   protected:
     void SetUp() override {
         recorder.backend = &backend;
-        ProcessSpec spec{k_key, k_cap, true};
+        ProcessSpec spec;
+        spec.schemes = {{"ipc", true, true}, {"nuvet", true, true}};
+        spec.message_handler_name = "ipc";
+        spec.invoke_key = k_key;
+        spec.max_message_bytes = k_cap;
+        spec.keep_platform_diagnostics = true;
         ASSERT_TRUE(backend.init(recorder, spec).ok());
     }
 
@@ -180,8 +211,7 @@ class GtkBackendTest : public testing::Test {
     void open(const std::string& page, std::vector<UserScript> scripts = {}) {
         WindowSpec window;
         window.id = 1;
-        window.title = "backend test";
-        window.inner_size = {640, 480};
+        window.properties = {window_change::Title{"backend test"}, window_change::InnerSize{{640, 480}}};
         ASSERT_TRUE(backend.create_window(window).ok());
         WebViewSpec view;
         view.id = 7;
@@ -249,10 +279,10 @@ TEST(EnvelopeKey, OnlyTheTopLevelKeyMemberCounts) {
 TEST_F(GtkBackendTest, MonitorsDescribeTheVirtualScreen) {
     auto monitors = backend.desktop().monitors;
     ASSERT_EQ(monitors.size(), 1u);
-    EXPECT_EQ(monitors[0].frame, (PhysicalRect{{0, 0}, {1280, 800}}));
+    EXPECT_EQ(monitors[0].frame, (LogicalRect{{0, 0}, {1280, 800}}));
     EXPECT_TRUE(monitors[0].primary);
     EXPECT_EQ(monitors[0].scale_factor, 1);
-    EXPECT_LE(monitors[0].work_area.size.width, 1280u);
+    EXPECT_LE(monitors[0].work_area.size.width, 1280);
     EXPECT_TRUE(backend.desktop().cursor.has_value());
 }
 
@@ -261,14 +291,14 @@ TEST_F(GtkBackendTest, InnerSizeIsTheWebViewsAllocation) {
     open("blank");
     ASSERT_TRUE(run_until([&] {
         return !recorder.geometries.empty() &&
-               recorder.geometries.back().inner_size == PhysicalSize{640, 480} && recorder.loaded();
+               recorder.geometries.back().content.size == LogicalSize{640, 480} && recorder.loaded();
     }));
     auto snapshot = backend.window_snapshot(1);
     ASSERT_TRUE(snapshot);
     const WindowGeometry* geometry = &snapshot->geometry;
     EXPECT_TRUE(snapshot->visible);
-    EXPECT_EQ(geometry->inner_size, (PhysicalSize{640, 480}));
-    EXPECT_GE(geometry->outer_size.height, 480u);
+    EXPECT_EQ(geometry->content.size, (LogicalSize{640, 480}));
+    EXPECT_GE(geometry->frame.size.height, 480);
     EXPECT_FALSE(backend.window_snapshot(99).has_value());
 }
 
@@ -563,6 +593,33 @@ TEST_F(GtkBackendTest, ScriptsEvaluatedWithoutAnOutcomeRunInThePage) {
               (std::pair<std::string, LoadPhase>{"nuvet://localhost/page", LoadPhase::Started}));
 }
 
+// The backend asks before it shows content it cannot display or replaces a failed load with an
+// error page, and does what the answer says (here: neither).
+TEST_F(GtkBackendTest, UnshowableResponsesAndFailedLoadsFollowTheVerdict) {
+    recorder.pages["page"] = "<p>page</p>";
+    recorder.pages["blob"] = std::string(64, 'x');
+    recorder.content_types["blob"] = "application/x-corvanta-unknown";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
+
+    auto asked = [&](const std::string& what) {
+        return std::find(recorder.asks.begin(), recorder.asks.end(), what) != recorder.asks.end();
+    };
+    backend.evaluate_script(7, "location.href = 'nuvet://localhost/blob'");
+    ASSERT_TRUE(run_until([&] { return asked("not displayable nuvet://localhost/blob"); }));
+
+    recorder.loads.clear();
+    backend.evaluate_script(7, "location.href = 'nuvet://localhost/fail-here'");
+    ASSERT_TRUE(run_until([&] { return asked("load failed nuvet://localhost/fail-here"); }));
+    ASSERT_FALSE(recorder.loads.empty());
+    EXPECT_EQ(recorder.loads.back(),
+              (std::pair<std::string, LoadPhase>{"nuvet://localhost/fail-here", LoadPhase::Failed}));
+    EXPECT_FALSE(asked("download nuvet://localhost/blob")) << "nothing became a download";
+    backend.evaluate_script(7, post("'still at ' + location.href"));
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("still at nuvet://localhost/page"); }))
+        << "the page stays in place of an error page";
+}
+
 TEST_F(GtkBackendTest, ScheduledTasksRunOnTheLoopInTheOrderOfTheirDelays) {
     std::vector<int> ran;
     backend.schedule(std::chrono::milliseconds(60), [&] { ran.push_back(60); });
@@ -635,8 +692,8 @@ GtkMessageDialog* open_question() {
     return found;
 }
 
-// When the core lets the user decide, a question modal to the window names the document's origin
-// and what it wants; the answer goes to the page and to the core. A question whose document went
+// When the core lets the user decide, a question modal to the window shows the core's words; the
+// answer goes to the page and to the core. A question whose document went
 // away is withdrawn unanswered.
 TEST_F(GtkBackendTest, AskUserShowsAQuestionAndReportsTheAnswer) {
     recorder.pages["page"] = "<p>page</p>";
@@ -665,8 +722,12 @@ TEST_F(GtkBackendTest, AskUserShowsAQuestionAndReportsTheAnswer) {
         ASSERT_NE(question, nullptr) << c.name;
         gchar* primary = nullptr;
         g_object_get(question, "text", &primary, nullptr);
-        EXPECT_STREQ(primary, "nuvet://localhost wants to know your location.") << c.name;
+        EXPECT_STREQ(primary, "question for nuvet://localhost/page") << c.name;
         g_free(primary);
+        gchar* secondary = nullptr;
+        g_object_get(question, "secondary-text", &secondary, nullptr);
+        EXPECT_STREQ(secondary, "Allow it?") << c.name;
+        g_free(secondary);
         EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(question)));
         EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(question)),
                   GTK_WINDOW(backend.window_by_id(1)->window));
@@ -746,23 +807,25 @@ TEST_F(GtkBackendTest, CloseIsOnlyAskedAndClosingCancelsOpenRequests) {
 
 // Every window setting lands on its GTK counterpart.
 TEST_F(GtkBackendTest, WindowSpecIsAppliedToTheGtkWindow) {
+    namespace change = window_change;
     WindowSpec parent;
     parent.id = 2;
-    parent.title = "parent";
+    parent.properties = {change::Title{"parent"}};
     ASSERT_TRUE(backend.create_window(parent).ok());
     std::vector<std::uint8_t> pixels(4 * 3 * 2, 200);
     WindowSpec spec;
     spec.id = 1;
-    spec.title = "Ünïcode title";
-    spec.position = LogicalPoint{100, 50};
-    spec.resizable = false;
-    spec.decorations = false;
-    spec.closable = false;
-    spec.focusable = false;
-    spec.skip_taskbar = true;
-    spec.level = 5;
     spec.parent = 2;
-    spec.icon = {pixels.data(), 3, 2};
+    spec.properties = {
+        change::Title{"Ünïcode title"},
+        change::Style{WindowStyle{}.set(StyleFlag::Minimizable)},
+        change::InnerSize{{800, 600}},
+        change::Position{LogicalPoint{100, 50}},
+        change::Focusable{false},
+        change::SkipTaskbar{true},
+        change::Level{WindowLevel::AboveOthers},
+        change::Icon{{pixels.data(), 3, 2}},
+    };
     ASSERT_TRUE(backend.create_window(spec).ok());
     EXPECT_FALSE(backend.create_window(spec).ok()) << "a second window with the same id";
 
@@ -783,8 +846,49 @@ TEST_F(GtkBackendTest, WindowSpecIsAppliedToTheGtkWindow) {
     ASSERT_TRUE(run_until([&] {
         auto snapshot = backend.window_snapshot(1);
         auto* g = snapshot ? &snapshot->geometry : nullptr;
-        return g && g->outer_position == PhysicalPosition{100, 50} && g->inner_size == PhysicalSize{800, 600};
+        return g && g->frame.origin == LogicalPoint{100, 50} && g->content.size == LogicalSize{800, 600};
     })) << "without a window manager the requested position and inner size hold";
+}
+
+// A later change goes through the same code as creation; the last one of a kind wins.
+TEST_F(GtkBackendTest, WindowChangesApplyToAnOpenWindow) {
+    namespace change = window_change;
+    WindowSpec spec;
+    spec.id = 1;
+    spec.properties = {change::Title{"before"}, change::InnerSize{{640, 480}},
+                       change::Background{Rgba{10, 20, 30, 255}}};
+    ASSERT_TRUE(backend.create_window(spec).ok());
+    GtkWindow* window = GTK_WINDOW(backend.window_by_id(1)->window);
+    ASSERT_TRUE(gtk_window_get_resizable(window)) << "a new window is resizable until its style says";
+
+    backend.change_window(1, change::Title{"after"});
+    backend.change_window(1, change::Style{WindowStyle{}.set(StyleFlag::Titled)});
+    backend.change_window(1, change::Background{Rgba{1, 2, 3, 255}});
+    backend.change_window(1, change::Background{std::nullopt});
+    backend.change_window(99, change::Title{"nobody"});
+    EXPECT_STREQ(gtk_window_get_title(window), "after");
+    EXPECT_FALSE(gtk_window_get_resizable(window));
+    EXPECT_TRUE(gtk_window_get_decorated(window));
+    EXPECT_FALSE(gtk_window_get_deletable(window));
+    EXPECT_FALSE(backend.window_by_id(1)->background) << "the colour providers did not pile up";
+
+    backend.change_window(1, change::InnerSize{{500, 400}});
+    ASSERT_TRUE(run_until([&] {
+        auto snapshot = backend.window_snapshot(1);
+        return snapshot && snapshot->geometry.content.size == LogicalSize{500, 400};
+    })) << "a fixed-size window takes a new inner size";
+}
+
+// The application's appearance is GTK's one dark-theme preference.
+TEST_F(GtkBackendTest, AppearanceIsApplicationWide) {
+    backend.set_appearance(Theme::Dark);
+    EXPECT_EQ(backend.desktop().theme, Theme::Dark);
+    backend.set_appearance(std::nullopt);
+    backend.set_appearance(Theme::Light);
+    GtkSettings* settings = gtk_settings_get_default();
+    gboolean dark = TRUE;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
+    EXPECT_FALSE(dark);
 }
 
 TEST_F(GtkBackendTest, ThemeChangesReachEveryWindow) {

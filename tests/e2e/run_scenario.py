@@ -2,7 +2,7 @@
 """Runs one end-to-end scenario: the fixture studio, a private X server and session bus, and the
 test build of the program; the scenario's page reports what it saw and the scenario asserts on it.
 
-Usage: run_scenario.py --program PATH --work DIR [--console-echo LIB] [--drag-source PROGRAM] SCENARIO
+Usage: run_scenario.py --program PATH --work DIR [--drag-source PROGRAM] SCENARIO
 """
 import argparse
 import json
@@ -146,13 +146,10 @@ class Session:
     # --- the program ----------------------------------------------------------------------
     def launch(self, page_console=False):
         """Starts the program with the fixture certificate trusted in a private mount namespace.
-        With page_console, the page's console messages are written to the program's output."""
+        The test build always copies page console messages to its output; page_console only
+        documents that a scenario reads them."""
         self.program_runs += 1
         env = dict(self.env)
-        if page_console:
-            if not self.args.console_echo:
-                raise Failure("this scenario needs --console-echo")
-            env["LD_PRELOAD"] = os.path.abspath(self.args.console_echo)
         trust = 'mount --bind "$0" ' + SYSTEM_BUNDLE + ' && exec "$@"'
         argv = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c", trust, self.bundle,
                 "dbus-run-session", "--", self.args.program]
@@ -353,7 +350,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--console-echo", help="the preload library that echoes page consoles")
     parser.add_argument("--drag-source", help="the window that offers a file for dragging")
     parser.add_argument("scenario", choices=sorted(scenarios.ALL))
     args = parser.parse_args()

@@ -4,7 +4,8 @@
 // nothing. Values are plain structs; nothing here throws, and no platform or JSON type crosses.
 //
 // Threads: every member is called on the main thread only, except wake(). The core does its own
-// posting to the main thread; the backend never hops on its own.
+// posting to the main thread; the backend never hops on its own. A call may report facts before
+// it returns where the platform does so synchronously (closing a window reports it closing).
 
 #include <chrono>
 #include <cstddef>
@@ -35,7 +36,12 @@ class Backend {
     // Runs `task` on the main thread once `delay` has passed.
     virtual void schedule(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 
+    // The application's appearance, for every window: none follows the system's.
+    virtual void set_appearance(std::optional<Theme>) = 0;
+
+    // Builds the window from its spec's properties, in their order, and shows it if asked.
     virtual Status create_window(const WindowSpec&) = 0;
+    virtual void change_window(WindowId, const WindowChange&) = 0;
     virtual void window_action(WindowId, WindowAction) = 0;
     virtual std::optional<WindowSnapshot> window_snapshot(WindowId) = 0;
 

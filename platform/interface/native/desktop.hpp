@@ -11,8 +11,8 @@ namespace corvanta::native {
 
 struct Monitor {
     std::optional<std::string> name;
-    PhysicalRect frame;     // whole monitor, physical, desktop coordinates
-    PhysicalRect work_area; // minus panels, physical
+    LogicalRect frame;     // the whole monitor
+    LogicalRect work_area; // minus panels, menu bar and dock; empty when the platform has no notion
     double scale_factor = 1;
     bool primary = false;
 };

@@ -116,7 +116,22 @@ struct Navigation { // a main-frame or subframe navigation is about to start
     WebViewId webview = 0;
     std::string url;
 };
+struct NewWindow { // the page asked for another window (window.open, a link to a new target)
+    WebViewId webview = 0;
+    std::string url;
+};
 struct Download { // a response or link is to be saved instead of shown
+    WebViewId webview = 0;
+    std::string url;
+};
+// A main-frame response arrived: Allow shows it; Deny drops it and keeps the current page.
+struct Response {
+    WebViewId webview = 0;
+    std::string url;
+    bool displayable = true; // the engine can show this content type
+};
+// A load ended without a page: Allow shows the engine's error page; Deny keeps what was shown.
+struct LoadFailed {
     WebViewId webview = 0;
     std::string url;
 };
@@ -129,7 +144,8 @@ struct Permission {
 
 } // namespace ask
 
-using Ask = std::variant<ask::Navigation, ask::Download, ask::Permission>;
+using Ask = std::variant<ask::Navigation, ask::NewWindow, ask::Download, ask::Response, ask::LoadFailed,
+                         ask::Permission>;
 enum class Verdict { Deny, Allow, AskUser };
 
 // The core's side. Main thread only; a fact may arrive inside a backend call that causes it
@@ -139,6 +155,8 @@ class Listener {
     virtual ~Listener() = default;
     virtual void on_fact(Fact) = 0;
     virtual Verdict on_ask(const Ask&) = 0;
+    // The words of a permission question the core answered AskUser to.
+    virtual PermissionQuestion permission_question(const PermissionRequest&) = 0;
 };
 
 } // namespace corvanta::native

@@ -3,10 +3,36 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "native/menu.hpp"
 
 namespace corvanta::native {
 
+// A URL scheme whose requests the core answers (fact::SchemeRequested).
+struct CustomScheme {
+    std::string name;
+    bool secure = false;       // an https page may load it without mixed-content blocking
+    bool cors_enabled = false; // fetch() from another origin may reach it
+};
+
+// A key that acts in every window: an item role the platform carries out, or, without a role, a
+// menu activation reported with the id.
+struct KeyBinding {
+    Accelerator accelerator;
+    MenuRole role = MenuRole::None;
+    std::string id;
+};
+
 struct ProcessSpec {
+    std::vector<CustomScheme> schemes;
+    // The name pages post call messages under (window.webkit.messageHandlers.<name>).
+    std::string message_handler_name;
+    // Where website data (cookies, storage) and caches persist for web views that keep them.
+    std::string data_directory;
+    std::string cache_directory;
+    // Application-wide keys, until a menu bar carries them as item accelerators.
+    std::vector<KeyBinding> key_bindings;
     // Lets a backend refuse a call message whose key is wrong before it reaches this process.
     std::string invoke_key;
     // The largest call message or request body accepted; a larger one is refused unread.

@@ -1,5 +1,7 @@
 #pragma once
-// Ids and units shared by every part of the native interface.
+// Ids and units shared by every part of the native interface. Geometry crossing the boundary is
+// logical (points), measured from the top-left of the main display with y growing downwards, with
+// the scale factor it was measured at beside it; the core alone turns it into device pixels.
 
 #include <cstdint>
 
@@ -15,19 +17,6 @@ using DocumentId = std::uint64_t;
 // choose and which may repeat.
 using MenuHandle = std::uint64_t;
 
-struct PhysicalPosition {
-    std::int32_t x = 0, y = 0;
-    bool operator==(const PhysicalPosition&) const = default;
-};
-struct PhysicalSize {
-    std::uint32_t width = 0, height = 0;
-    bool operator==(const PhysicalSize&) const = default;
-};
-struct PhysicalRect {
-    PhysicalPosition position;
-    PhysicalSize size;
-    bool operator==(const PhysicalRect&) const = default;
-};
 struct LogicalPoint {
     double x = 0, y = 0;
     bool operator==(const LogicalPoint&) const = default;
@@ -35,6 +24,11 @@ struct LogicalPoint {
 struct LogicalSize {
     double width = 0, height = 0;
     bool operator==(const LogicalSize&) const = default;
+};
+struct LogicalRect {
+    LogicalPoint origin;
+    LogicalSize size;
+    bool operator==(const LogicalRect&) const = default;
 };
 
 struct Rgba {

@@ -18,18 +18,30 @@ struct UserScript {
     bool main_frame_only = true;
 };
 
+// How the engine behaves for one web view, decided by the core.
+struct WebViewSettings {
+    std::optional<std::string> user_agent; // replaces the engine's whole text
+    bool javascript_enabled = true;
+    bool media_needs_user_gesture = false;
+    bool tab_reaches_links = true;
+    bool history_swipe_gestures = false;
+    bool developer_tools = false;
+    // Keeping pages alive in a back-forward cache would bring documents back without a fresh
+    // start; the bridge needs every visit to be a new document.
+    bool back_forward_cache = false;
+    bool echo_console = false; // page console lines also go to the process's standard output
+};
+
 struct WebViewSpec {
     WebViewId id = 0;
     std::string label;
     std::string url; // empty or "about:blank": nothing is loaded
-    std::optional<std::string> user_agent;
+    WebViewSettings settings;
     std::vector<UserScript> scripts; // in injection order, all at document start
-    bool javascript_disabled = false;
     bool drag_drop_enabled = true;
-    bool incognito = false;
+    bool incognito = false; // website data in memory only, never in the persistent store
     bool visible = true;
     std::optional<Rgba> background_color;
-    std::string app_identifier; // names the persistent data directory
 };
 
 enum class WebViewAction {
@@ -80,7 +92,15 @@ struct PermissionRequest {
     std::string document_url;
 };
 
+// What the user is asked when the core lets them decide.
+struct PermissionQuestion {
+    std::string text;   // names the asking site and what it wants
+    std::string detail; // the question itself
+};
+
 enum class DragPhase { Entered, Over, Dropped, Left };
-enum class LoadPhase { Started, Finished };
+// Started when the main frame committed a new address, Finished when it loaded, Failed when the
+// load ended without a page (nothing is shown in its place).
+enum class LoadPhase { Started, Finished, Failed };
 
 } // namespace corvanta::native

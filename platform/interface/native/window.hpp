@@ -1,43 +1,119 @@
 #pragma once
-// Native windows: what the core decides when one is made, and what only the window system knows.
+// Native windows: what the core decides when one is made or changed, and what only the window
+// system knows.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "native/units.hpp"
 
 namespace corvanta::native {
 
+// The parts of a window's frame. A window that is not Titled has no title bar and no border.
+enum class StyleFlag : std::uint32_t {
+    Titled = 1u << 0,
+    Closable = 1u << 1,
+    Minimizable = 1u << 2,
+    Resizable = 1u << 3,
+    FullSizeContentView = 1u << 4, // the content reaches under the title bar
+};
+struct WindowStyle {
+    std::uint32_t bits = 0;
+    constexpr bool has(StyleFlag f) const { return (bits & std::uint32_t(f)) != 0; }
+    constexpr WindowStyle& set(StyleFlag f, bool on = true) {
+        bits = on ? (bits | std::uint32_t(f)) : (bits & ~std::uint32_t(f));
+        return *this;
+    }
+    bool operator==(const WindowStyle&) const = default;
+};
+
+enum class WindowLevel { Normal, AboveOthers, BelowOthers };
+// Native full screen gets a space of its own; simple full screen covers the screen in place.
+enum class FullScreenMode { None, Native, Simple };
+
+// One property of a window each; a backend handles every one (its visitor does not compile
+// otherwise). A window is built by applying its properties in the order the core lists them.
+namespace window_change {
+struct Title {
+    std::string text;
+};
+struct InnerSize { // the content area; min and max limits have been applied by the core
+    LogicalSize size;
+};
+struct Position { // top-left of the frame; none: the platform centres the window
+    std::optional<LogicalPoint> top_left;
+};
+struct SizeLimits { // a missing dimension is -DBL_MAX / +DBL_MAX already filled in
+    std::optional<LogicalSize> min, max;
+};
+struct Style {
+    WindowStyle style;
+};
+struct TitleBar {
+    bool transparent = false;
+    bool title_hidden = false;
+};
+struct Maximizable {
+    bool value = true;
+};
+struct Level {
+    WindowLevel level = WindowLevel::Normal;
+};
+struct AllWorkspaces {
+    bool value = false;
+};
+struct SkipTaskbar {
+    bool value = false;
+};
+struct Focusable {
+    bool value = true;
+};
+struct Shadow {
+    bool value = true;
+};
+struct ContentProtected {
+    bool value = false;
+};
+struct Background {
+    std::optional<Rgba> colour;
+};
+struct Icon { // pixels borrowed for the call
+    IconView icon;
+};
+struct Maximized {
+    bool value = false;
+};
+struct FullScreen {
+    FullScreenMode mode = FullScreenMode::None;
+};
+} // namespace window_change
+
+using WindowChange =
+    std::variant<window_change::Title, window_change::InnerSize, window_change::Position,
+                 window_change::SizeLimits, window_change::Style, window_change::TitleBar,
+                 window_change::Maximizable, window_change::Level, window_change::AllWorkspaces,
+                 window_change::SkipTaskbar, window_change::Focusable, window_change::Shadow,
+                 window_change::ContentProtected, window_change::Background, window_change::Icon,
+                 window_change::Maximized, window_change::FullScreen>;
+
 // Everything the native window needs, already decided by the core.
 struct WindowSpec {
     WindowId id = 0;
-    std::string title;
-    LogicalSize inner_size{800, 600};
-    std::optional<LogicalPoint> position; // top-left of the window, logical; none: platform centres it
-    std::optional<LogicalSize> min_size;  // a missing dimension is -DBL_MAX / +DBL_MAX already filled in
-    std::optional<LogicalSize> max_size;
-    bool resizable = true, minimizable = true, maximizable = true, closable = true;
-    bool decorations = true, visible = true, focused = true, focusable = true;
-    bool maximized = false, fullscreen = false, transparent = false, shadow = true;
-    bool visible_on_all_workspaces = false, content_protected = false, skip_taskbar = false;
-    int level = 0;                // 0 normal, 5 above others, -1 below others
-    std::uint32_t style_mask = 0; // AppKit style mask bits, computed by the core
-    bool hidden_title = false;
-    bool titlebar_transparent = false;
-    bool full_size_content_view = false;
-    std::optional<Theme> theme;
-    std::optional<Rgba> background_color;
     std::optional<WindowId> parent;
-    IconView icon;
+    bool transparent = false;            // fixed for the window's life
+    bool visible = true, focused = true; // how it first appears, once its properties are applied
+    std::vector<WindowChange> properties;
 };
 
+// Frame and content area in logical units at `scale_factor`, the window's backing scale.
 struct WindowGeometry {
-    PhysicalPosition outer_position;
-    PhysicalSize outer_size;
-    PhysicalPosition inner_position;
-    PhysicalSize inner_size; // the web view's frame when the window holds one, else the content area
+    LogicalRect frame;
+    LogicalRect content; // the web view's frame when the window holds one, else the content area
     double scale_factor = 1;
+    bool operator==(const WindowGeometry&) const = default;
 };
 
 // Maximized, minimized (iconified) and full-screen, as the window system reports them. A change of

@@ -7,6 +7,7 @@
 
 #include "app/startup.hpp"
 #include "support/fake_backend.hpp"
+#include "support/window_properties.hpp"
 
 namespace {
 
@@ -141,16 +142,55 @@ TEST(Startup, ReadyCreatesTheMainWindowThenRunsTheSetupHookOnce) {
     EXPECT_EQ(hook_runs, 1);
     EXPECT_EQ(windows_seen_by_hook, 1u);
     ASSERT_EQ(r.backend->windows.size(), 1u);
-    EXPECT_EQ(r.backend->windows[0].title, "Corvanta");
-    EXPECT_EQ(r.backend->windows[0].inner_size, (native::LogicalSize{800, 600}));
+    namespace change = native::window_change;
+    EXPECT_EQ(corvanta::testing::property<change::Title>(r.backend->windows[0])->text, "Corvanta");
+    EXPECT_EQ(corvanta::testing::property<change::InnerSize>(r.backend->windows[0])->size,
+              (native::LogicalSize{800, 600}));
     ASSERT_EQ(r.backend->webviews.size(), 1u);
     const auto& webview = r.backend->webviews[0].second;
     EXPECT_EQ(webview.label, "main");
     EXPECT_EQ(webview.url, "https://studio.corvanta.app/?v=3");
-    EXPECT_EQ(webview.user_agent,
+    EXPECT_FALSE(webview.settings.echo_console);
+    EXPECT_TRUE(webview.settings.javascript_enabled);
+    EXPECT_FALSE(webview.settings.back_forward_cache);
+    EXPECT_EQ(webview.settings.user_agent,
               "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/120.0.0.0 Safari/537.36");
     EXPECT_EQ(r.events.front(), "ready");
+}
+
+// The backend learns the run's facts once, from the core: which schemes it answers and how, the
+// handler pages post to, where website data persists, the call limits.
+TEST(Startup, TheBackendIsGivenTheRunsFactsAtInit) {
+    auto r = run(Scenario{});
+    const auto& p = r.backend->process;
+    ASSERT_EQ(p.schemes.size(), 2u);
+    EXPECT_EQ(p.schemes[0].name, "ipc");
+    EXPECT_EQ(p.schemes[1].name, "nuvet");
+    for (const auto& scheme : p.schemes) {
+        EXPECT_TRUE(scheme.secure) << scheme.name;
+        EXPECT_TRUE(scheme.cors_enabled) << scheme.name;
+    }
+    EXPECT_EQ(p.message_handler_name, "ipc");
+    EXPECT_EQ(p.max_message_bytes, 64u * 1024 * 1024);
+    EXPECT_FALSE(p.invoke_key.empty());
+    auto suffix = "/com.corvanta.studio";
+    EXPECT_TRUE(p.data_directory.ends_with(suffix)) << p.data_directory;
+    EXPECT_TRUE(p.cache_directory.ends_with(suffix)) << p.cache_directory;
+    EXPECT_NE(p.data_directory, p.cache_directory);
+}
+
+// A window entry's theme is the application's appearance; without one the system's is kept.
+TEST(Startup, AnEntrysThemeSetsTheApplicationsAppearance) {
+    auto r = run(Scenario{});
+    EXPECT_TRUE(r.backend->appearances.empty());
+
+    Scenario dark;
+    dark.adjust = [](AppContext& c) { c.config.app.windows[0].theme = config::Theme::Dark; };
+    r = run(dark);
+    ASSERT_EQ(r.backend->appearances.size(), 1u);
+    EXPECT_EQ(r.backend->appearances[0], std::optional<native::Theme>(native::Theme::Dark));
+    ASSERT_EQ(r.backend->windows.size(), 1u);
 }
 
 TEST(Startup, WindowsNotMarkedForCreationAreSkipped) {
@@ -282,7 +322,7 @@ TEST(Lifecycle, WindowEventsReachTheApplicationBeforeTheWindowsListeners) {
             if (describe(e) == "resized:main")
                 order.push_back("run-callback");
         });
-        native::WindowGeometry g{{100, 50}, {900, 728}, {100, 78}, {900, 700}, 1.0};
+        native::WindowGeometry g{{{100, 50}, {900, 728}}, {{100, 78}, {900, 700}}, 1.0};
         b.report(native::fact::WindowGeometryChanged{main_window(b), g});
     }};
     run(s);

@@ -106,21 +106,21 @@ TEST(BridgeHost, FramesAreClassifiedByTheirOwnAddress) {
 // Listeners belong to their document: after the main frame shows a new one, no event reaches the
 // old ids and an old close-requested listener keeps no window open.
 TEST(BridgeHost, ANewDocumentTakesNoneOfTheOldListeners) {
-    auto r = run(
-        {[](FakeBackend& b) {
-             b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
-             post(b, envelope(b, "plugin:event|listen", kListenResize), 1);
-             post(b, envelope(b, "plugin:event|listen", kListenClose), 1);
-             ASSERT_EQ(answers(b).size(), 2u);
-             b.report(native::fact::DocumentShown{main_webview(b), 2, "https://evil.example/"});
-             size_t before = b.scripts().size();
-             b.report(native::fact::WindowGeometryChanged{
-                 b.windows.at(0).id, native::WindowGeometry{{0, 0}, {900, 700}, {0, 0}, {900, 700}, 1.0}});
-             for (size_t i = before; i < b.scripts().size(); ++i)
-                 EXPECT_EQ(b.scripts()[i].second.find("nuvet://resize"), std::string::npos)
-                     << "delivered to a gone document";
-         },
-         [](FakeBackend& b) { b.report(native::fact::CloseAsked{b.windows.at(0).id}); }});
+    auto r = run({[](FakeBackend& b) {
+                      b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
+                      post(b, envelope(b, "plugin:event|listen", kListenResize), 1);
+                      post(b, envelope(b, "plugin:event|listen", kListenClose), 1);
+                      ASSERT_EQ(answers(b).size(), 2u);
+                      b.report(native::fact::DocumentShown{main_webview(b), 2, "https://evil.example/"});
+                      size_t before = b.scripts().size();
+                      b.report(native::fact::WindowGeometryChanged{
+                          b.windows.at(0).id,
+                          native::WindowGeometry{{{0, 0}, {900, 700}}, {{0, 0}, {900, 700}}, 1.0}});
+                      for (size_t i = before; i < b.scripts().size(); ++i)
+                          EXPECT_EQ(b.scripts()[i].second.find("nuvet://resize"), std::string::npos)
+                              << "delivered to a gone document";
+                  },
+                  [](FakeBackend& b) { b.report(native::fact::CloseAsked{b.windows.at(0).id}); }});
     EXPECT_EQ(r.backend->closed.size(), 1u) << "a gone document's listener kept the window open";
     EXPECT_EQ(r.status, 0);
 }
@@ -212,6 +212,26 @@ TEST(BridgeHost, PagesGetNoFullScreenAndCaptureOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(ask(PermissionKind::Camera, "https://studio.corvanta.app/other"), Verdict::Allow);
         EXPECT_EQ(ask(PermissionKind::Microphone, kStudioPage), Verdict::Deny);
         EXPECT_EQ(ask(PermissionKind::CameraAndMicrophone, kStudioPage), Verdict::AskUser);
+    }});
+}
+
+} // namespace
+
+namespace {
+
+// What the shell lets a page's navigation become: it may go anywhere in its own window, but gets no
+// second window, saves nothing, drops content it cannot show and never shows an error page.
+TEST(BridgeHost, NavigationVerdictsComeFromTheCore) {
+    run({[](FakeBackend& b) {
+        using native::Verdict;
+        auto view = main_webview(b);
+        EXPECT_EQ(b.ask(native::ask::Navigation{view, "https://elsewhere.example/"}), Verdict::Allow);
+        EXPECT_EQ(b.ask(native::ask::NewWindow{view, "https://studio.corvanta.app/popup"}), Verdict::Deny);
+        EXPECT_EQ(b.ask(native::ask::Download{view, "https://studio.corvanta.app/file.bin"}), Verdict::Deny);
+        EXPECT_EQ(b.ask(native::ask::Response{view, "https://studio.corvanta.app/", true}), Verdict::Allow);
+        EXPECT_EQ(b.ask(native::ask::Response{view, "https://studio.corvanta.app/x.bin", false}),
+                  Verdict::Deny);
+        EXPECT_EQ(b.ask(native::ask::LoadFailed{view, "https://offline.example/"}), Verdict::Deny);
     }});
 }
 

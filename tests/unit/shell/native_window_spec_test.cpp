@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "native/appkit_values.hpp"
 #include "shell/native_window_spec.hpp"
+#include "support/window_properties.hpp"
 
 namespace {
 
@@ -17,7 +20,9 @@ using namespace corvanta;
 using shell::InnerSize;
 using shell::Unit;
 using shell::WindowSettings;
-namespace mask = shell::style_mask;
+namespace mask = native::appkit::style_mask;
+namespace change = native::window_change;
+using corvanta::testing::property;
 
 constexpr double dmax = std::numeric_limits<double>::max();
 
@@ -29,8 +34,8 @@ WindowSettings entry_defaults() {
 struct MaskCase {
     const char* name;
     std::function<void(WindowSettings&)> configure;
-    std::uint32_t mask;
-    int level;
+    std::uint64_t mask;
+    long level;
 };
 
 void PrintTo(const MaskCase& c, std::ostream* os) {
@@ -44,11 +49,11 @@ TEST_P(StyleAndLevel, FollowFlags) {
     auto s = entry_defaults();
     c.configure(s);
     auto spec = shell::build_window_spec(s, {});
-    EXPECT_EQ(spec.style_mask, c.mask);
-    EXPECT_EQ(spec.level, c.level);
+    EXPECT_EQ(native::appkit::style_mask_of(property<change::Style>(spec)->style), c.mask);
+    EXPECT_EQ(native::appkit::window_level_of(property<change::Level>(spec)->level), c.level);
 }
 
-constexpr std::uint32_t framed = mask::titled | mask::closable | mask::miniaturizable | mask::resizable;
+constexpr std::uint64_t framed = mask::titled | mask::closable | mask::miniaturizable | mask::resizable;
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, StyleAndLevel,
@@ -102,9 +107,9 @@ void PrintTo(const SizeCase& c, std::ostream* os) {
 
 class SpecSizes : public ::testing::TestWithParam<SizeCase> {};
 
-// A primary display at scale 2 and a scale-1 display to its right.
+// A primary display at scale 2 (2880 by 1800 pixels) and a scale-1 display to its right.
 const std::vector<native::Monitor> monitors = {
-    {std::nullopt, {{0, 0}, {2880, 1800}}, {{0, 50}, {2880, 1750}}, 2, true},
+    {std::nullopt, {{0, 0}, {1440, 900}}, {{0, 25}, {1440, 875}}, 2, true},
     {std::nullopt, {{2880, 0}, {1920, 1080}}, {{2880, 0}, {1920, 1080}}, 1, false},
 };
 
@@ -115,9 +120,9 @@ TEST_P(SpecSizes, InPointsOfTheTargetScreen) {
     shell::NativeWindowContext context;
     context.monitors = monitors;
     auto spec = shell::build_window_spec(s, context);
-    EXPECT_EQ(spec.inner_size, c.inner);
-    EXPECT_EQ(spec.min_size, c.min);
-    EXPECT_EQ(spec.max_size, c.max);
+    EXPECT_EQ(property<change::InnerSize>(spec)->size, c.inner);
+    EXPECT_EQ(property<change::SizeLimits>(spec)->min, c.min);
+    EXPECT_EQ(property<change::SizeLimits>(spec)->max, c.max);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +194,6 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     config::WindowEntry entry;
     entry.title = "Corvanta";
     entry.visible = false;
-    entry.theme = config::Theme::Dark;
     entry.hidden_title = true;
     entry.fullscreen = true;
     auto s = shell::settings_from_entry(entry);
@@ -198,18 +202,32 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     auto spec = shell::build_window_spec(s, context);
     EXPECT_EQ(spec.id, 7u);
     EXPECT_EQ(spec.parent, std::optional<native::WindowId>(3));
-    EXPECT_EQ(spec.title, "Corvanta");
+    EXPECT_EQ(property<change::Title>(spec)->text, "Corvanta");
     EXPECT_FALSE(spec.visible);
-    EXPECT_TRUE(spec.fullscreen);
-    EXPECT_TRUE(spec.hidden_title);
-    EXPECT_TRUE(spec.full_size_content_view);
-    EXPECT_FALSE(spec.titlebar_transparent);
-    EXPECT_EQ(spec.theme, std::optional<native::Theme>(native::Theme::Dark));
-    EXPECT_FALSE(spec.position.has_value());
-    EXPECT_EQ(spec.icon.rgba, default_pixels);
+    EXPECT_EQ(property<change::FullScreen>(spec)->mode, native::FullScreenMode::Native);
+    EXPECT_TRUE(property<change::TitleBar>(spec)->title_hidden);
+    EXPECT_FALSE(property<change::TitleBar>(spec)->transparent);
+    EXPECT_TRUE(property<change::Style>(spec)->style.has(native::StyleFlag::FullSizeContentView));
+    EXPECT_FALSE(property<change::Position>(spec)->top_left.has_value());
+    EXPECT_EQ(property<change::Icon>(spec)->icon.rgba, default_pixels);
 
     context.icon = native::IconView{own_pixels, 1, 1};
-    EXPECT_EQ(shell::build_window_spec(s, context).icon.rgba, own_pixels);
+    EXPECT_EQ(property<change::Icon>(shell::build_window_spec(s, context))->icon.rgba, own_pixels);
+}
+
+// Whoever builds the window applies its state last, after size and position, and each property
+// once: a window manager maximizes or fills the screen from the size it was given.
+TEST(WindowSpec, ListsEachPropertyOnceWithStateLast) {
+    auto spec = shell::build_window_spec(entry_defaults(), {});
+    std::vector<std::size_t> kinds;
+    for (const auto& p : spec.properties)
+        kinds.push_back(p.index());
+    auto sorted = kinds;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    ASSERT_GE(spec.properties.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<change::Maximized>(spec.properties[spec.properties.size() - 2]));
+    EXPECT_TRUE(std::holds_alternative<change::FullScreen>(spec.properties.back()));
 }
 
 } // namespace

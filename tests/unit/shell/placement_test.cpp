@@ -16,13 +16,14 @@ using shell::InnerSize;
 using shell::Unit;
 using shell::WindowSettings;
 
-native::Monitor monitor(native::PhysicalRect frame, native::PhysicalRect work, double scale, bool primary) {
+native::Monitor monitor(native::LogicalRect frame, native::LogicalRect work, double scale, bool primary) {
     return native::Monitor{std::nullopt, frame, work, scale, primary};
 }
 
-// A laptop display (primary, scale 2) with an external one (scale 1) to its right.
+// A laptop display (primary, scale 2: 2880 by 1800 pixels) with an external one (scale 1) to its
+// right, starting at pixel 2880.
 const std::vector<native::Monitor> two_monitors = {
-    monitor({{0, 0}, {2880, 1800}}, {{0, 50}, {2880, 1750}}, 2, true),
+    monitor({{0, 0}, {1440, 900}}, {{0, 25}, {1440, 875}}, 2, true),
     monitor({{2880, 0}, {1920, 1080}}, {{2880, 0}, {1920, 1080}}, 1, false),
 };
 
@@ -118,21 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"margin_shrinks_width_only",
                   [](WindowSettings& s) {
                       s.inner_size = logical(2000, 600);
-                      s.overflow_margin = native::PhysicalSize{100, 100};
+                      s.overflow_margin = shell::PhysicalSize{100, 100};
                   },
                   laptop, std::nullopt, physical(1340, 600)},
         PlaceCase{"fits_within_margin_unchanged",
-                  [](WindowSettings& s) { s.overflow_margin = native::PhysicalSize{100, 100}; }, laptop,
+                  [](WindowSettings& s) { s.overflow_margin = shell::PhysicalSize{100, 100}; }, laptop,
                   std::nullopt, logical(800, 600)},
         PlaceCase{"prevent_overflow_then_centre",
                   [](WindowSettings& s) {
                       s.center = true;
                       s.inner_size = logical(2000, 1200);
-                      s.overflow_margin = native::PhysicalSize{0, 0};
+                      s.overflow_margin = shell::PhysicalSize{0, 0};
                   },
                   laptop, native::LogicalPoint{0, 25}, physical(1440, 875)},
         PlaceCase{"margin_larger_than_area",
-                  [](WindowSettings& s) { s.overflow_margin = native::PhysicalSize{5000, 10}; }, laptop,
+                  [](WindowSettings& s) { s.overflow_margin = shell::PhysicalSize{5000, 10}; }, laptop,
                   std::nullopt, physical(0, 600)},
         PlaceCase{"centre_scaled_monitor", [](WindowSettings& s) { s.center = true; }, two_monitors,
                   native::LogicalPoint{320, 162.5}, logical(800, 600)},

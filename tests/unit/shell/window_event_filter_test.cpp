@@ -50,7 +50,9 @@ std::string describe(const WindowEvent& event) {
 
 // Outer frame at (x, y) of size w x h, with the web view 28 pixels shorter below a title bar.
 native::WindowGeometry frame(int x, int y, unsigned w, unsigned h) {
-    return native::WindowGeometry{{x, y}, {w, h}, {x, y + 28}, {w, h - 28}, 1};
+    return native::WindowGeometry{{{double(x), double(y)}, {double(w), double(h)}},
+                                  {{double(x), double(y) + 28}, {double(w), double(h) - 28}},
+                                  1};
 }
 
 enum class Step { Geometry, BeginFullscreen, EndFullscreen };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/window_plan.hpp"
+#include "support/window_properties.hpp"
 
 namespace {
 
@@ -81,8 +82,10 @@ TEST(WindowPlan, PlacesAndBuildsTheSpec) {
     ASSERT_TRUE(plan.ok()) << plan.error().message;
     EXPECT_EQ(plan->spec.id, 9u);
     EXPECT_EQ(plan->spec.parent, std::optional<native::WindowId>(2));
-    EXPECT_EQ(plan->spec.inner_size, (native::LogicalSize{1340, 600}));
-    EXPECT_EQ(plan->spec.position, (native::LogicalPoint{50, 25 + 137}));
+    using corvanta::testing::property;
+    namespace change = native::window_change;
+    EXPECT_EQ(property<change::InnerSize>(plan->spec)->size, (native::LogicalSize{1340, 600}));
+    EXPECT_EQ(property<change::Position>(plan->spec)->top_left, (native::LogicalPoint{50, 25 + 137}));
     EXPECT_TRUE(plan->automatic_tabbing);
 }
 

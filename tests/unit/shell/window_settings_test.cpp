@@ -155,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](S&) {}},
                       MappingCase{"prevent_overflow_true", [](E& e) { e.prevent_overflow = true; },
                                   [](S& s) {
-                                      s.overflow_margin = native::PhysicalSize{0, 0};
+                                      s.overflow_margin = shell::PhysicalSize{0, 0};
                                   }},
                       MappingCase{"prevent_overflow_margin",
                                   [](E& e) {
                                       e.prevent_overflow = config::OverflowMargin{100, 50};
                                   },
                                   [](S& s) {
-                                      s.overflow_margin = native::PhysicalSize{100, 50};
+                                      s.overflow_margin = shell::PhysicalSize{100, 50};
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -42,6 +42,17 @@ Status FakeBackend::create_window(const native::WindowSpec& spec) {
     return {};
 }
 
+void FakeBackend::set_appearance(std::optional<native::Theme> appearance) {
+    check_thread();
+    appearances.push_back(appearance);
+}
+
+void FakeBackend::change_window(native::WindowId id, const native::WindowChange& change) {
+    check_thread();
+    if (m_open[id])
+        window_changes.emplace_back(id, change);
+}
+
 Status FakeBackend::create_webview(native::WindowId window, const native::WebViewSpec& spec) {
     check_thread();
     webviews.emplace_back(window, spec);
@@ -66,7 +77,7 @@ std::optional<native::WindowSnapshot> FakeBackend::window_snapshot(native::Windo
     if (!m_open[id])
         return std::nullopt;
     return native::WindowSnapshot{
-        native::WindowGeometry{{100, 50}, {800, 628}, {100, 78}, {800, 600}, 1.0}, {}, true, true};
+        native::WindowGeometry{{{100, 50}, {800, 628}}, {{100, 78}, {800, 600}}, 1.0}, {}, true, true};
 }
 
 void FakeBackend::webview_action(native::WebViewId id, native::WebViewAction action) {

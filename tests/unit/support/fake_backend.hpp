@@ -28,6 +28,8 @@ class FakeBackend : public native::Backend {
 
     native::Listener* listener = nullptr;
     std::vector<native::WindowSpec> windows;
+    std::vector<std::pair<native::WindowId, native::WindowChange>> window_changes;
+    std::vector<std::optional<native::Theme>> appearances;
     std::vector<std::pair<native::WindowId, native::WebViewSpec>> webviews;
     std::vector<native::WindowId> closed;
     std::vector<native::WebViewId> reloaded;
@@ -54,7 +56,9 @@ class FakeBackend : public native::Backend {
     // Runs every scheduled task as if its time had come.
     void run_scheduled();
 
+    void set_appearance(std::optional<native::Theme> appearance) override;
     Status create_window(const native::WindowSpec& spec) override;
+    void change_window(native::WindowId id, const native::WindowChange& change) override;
     void window_action(native::WindowId id, native::WindowAction action) override;
     std::optional<native::WindowSnapshot> window_snapshot(native::WindowId id) override;
 

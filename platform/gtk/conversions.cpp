@@ -1,0 +1,87 @@
+#include "conversions.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace corvanta::native::gtk {
+
+GdkRGBA to_gdk(const Rgba& c) {
+    return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+}
+
+std::string to_css(const Rgba& c) {
+    return "rgba(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) +
+           "," + std::to_string(c.alpha / 255.0) + ")";
+}
+
+GRef<GdkPixbuf> to_pixbuf(const IconView& icon) {
+    if (!icon.rgba || icon.width == 0 || icon.height == 0)
+        return GRef<GdkPixbuf>();
+    gsize length = gsize(icon.width) * icon.height * 4;
+    GBytes* bytes = g_bytes_new(icon.rgba, length);
+    GRef<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
+                                                     int(icon.height), int(icon.width) * 4));
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+LogicalRect to_logical(const GdkRectangle& r) {
+    return {{double(r.x), double(r.y)}, {double(std::max(r.width, 0)), double(std::max(r.height, 0))}};
+}
+
+int to_gtk_length(double logical) {
+    return int(std::lround(std::clamp(logical, 0.0, double(G_MAXINT / 2))));
+}
+
+int to_gtk_hint(double logical, int extra) {
+    double v = std::clamp(logical, 0.0, double(G_MAXSHORT));
+    return std::min(int(std::lround(v)) + extra, int(G_MAXSHORT));
+}
+
+KeepLayer to_gtk(WindowLevel level) {
+    return {level == WindowLevel::AboveOthers, level == WindowLevel::BelowOthers};
+}
+
+WindowState to_window_state(GdkWindowState flags) {
+    return {(flags & GDK_WINDOW_STATE_MAXIMIZED) != 0, (flags & GDK_WINDOW_STATE_ICONIFIED) != 0,
+            (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0};
+}
+
+GdkKey to_gdk(const Accelerator& a) {
+    static constexpr std::pair<KeyCode, guint> named[] = {
+        {KeyCode::Enter, GDK_KEY_Return},   {KeyCode::Tab, GDK_KEY_Tab},
+        {KeyCode::Space, GDK_KEY_space},    {KeyCode::Backspace, GDK_KEY_BackSpace},
+        {KeyCode::Delete, GDK_KEY_Delete},  {KeyCode::Escape, GDK_KEY_Escape},
+        {KeyCode::Up, GDK_KEY_Up},          {KeyCode::Down, GDK_KEY_Down},
+        {KeyCode::Left, GDK_KEY_Left},      {KeyCode::Right, GDK_KEY_Right},
+        {KeyCode::Home, GDK_KEY_Home},      {KeyCode::End, GDK_KEY_End},
+        {KeyCode::PageUp, GDK_KEY_Page_Up}, {KeyCode::PageDown, GDK_KEY_Page_Down},
+        {KeyCode::F1, GDK_KEY_F1},          {KeyCode::F2, GDK_KEY_F2},
+        {KeyCode::F3, GDK_KEY_F3},          {KeyCode::F4, GDK_KEY_F4},
+        {KeyCode::F5, GDK_KEY_F5},          {KeyCode::F6, GDK_KEY_F6},
+        {KeyCode::F7, GDK_KEY_F7},          {KeyCode::F8, GDK_KEY_F8},
+        {KeyCode::F9, GDK_KEY_F9},          {KeyCode::F10, GDK_KEY_F10},
+        {KeyCode::F11, GDK_KEY_F11},        {KeyCode::F12, GDK_KEY_F12},
+    };
+    GdkKey key;
+    auto code = std::uint32_t(a.key);
+    if (code > 0 && code < 0x80)
+        key.keyval = gdk_keyval_to_lower(gdk_unicode_to_keyval(code));
+    for (const auto& [portable, keyval] : named)
+        if (portable == a.key)
+            key.keyval = keyval;
+    int mods = 0;
+    if (a.modifiers & kModShift)
+        mods |= GDK_SHIFT_MASK;
+    if (a.modifiers & kModControl)
+        mods |= GDK_CONTROL_MASK;
+    if (a.modifiers & kModAlt)
+        mods |= GDK_MOD1_MASK;
+    if (a.modifiers & kModSuper)
+        mods |= GDK_SUPER_MASK;
+    key.modifiers = GdkModifierType(mods);
+    return key;
+}
+
+} // namespace corvanta::native::gtk
