@@ -30,7 +30,8 @@ class TestFamily : public CommandFamily {
     }
     std::string_view name() const override { return m_name; }
     Status initialize(const Json&) override {
-        ++m_initialized;
+        if (m_initialized)
+            ++*m_initialized;
         if (m_init_error)
             return Error::internal(*m_init_error);
         return {};
@@ -38,7 +39,8 @@ class TestFamily : public CommandFamily {
     std::string page_script() const override { return m_script; }
     const CommandTable& commands() const override { return m_commands; }
 
-    int initialized() const { return m_initialized; }
+    // Counts initialisations where the test can still read it once a refused family is gone.
+    void count_initialisations(int& count) { m_initialized = &count; }
     long taken() const { return m_taken.load(); }
 
   private:
@@ -46,7 +48,7 @@ class TestFamily : public CommandFamily {
     std::string m_script;
     std::optional<std::string> m_init_error;
     CommandTable m_commands;
-    int m_initialized = 0;
+    int* m_initialized = nullptr;
     mutable std::atomic<long> m_taken{0};
 };
 
@@ -87,11 +89,12 @@ TEST(FamilyRegistry, RefusesRegistrationAfterFreeze) {
     registry.freeze();
     EXPECT_TRUE(registry.frozen());
     auto late = std::make_unique<TestFamily>("menu");
-    const TestFamily& late_family = *late;
+    int late_initialisations = 0;
+    late->count_initialisations(late_initialisations);
     auto refused = registry.add(std::move(late), nullptr);
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().message.find("menu"), std::string::npos);
-    EXPECT_EQ(late_family.initialized(), 0);
+    EXPECT_EQ(late_initialisations, 0);
     EXPECT_EQ(registry.names(), std::vector<std::string>{"window"});
     EXPECT_EQ(look_up(registry, "menu", "title").outcome, FamilyRegistry::Outcome::NoFamily);
     EXPECT_EQ(look_up(registry, "window", "title").answer, Json("window:title"));
