@@ -89,6 +89,8 @@ void Application::evaluate_script(native::WebViewId webview, std::string script,
 void Application::on_launched() {
     guarded([this] {
         setup();
+        // Calls arrive only as facts this loop delivers after this one: none can precede it.
+        m_families.freeze();
         if (!m_panic)
             dispatch_app_event(Ready{});
     });

@@ -56,15 +56,21 @@ Status Application::build() {
 
 // Main thread. The line is bounded: any frame can send wrong keys as fast as it likes.
 void Application::report_wrong_key() {
-    auto now = bridge::WrongKeyLog::Clock::now();
-    if (auto line = m_wrong_key_log.dropped(now))
-        m_stderr_line(*line);
-    if (m_wrong_key_log.take_flush_request()) {
-        auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_wrong_key_log.until_flush(now));
-        m_backend.schedule(wait, [this] {
-            if (auto line = m_wrong_key_log.flush(bridge::WrongKeyLog::Clock::now()))
-                m_stderr_line(*line);
-        });
+    using Log = bridge::WrongKeyLog;
+    auto now = Log::Clock::now();
+    switch (m_wrong_key_log.dropped(now)) {
+    case Log::Outcome::WriteLine:
+        m_stderr_line(Log::kDroppedLine);
+        return;
+    case Log::Outcome::Hold:
+        return;
+    case Log::Outcome::HoldAndScheduleFlush:
+        m_backend.schedule(std::chrono::ceil<std::chrono::milliseconds>(m_wrong_key_log.until_flush(now)),
+                           [this] {
+                               if (auto line = m_wrong_key_log.flush(Log::Clock::now()))
+                                   m_stderr_line(*line);
+                           });
+        return;
     }
 }
 

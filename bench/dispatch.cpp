@@ -29,6 +29,7 @@ int main() {
     const std::string key = "0123456789abcdefghij";
     FamilyRegistry families;
     (void)families.add(std::make_unique<Cheap>(), nullptr);
+    families.freeze();
     config::PermissionTable table;
     for (int i = 0; i < 92; ++i) {
         config::Grant grant;

@@ -20,11 +20,13 @@ class CommandFamily {
     CommandFamily& operator=(const CommandFamily&) = delete;
     virtual ~CommandFamily() = default;
     virtual std::string_view name() const = 0;
-    // Called once, under the registry lock, with the family's plugin setting (JSON null here).
+    // Called once, at registration on the main thread, with the family's plugin setting (JSON null
+    // here).
     virtual Status initialize(const Json& /*config*/) { return {}; }
     // Page script the family places in every page (wrapped by the caller), or empty.
     virtual std::string page_script() const { return {}; }
-    // The commands the family answers; a call to any other is an unknown command.
+    // The commands the family answers; a call to any other is an unknown command. Calls may run
+    // on several threads at once: handlers guard whatever state they share.
     virtual const CommandTable& commands() const = 0;
     // Sees every application event after the application's own processing, in registration
     // order; may prevent an exit request.

@@ -20,7 +20,7 @@ std::optional<FamilyCommand> split_family_command(std::string_view full_name) {
 }
 
 Dispatcher::Dispatcher(std::string invoke_key, Url base, config::PermissionTable table,
-                       FamilyRegistry& families, WrongKeyHandler on_wrong_key)
+                       const FamilyRegistry& families, WrongKeyHandler on_wrong_key)
     : m_invoke_key(std::move(invoke_key)), m_base(std::move(base)), m_table(std::move(table)),
       m_families(families), m_on_wrong_key(std::move(on_wrong_key)) {}
 
@@ -43,17 +43,11 @@ void Dispatcher::dispatch(const Caller& caller, CallRequest request, Responder r
         return;
     }
     CallOrigin origin = classify_origin(request.url, m_base);
-    std::optional<std::vector<config::Grant>> grants;
-    bool has_app_commands;
-    {
-        std::lock_guard lock(m_table_mutex);
-        grants =
-            resolve_access(m_table, {request.command, caller.window_label, caller.webview_label, origin});
-        has_app_commands = m_table.has_app_commands;
-    }
+    auto grants =
+        resolve_access(m_table, {request.command, caller.window_label, caller.webview_label, origin});
     auto family_command = split_family_command(request.command);
     bool allowed = grants.has_value() || request.command == kChannelFetchCommand ||
-                   (!family_command && origin.is_local() && !has_app_commands);
+                   (!family_command && origin.is_local() && !m_table.has_app_commands);
     Resolver resolver(std::move(responder));
     if (!allowed) {
         resolver.reject_message("Command " + request.command + " not allowed by ACL");

@@ -2,7 +2,6 @@
 // The one gate every call passes: invoke key, origin, permission lookup, routing to a family.
 
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "bridge/call.hpp"
@@ -17,10 +16,10 @@ using WrongKeyHandler = std::function<void()>;
 
 class Dispatcher {
   public:
-    // `base` is the base address (bridge/origin.hpp). The table is kept behind the dispatcher's
-    // own lock; `families` must outlive the dispatcher.
-    Dispatcher(std::string invoke_key, Url base, config::PermissionTable table, FamilyRegistry& families,
-               WrongKeyHandler on_wrong_key = {});
+    // `base` is the base address (bridge/origin.hpp). `families` must outlive the dispatcher and
+    // be frozen before the first call.
+    Dispatcher(std::string invoke_key, Url base, config::PermissionTable table,
+               const FamilyRegistry& families, WrongKeyHandler on_wrong_key = {});
 
     // Every outcome reaches the page through `responder`, except a wrong invoke key: then the
     // call gets no answer at all.
@@ -37,9 +36,9 @@ class Dispatcher {
   private:
     std::string m_invoke_key;
     Url m_base;
-    mutable std::mutex m_table_mutex;
-    config::PermissionTable m_table;
-    FamilyRegistry& m_families;
+    // No lock, unlike the other shared registries: it never changes after start-up, so no call can tell.
+    const config::PermissionTable m_table;
+    const FamilyRegistry& m_families;
     WrongKeyHandler m_on_wrong_key;
 };
 

@@ -2,31 +2,21 @@
 
 namespace corvanta::bridge {
 
-namespace {
-constexpr const char* kLine =
-    "dropped a call with an invalid invoke key; the page is not allowed to call native commands";
-}
-
-std::optional<std::string> WrongKeyLog::dropped(Clock::time_point now) {
+WrongKeyLog::Outcome WrongKeyLog::dropped(Clock::time_point now) {
     if (m_lines < kLinesAtOnce) {
         ++m_lines;
         m_last_line = now;
-        return std::string(kLine);
+        return Outcome::WriteLine;
     }
     if (m_held == 0 && now - m_last_line >= kInterval) {
         m_last_line = now;
-        return std::string(kLine);
+        return Outcome::WriteLine;
     }
-    ++m_held;
-    if (!m_flush_pending) {
-        m_flush_pending = true;
-        m_flush_requested = true;
-    }
-    return std::nullopt;
+    // The first drop held since the last line asks for the one flush that reports them all.
+    return ++m_held == 1 ? Outcome::HoldAndScheduleFlush : Outcome::Hold;
 }
 
 std::optional<std::string> WrongKeyLog::flush(Clock::time_point now) {
-    m_flush_pending = false;
     if (m_held == 0)
         return std::nullopt;
     std::string line = "dropped " + std::to_string(m_held) + " more call" + (m_held == 1 ? "" : "s") +
@@ -34,12 +24,6 @@ std::optional<std::string> WrongKeyLog::flush(Clock::time_point now) {
     m_held = 0;
     m_last_line = now;
     return line;
-}
-
-bool WrongKeyLog::take_flush_request() {
-    bool requested = m_flush_requested;
-    m_flush_requested = false;
-    return requested;
 }
 
 WrongKeyLog::Clock::duration WrongKeyLog::until_flush(Clock::time_point now) const {

@@ -15,21 +15,25 @@ class WrongKeyLog {
     using Clock = std::chrono::steady_clock;
     static constexpr unsigned kLinesAtOnce = 5;
     static constexpr std::chrono::seconds kInterval{10};
+    static constexpr const char* kDroppedLine =
+        "dropped a call with an invalid invoke key; the page is not allowed to call native commands";
 
-    // One more dropped call: the line to write now, if any. When it returns none, the caller
-    // must call flush() once the interval has passed (needs_flush tells when one is due).
-    std::optional<std::string> dropped(Clock::time_point now);
+    enum class Outcome {
+        WriteLine,           // write kDroppedLine now
+        Hold,                // counted; a flush is already scheduled
+        HoldAndScheduleFlush // counted; call flush() once until_flush() has passed
+    };
+
+    // One more dropped call.
+    Outcome dropped(Clock::time_point now);
     // The summary of what was held back, if anything.
     std::optional<std::string> flush(Clock::time_point now);
-    // Whether held-back drops are waiting for a flush nobody has scheduled yet; clears the mark.
-    bool take_flush_request();
     Clock::duration until_flush(Clock::time_point now) const;
 
   private:
     unsigned m_lines = 0;
+    // Drops since the last line; a flush is scheduled exactly while it is not zero.
     std::uint64_t m_held = 0;
-    bool m_flush_pending = false;
-    bool m_flush_requested = false;
     Clock::time_point m_last_line{};
 };
 

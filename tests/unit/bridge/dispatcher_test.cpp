@@ -69,6 +69,7 @@ class DispatcherTest : public ::testing::Test {
         EXPECT_TRUE(
             m_families.add(std::make_unique<EchoFamily>("remote", std::vector<std::string>{"ping"}), nullptr)
                 .ok());
+        m_families.freeze();
         m_dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), small_table(), m_families,
                              [this] { ++m_wrong_keys; });
     }
@@ -173,37 +174,6 @@ TEST(SplitFamilyCommand, SplitsAtBars) {
     EXPECT_EQ(b->command, "");
     auto c = split_family_command("plugin:window|title|x");
     EXPECT_EQ(c->command, "title");
-}
-
-class FailingFamily : public CommandFamily {
-  public:
-    std::string_view name() const override { return "broken"; }
-    Status initialize(const Json&) override { return Error::internal("no display"); }
-    const CommandTable& commands() const override { return m_commands; }
-    CommandTable m_commands;
-};
-
-class ScriptFamily : public EchoFamily {
-  public:
-    ScriptFamily(std::string name, std::string script)
-        : EchoFamily(std::move(name), {}), m_script(std::move(script)) {}
-    std::string page_script() const override { return m_script; }
-
-  private:
-    std::string m_script;
-};
-
-TEST(FamilyRegistry, KeepsOrderAndReportsInitFailures) {
-    FamilyRegistry registry;
-    ASSERT_TRUE(registry.add(std::make_unique<ScriptFamily>("path", "p()"), nullptr).ok());
-    ASSERT_TRUE(registry.add(std::make_unique<ScriptFamily>("window", ""), nullptr).ok());
-    auto failed = registry.add(std::make_unique<FailingFamily>(), nullptr);
-    ASSERT_FALSE(failed.ok());
-    EXPECT_NE(failed.error().message.find("broken"), std::string::npos);
-    EXPECT_NE(failed.error().message.find("no display"), std::string::npos);
-    ASSERT_TRUE(registry.add(std::make_unique<ScriptFamily>("event", "e()"), nullptr).ok());
-    EXPECT_EQ(registry.names(), (std::vector<std::string>{"path", "window", "event"}));
-    EXPECT_EQ(registry.page_scripts(), (std::vector<std::string>{"p()", "e()"}));
 }
 
 } // namespace

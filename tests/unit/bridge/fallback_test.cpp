@@ -136,6 +136,7 @@ class FallbackServe : public ::testing::Test {
     };
     FallbackServe() {
         EXPECT_TRUE(m_families.add(std::make_unique<Echo>(), nullptr).ok());
+        m_families.freeze();
         config::PermissionTable table;
         config::Grant grant;
         grant.window_patterns.push_back(*GlobPattern::compile("main"));

@@ -43,6 +43,7 @@ struct HostileInput : ::testing::Test {
         EXPECT_TRUE(
             families.add(std::make_unique<ChannelFamily>(std::make_shared<ChannelDataStore>()), nullptr)
                 .ok());
+        families.freeze();
         dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"),
                            *config::build_permission_table(), families, [this] { ++stderr_lines; });
     }

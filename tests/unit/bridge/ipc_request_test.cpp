@@ -189,6 +189,7 @@ class IpcSchemeTest : public ::testing::Test {
 
     IpcSchemeTest() {
         EXPECT_TRUE(m_families.add(std::make_unique<Echo>(), nullptr).ok());
+        m_families.freeze();
         config::PermissionTable table;
         config::Grant grant;
         grant.window_patterns.push_back(*GlobPattern::compile("main"));
