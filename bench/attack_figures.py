@@ -7,19 +7,18 @@ against the e2e fixture on a private Xvfb display. It samples the resident memor
 own process (the UI process; VmRSS and VmHWM of /proc/<pid>/status) and prints it beside what the
 studio page measured: the longest wait between two answers to its own calls during the attack.
 
-Usage: bench/attack_figures.py [--program build/tests/e2e/corvanta-studio-e2e] [--rounds 1]
-Take the e2e lock (flock /tmp/corvanta-e2e.lock) when other runs may use the fixture's ports.
+Usage: bench/attack_figures.py [--build build] [--rounds 1]
+It uses the build folder's fixture ports: not while that build folder's e2e tests run.
 """
 import argparse
 import os
 import sys
 import threading
 import time
-import types
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from run_scenario import Session  # noqa: E402
+from run_scenario import build_ports, fixture_session  # noqa: E402
 
 
 def memory_kb(pid):
@@ -57,24 +56,13 @@ def mib(kb):
     return "-" if kb is None else f"{kb / 1024:.0f}"
 
 
-def run_page(program, work, scenario, marks, final, timeout):
+def run_page(build, work, scenario, marks, final, timeout):
     """Runs one page; returns its final report, the monotonic time each mark report arrived, the
     memory at each mark, and the sampler."""
-    args = types.SimpleNamespace(program=program, work=work, scenario=scenario, console_echo=None,
-                                 drag_source=None)
-    session = Session(args)
-    try:
-        session.prepare()
-        session.start_display()
-        session.start_fixture()
+    program = os.path.join(build, "tests", "e2e", "corvanta-studio-e2e")
+    with fixture_session(work, scenario, build_ports(build), program=program) as session:
         session.launch()
-        pid = None
-        deadline = time.time() + 30
-        while pid is None and time.time() < deadline:
-            try:
-                pid = session.program_pid()
-            except Exception:  # noqa: BLE001 - not started yet
-                time.sleep(0.1)
+        pid = session.wait_program_pid(timeout=30)
         sampler = Sampler(pid)
         sampler.start()
         at, memory = {}, {}
@@ -88,12 +76,10 @@ def run_page(program, work, scenario, marks, final, timeout):
         sampler.running = False
         sampler.join()
         return report, at, memory, sampler
-    finally:
-        session.stop_all()
 
 
-def flood_round(program, work):
-    report, at, memory, sampler = run_page(program, work, "wrong_key_flood", ["flood-start", "flood-end"], "flood",
+def flood_round(build, work):
+    report, at, memory, sampler = run_page(build, work, "wrong_key_flood", ["flood-start", "flood-end"], "flood",
                                            180)
     print(f"wrong-key flood: {report['sent']} requests sent in {report['sendMs']} ms;"
           f" refused {report['failed']}, answered {report['answered']}, still open {report['pending']}"
@@ -106,8 +92,8 @@ def flood_round(program, work):
           f" {report['during']['longestGapMs']} ms; after it: {report['after']}")
 
 
-def huge_round(program, work, page, label):
-    report, at, memory, sampler = run_page(program, work, page, ["attack-start", "attack-end"], "huge", 180)
+def huge_round(build, work, page, label):
+    report, at, memory, sampler = run_page(build, work, page, ["attack-start", "attack-end"], "huge", 180)
     frames = report["frames"]
     print(f"{label}: 200 MB body {frames.get('body')}; 100 MB envelope {frames.get('envelope')}")
     print(f"  UI process RSS MiB: at the start {mib(memory['attack-start'][0])},"
@@ -119,17 +105,17 @@ def huge_round(program, work, page, label):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", default=os.path.join(ROOT, "build", "tests", "e2e", "corvanta-studio-e2e"))
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("--work", default=None)
     args = parser.parse_args()
-    program = os.path.abspath(args.program)
-    work = args.work or os.path.join(os.path.dirname(program), "..", "..", "bench", "attack_figures")
+    build = os.path.abspath(args.build)
+    work = args.work or os.path.join(build, "bench", "attack_figures")
     for n in range(args.rounds):
-        flood_round(program, os.path.join(work, f"flood-{n}"))
-        huge_round(program, os.path.join(work, f"huge-{n}"), "huge_bodies", "huge bodies, both frames")
-        huge_round(program, os.path.join(work, f"huge-body-{n}"), "bench_huge_body", "the 200 MB body alone")
-        huge_round(program, os.path.join(work, f"huge-envelope-{n}"), "bench_huge_envelope",
+        flood_round(build, os.path.join(work, f"flood-{n}"))
+        huge_round(build, os.path.join(work, f"huge-{n}"), "huge_bodies", "huge bodies, both frames")
+        huge_round(build, os.path.join(work, f"huge-body-{n}"), "bench_huge_body", "the 200 MB body alone")
+        huge_round(build, os.path.join(work, f"huge-envelope-{n}"), "bench_huge_envelope",
                    "the 100 MB envelope alone")
 
 

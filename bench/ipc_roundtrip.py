@@ -8,42 +8,27 @@ Usage: bench/ipc_roundtrip.py [--build build] [--rounds 1]
 import argparse
 import os
 import sys
-import types
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from run_scenario import Session  # noqa: E402
+from run_scenario import build_ports, fixture_session  # noqa: E402
 
 
 def shell_round(build, work):
-    args = types.SimpleNamespace(program=os.path.join(build, "tests/e2e/corvanta-studio-e2e"),
-                                 work=work, scenario="bench_ipc", console_echo=None)
-    session = Session(args)
-    try:
-        session.prepare()
-        session.start_display()
-        session.start_fixture()
+    with fixture_session(work, "bench_ipc", build_ports(build),
+                         program=os.path.join(build, "tests/e2e/corvanta-studio-e2e")) as session:
         session.launch()
         scheme = session.wait_report("bench-scheme", timeout=180)
         fallback = session.wait_report("bench-fallback", timeout=180)
         return [scheme, fallback]
-    finally:
-        session.stop_all()
 
 
 def bare_round(build, work):
-    args = types.SimpleNamespace(program=None, work=work, scenario="bench_bare", console_echo=None)
-    session = Session(args)
-    try:
-        session.prepare()
-        session.start_display()
-        session.start_fixture()
+    with fixture_session(work, "bench_bare", build_ports(build)) as session:
         session.program = session.start("bare", ["dbus-run-session", "--",
                                                  os.path.join(build, "bench/bench_bare_ipc_scheme"),
-                                                 "http://127.0.0.1:48444/bench_bare.html?isolate"], env=session.env)
+                                                 session.remote_origin + "/bench_bare.html?isolate"], env=session.env)
         return [session.wait_report("bench-bare", timeout=180)]
-    finally:
-        session.stop_all()
 
 
 def main():

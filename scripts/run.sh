@@ -33,18 +33,17 @@ fi
 
 # Headless: a private X server and session bus; WebKit's workarounds for a virtual display apply
 # to this run only and never override what the user set.
-display=""
-for n in $(seq 90 199); do
-  # A lock left by a server that is gone (a killed run) frees its number.
-  if [ -e "/tmp/.X$n-lock" ] && ! kill -0 "$(tr -d ' ' < "/tmp/.X$n-lock")" 2> /dev/null; then
-    rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
-  fi
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "run: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > out/xvfb.log 2>&1 &
+# The X server picks a free display number itself and writes it to descriptor 3 once it accepts
+# clients; the number arrives through a FIFO.
+fifo_dir=$(mktemp -d)
+mkfifo "$fifo_dir/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$fifo_dir/display" > out/xvfb.log 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+number=""
+read -r number < "$fifo_dir/display" || true
+rm -rf "$fifo_dir"
+[ -n "$number" ] || { echo "run: the X server did not start (out/xvfb.log)" >&2; exit 1; }
+display=":$number"
 export DISPLAY=$display GDK_BACKEND=x11 NO_AT_BRIDGE=1
 export WEBKIT_DISABLE_COMPOSITING_MODE=${WEBKIT_DISABLE_COMPOSITING_MODE:-1}
 export WEBKIT_DISABLE_DMABUF_RENDERER=${WEBKIT_DISABLE_DMABUF_RENDERER:-1}

@@ -22,7 +22,14 @@ void on_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint
     say("data-requested");
 }
 
-void on_begin(GtkWidget*, GdkDragContext*, gpointer) {
+// What the target under the pointer accepts (copy is all this source offers): a drop can only
+// succeed once it accepts.
+void on_action_changed(GdkDragContext*, GdkDragAction action, gpointer) {
+    say(action == GDK_ACTION_COPY ? "drag-action copy" : "drag-action none");
+}
+
+void on_begin(GtkWidget*, GdkDragContext* context, gpointer) {
+    g_signal_connect(context, "action-changed", G_CALLBACK(on_action_changed), nullptr);
     say("drag-begin");
 }
 

@@ -4,6 +4,9 @@
 Serves the page of one scenario at "/" over https (the studio origin) and over plain http on a
 second port (a second origin for "remote" pages). Pages post what they observe to /report; each
 report is appended as one JSON line to the reports file, which the runner reads.
+
+The ports are the build folder's (chosen when it was configured); pages name them as
+__STUDIO_PORT__ and __REMOTE_PORT__, which are filled in as they are served.
 """
 import argparse
 import http.server
@@ -19,7 +22,7 @@ from urllib.parse import parse_qs, urlsplit
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 
 
-def make_handler(scenario, reports_path, lock):
+def make_handler(scenario, reports_path, lock, ports):
     def record(report):
         with lock, open(reports_path, "a") as f:
             f.write(json.dumps(report) + "\n")
@@ -88,6 +91,8 @@ def make_handler(scenario, reports_path, lock):
                 return
             with open(file, "rb") as f:
                 body = f.read()
+            for name, value in ports.items():
+                body = body.replace(name, value)
             kind = "text/html; charset=utf-8" if file.endswith(".html") else "text/javascript"
             # "block-ipc" in the query: a policy that lets the page fetch only its own origin, so
             # every fetch to the ipc scheme fails at the network level.
@@ -122,6 +127,7 @@ def make_handler(scenario, reports_path, lock):
                 return
             report["origin"] = self.headers.get("Origin")
             report["user_agent"] = self.headers.get("User-Agent")
+            report["cookie"] = self.headers.get("Cookie")
             record(report)
             self.send_body(200, b"{}", "application/json")
 
@@ -138,16 +144,22 @@ def main():
     parser.add_argument("--reports", required=True)
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
-    parser.add_argument("--https-port", type=int, default=48443)
-    parser.add_argument("--http-port", type=int, default=48444)
+    parser.add_argument("--https-port", type=int, required=True)
+    parser.add_argument("--http-port", type=int, required=True)
     args = parser.parse_args()
 
-    handler = make_handler(args.scenario, args.reports, threading.Lock())
-    secure = http.server.ThreadingHTTPServer(("127.0.0.1", args.https_port), handler)
+    ports = {b"__STUDIO_PORT__": str(args.https_port).encode(), b"__REMOTE_PORT__": str(args.http_port).encode()}
+    handler = make_handler(args.scenario, args.reports, threading.Lock(), ports)
+    try:
+        secure = http.server.ThreadingHTTPServer(("127.0.0.1", args.https_port), handler)
+        plain = http.server.ThreadingHTTPServer(("127.0.0.1", args.http_port), handler)
+    except OSError as error:
+        sys.exit(f"fixture: cannot listen on ports {args.https_port} and {args.http_port} ({error}). Is another"
+                 " run of this build folder's scenarios going on? CORVANTA_E2E_STUDIO_PORT and"
+                 " CORVANTA_E2E_REMOTE_PORT choose others.")
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     secure.socket = context.wrap_socket(secure.socket, server_side=True)
-    plain = http.server.ThreadingHTTPServer(("127.0.0.1", args.http_port), handler)
     serve(secure)
     serve(plain)
     print("ready", flush=True)

@@ -2,11 +2,18 @@
 """Runs one end-to-end scenario: the fixture studio, a private X server and session bus, and the
 test build of the program; the scenario's page reports what it saw and the scenario asserts on it.
 
-Usage: run_scenario.py --program PATH --work DIR [--drag-source PROGRAM] SCENARIO
+Usage: run_scenario.py --program PATH --work DIR --ports STUDIO REMOTE [--deadline SECONDS]
+                       [--drag-source PROGRAM] SCENARIO
+
+Every wait is bounded by what is left of the deadline, and a watchdog ends whatever still runs
+past it, so that a scenario that runs late still ends here, with its screenshot and logs.
 """
 import argparse
+import contextlib
 import json
+import math
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -24,6 +31,36 @@ SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 
 class Failure(Exception):
     pass
+
+
+class Deadline:
+    """The time a scenario has left (none given: no limit)."""
+
+    def __init__(self, seconds=None):
+        self.seconds = seconds
+        self.end = None if seconds is None else time.monotonic() + seconds
+
+    def left(self):
+        return math.inf if self.end is None else max(0.0, self.end - time.monotonic())
+
+    def bound(self, timeout=None):
+        """A step's own timeout (None: no limit of its own) cut to what is left."""
+        return min(self.left(), math.inf if timeout is None else timeout)
+
+
+def finite(seconds):
+    """A timeout as subprocess takes it."""
+    return None if seconds == math.inf else seconds
+
+
+def build_ports(build):
+    """The fixture ports a build folder chose when it was configured: (studio, remote)."""
+    values = {}
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            name, _, value = line.rstrip("\n").partition("=")
+            values[name.partition(":")[0]] = value
+    return int(values["CORVANTA_E2E_STUDIO_PORT"]), int(values["CORVANTA_E2E_REMOTE_PORT"])
 
 
 def make_certificate(tls_dir):
@@ -47,52 +84,60 @@ def make_certificate(tls_dir):
     return cert, key, bundle
 
 
-def lock_is_stale(lock):
-    """A display lock whose server is gone (a run that was killed) frees its number."""
-    try:
-        with open(lock) as f:
-            pid = int(f.read().strip())
-        os.kill(pid, 0)
-        return False
-    except ProcessLookupError:
-        return True
-    except (OSError, ValueError):
-        return False
-
-
-def free_display():
-    for n in range(90, 200):
-        lock, socket = f"/tmp/.X{n}-lock", f"/tmp/.X11-unix/X{n}"
-        if os.path.exists(lock) and lock_is_stale(lock):
-            for path in (lock, socket):
-                try:
-                    os.remove(path)
-                except OSError:
-                    pass
-        if not os.path.exists(lock) and not os.path.exists(socket):
-            return n
-    raise Failure("no free X display number")
-
-
-def wait_for(predicate, timeout, what):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise Failure(f"timed out after {timeout}s waiting for {what}")
-
-
 class Session:
-    def __init__(self, args):
-        self.args = args
-        self.work = os.path.abspath(args.work)
-        self.scenario = args.scenario
+    def __init__(self, work, scenario, ports, program=None, deadline=None, drag_source=None):
+        self.work = os.path.abspath(work)
+        self.scenario = scenario
+        self.studio_port, self.remote_port = ports
+        self.program_path = program
+        self.deadline = Deadline(deadline)
+        self.drag_source = drag_source
         self.reports_path = os.path.join(self.work, "reports.jsonl")
         self.children = []  # (name, Popen) started here, killed at the end
         self.program = None
         self.program_runs = 0
+
+    @property
+    def studio_origin(self):
+        return f"https://localhost:{self.studio_port}"
+
+    @property
+    def remote_origin(self):
+        return f"http://127.0.0.1:{self.remote_port}"
+
+    # --- waiting --------------------------------------------------------------------------
+    def wait_for(self, predicate, what, timeout=None):
+        """Polls until the predicate returns something true and returns that; the step's own
+        timeout, if it has one, is cut to what is left of the deadline."""
+        limit = self.deadline.bound(timeout)
+        end = time.monotonic() + limit
+        while True:
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() >= end:
+                if limit < (math.inf if timeout is None else timeout):
+                    raise Failure(f"the scenario's deadline ({self.deadline.seconds}s) passed waiting for {what}")
+                raise Failure(f"timed out after {timeout}s waiting for {what}")
+            time.sleep(0.1)
+
+    def quiet_period(self, seconds, what):
+        """Waits out a period in which something must not happen (a negative check); the whole
+        period has to fit before the deadline, or the check would mean nothing."""
+        if seconds > self.deadline.left():
+            raise Failure(f"no time left before the deadline to watch for {what}")
+        time.sleep(seconds)
+
+    def run(self, argv, check=True):
+        """Runs a short command against the display; its output is returned (text)."""
+        try:
+            result = subprocess.run(argv, env=self.env, capture_output=True, text=True,
+                                    timeout=finite(self.deadline.bound()))
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{' '.join(argv)} did not end before the scenario's deadline")
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()}")
+        return result.stdout
 
     # --- set-up ---------------------------------------------------------------------------
     def prepare(self):
@@ -125,34 +170,59 @@ class Session:
         return proc
 
     def start_display(self):
-        n = free_display()
-        self.display = f":{n}"
-        self.start("xvfb", ["Xvfb", self.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"])
-        wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 15, "the X server")
+        """A private X server on a display number it picks itself: it writes the number on the
+        descriptor it is given once it accepts clients."""
+        announce, announced = os.pipe()
+        try:
+            proc = self.start("xvfb", ["Xvfb", "-displayfd", str(announced), "-screen", "0", "1280x800x24",
+                                       "-nolisten", "tcp"], pass_fds=(announced,))
+        finally:
+            os.close(announced)
+        text = b""
+
+        def number():
+            nonlocal text
+            if select.select([announce], [], [], 0)[0]:
+                chunk = os.read(announce, 64)
+                if not chunk:
+                    raise Failure("the X server ended: " + open(os.path.join(self.work, "xvfb.log")).read()[-2000:])
+                text += chunk
+            return text.endswith(b"\n") and proc.poll() is None
+        try:
+            self.wait_for(number, "the X server", timeout=30)
+        finally:
+            os.close(announce)
+        self.display = ":" + text.decode().strip()
         self.env["DISPLAY"] = self.display
 
     def start_fixture(self):
         proc = self.start("fixture", [sys.executable, os.path.join(HERE, "fixture_server.py"),
                                       "--scenario", self.scenario, "--reports", self.reports_path,
-                                      "--cert", self.cert, "--key", self.key])
+                                      "--cert", self.cert, "--key", self.key,
+                                      "--https-port", str(self.studio_port), "--http-port", str(self.remote_port)])
         log = os.path.join(self.work, "fixture.log")
 
         def ready():
             if proc.poll() is not None:
                 raise Failure("fixture server ended: " + open(log).read()[-2000:])
             return "ready" in open(log).read()
-        wait_for(ready, 15, "the fixture server")
+        self.wait_for(ready, "the fixture server", timeout=30)
+
+    def set_up(self):
+        """A fresh work folder, the X server and the fixture studio."""
+        self.prepare()
+        self.start_display()
+        self.start_fixture()
 
     # --- the program ----------------------------------------------------------------------
-    def launch(self, page_console=False):
+    def launch(self):
         """Starts the program with the fixture certificate trusted in a private mount namespace.
-        The test build always copies page console messages to its output; page_console only
-        documents that a scenario reads them."""
+        The test build copies every page's console messages to its output."""
         self.program_runs += 1
         env = dict(self.env)
         trust = 'mount --bind "$0" ' + SYSTEM_BUNDLE + ' && exec "$@"'
         argv = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c", trust, self.bundle,
-                "dbus-run-session", "--", self.args.program]
+                "dbus-run-session", "--", self.program_path]
         self.program = self.start(f"program-{self.program_runs}", argv, env=env)
         return self.program
 
@@ -161,42 +231,43 @@ class Session:
         with open(os.path.join(self.work, f"program-{self.program_runs}.log"), errors="replace") as f:
             return f.read()
 
-    def wait_exit(self, timeout=20):
+    def wait_exit(self, timeout=None):
+        limit = self.deadline.bound(timeout)
         try:
-            return self.program.wait(timeout)
+            return self.program.wait(finite(limit))
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program did not end within {timeout}s")
+            raise Failure(f"the program did not end within {limit:.0f}s")
 
     def alive(self):
         return self.program is not None and self.program.poll() is None
 
-    def window_id(self, title="Corvanta", timeout=30):
+    def window_id(self, title="Corvanta", timeout=None, visible=False):
+        search = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{title}$"]
+
         def find():
-            r = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=self.env,
-                               capture_output=True, text=True)
-            ids = r.stdout.split()
+            ids = self.run(search, check=False).split()
             return ids[0] if ids else None
-        return int(wait_for(find, timeout, f"a window named {title!r}"))
+        return int(self.wait_for(find, f"a {'visible ' if visible else ''}window named {title!r}", timeout))
 
     def window_name(self, wid):
-        r = subprocess.run(["xdotool", "getwindowname", str(wid)], env=self.env, capture_output=True, text=True)
-        return r.stdout.rstrip("\n")
+        return self.run(["xdotool", "getwindowname", str(wid)], check=False).rstrip("\n")
 
     def windows_named(self, pattern):
-        r = subprocess.run(["xdotool", "search", "--name", pattern], env=self.env, capture_output=True, text=True)
-        return r.stdout.split()
+        return self.run(["xdotool", "search", "--name", pattern], check=False).split()
 
     def request_close(self, wid):
         request_close(self.display, wid)
 
+    def focus(self, wid):
+        """Gives the window the input focus and returns once the X server says it has it."""
+        self.run(["xdotool", "windowfocus", "--sync", str(wid)])
+
     def press(self, wid, keys):
-        subprocess.run(["xdotool", "windowfocus", str(wid)], env=self.env, check=True)
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "key", keys], env=self.env, check=True)
+        self.focus(wid)
+        self.run(["xdotool", "key", keys])
 
     def click(self, wid, x, y):
-        subprocess.run(["xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", "1"],
-                       env=self.env, check=True)
+        self.run(["xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", "1"])
 
     def descendants(self):
         """(pid, name) of every process below the launched chain (unshare, dbus-run-session)."""
@@ -225,7 +296,7 @@ class Session:
 
     def program_pid(self):
         """The program's own process, not the wrappers it was started through."""
-        target = os.path.realpath(self.args.program)
+        target = os.path.realpath(self.program_path)
         for pid, _ in self.descendants():
             try:
                 if os.path.realpath(f"/proc/{pid}/exe") == target:
@@ -233,6 +304,17 @@ class Session:
             except OSError:
                 continue
         raise Failure("the program's process was not found")
+
+    def wait_program_pid(self, timeout=None):
+        """The program's own process, once the wrappers it is started through have started it."""
+        def found():
+            try:
+                return self.program_pid()
+            except Failure:
+                if not self.alive():
+                    raise
+                return None
+        return self.wait_for(found, "the program's process", timeout)
 
     def signal_program(self, signum):
         os.kill(self.program_pid(), signum)
@@ -243,15 +325,19 @@ class Session:
             items = [json.loads(line) for line in f if line.strip()]
         return [r for r in items if kind is None or r.get("kind") == kind]
 
-    def wait_report(self, kind, count=1, timeout=30):
+    def wait_report(self, kind, count=1, timeout=None):
+        return self.wait_full_report(kind, count, timeout)["data"]
+
+    def wait_full_report(self, kind, count=1, timeout=None):
+        """The count-th report of this kind with what the fixture added to it (origin, headers)."""
         def enough():
             if self.program is not None and self.program.poll() is not None:
                 raise Failure(f"the program ended (status {self.program.returncode}) before report {kind!r}")
             found = self.reports(kind)
             return found if len(found) >= count else None
-        return wait_for(enough, timeout, f"{count} report(s) {kind!r} from the page")[count - 1]["data"]
+        return self.wait_for(enough, f"{count} report(s) {kind!r} from the page", timeout)[count - 1]
 
-    def wait_for_report(self, kind, predicate, timeout=30):
+    def wait_for_report(self, kind, predicate, timeout=None):
         """The data of the first report of this kind that satisfies the predicate."""
         def match():
             if not self.alive():
@@ -261,62 +347,67 @@ class Session:
                     return [report["data"]]
             return None
         try:
-            return wait_for(match, timeout, f"a matching report {kind!r}")[0]
+            return self.wait_for(match, f"a matching report {kind!r}", timeout)[0]
         except Failure as failure:
             raise Failure(f"{failure}; reports seen: {[r['data'] for r in self.reports(kind)]}")
 
     def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=self.env, check=True)
+        self.run(["xdotool", *args])
 
     def drag_file(self, path, wid, x, y):
         """Drags the file at `path` with the pointer from a small source window onto window `wid`,
         dropping it at (x, y) in the window, and returns what the source window said about it."""
-        if not self.args.drag_source:
+        if not self.drag_source:
             raise Failure("this scenario needs --drag-source")
         log = os.path.join(self.work, "drag-source.log")
-        self.start("drag-source", [os.path.abspath(self.args.drag_source), path, "1050", "80"], env=self.env)
-        source = self.window_id("drag-source", timeout=15)
-        wait_for(lambda: "ready" in open(log).read(), 15, "the drag source")
-        time.sleep(0.5)
+        said = lambda line: line in open(log).read()  # noqa: E731
+        self.start("drag-source", [os.path.abspath(self.drag_source), path, "1050", "80"], env=self.env)
+        source = self.window_id("drag-source", visible=True)
+        self.wait_for(lambda: said("ready"), "the drag source")
         sx, sy, sw, sh = self.window_geometry(source)
         tx, ty, _, _ = self.window_geometry(wid)
         start, end = (sx + sw // 2, sy + sh // 2), (tx + x, ty + y)
-        self.xdotool("mousemove", str(start[0]), str(start[1]))
-        time.sleep(0.3)
+        self.xdotool("mousemove", "--sync", str(start[0]), str(start[1]))
         self.xdotool("mousedown", "1")
         # Small steps: the drag starts past GTK's threshold and the target hears of each move.
         for i in range(1, 31):
             px = start[0] + (end[0] - start[0]) * i // 30
             py = start[1] + (end[1] - start[1]) * i // 30
             self.xdotool("mousemove", str(px), str(py))
-            time.sleep(0.05)
-        for dx in (1, 2, 3):
-            self.xdotool("mousemove", str(end[0] + dx), str(end[1]))
-            time.sleep(0.3)
-        time.sleep(1)
+        self.wait_for(lambda: said("drag-begin"), "the start of the drag")
+        # Each nudge is a new position for the target; the drop waits until the target took one.
+        nudges = iter(range(1, 1000))
+
+        def accepted():
+            if said("drag-action copy"):
+                return True
+            self.xdotool("mousemove", str(end[0] + next(nudges) % 4), str(end[1]))
+            return False
+        self.wait_for(accepted, "the window to accept the drag")
         self.xdotool("mouseup", "1")
-        wait_for(lambda: "drag-end" in open(log).read(), 15, "the end of the drag")
+        self.wait_for(lambda: said("drag-end"), "the end of the drag")
         return open(log).read()
 
     def window_geometry(self, wid):
         """(x, y, width, height) of a window as the X server has it."""
-        r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(wid)], env=self.env,
-                           capture_output=True, text=True, check=True)
-        values = dict(line.split("=", 1) for line in r.stdout.split())
+        shell = self.run(["xdotool", "getwindowgeometry", "--shell", str(wid)])
+        values = dict(line.split("=", 1) for line in shell.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def window_property(self, wid, name):
         """A property of a window as xprop prints it ("name:  not found." when unset)."""
-        r = subprocess.run(["xprop", "-id", str(wid), name], env=self.env, capture_output=True, text=True)
-        return r.stdout.strip()
+        return self.run(["xprop", "-id", str(wid), name], check=False).strip()
 
     # --- tear-down ------------------------------------------------------------------------
     def screenshot(self):
         path = os.path.join(self.work, "failure.png")
         if getattr(self, "display", None):
-            subprocess.run(["import", "-display", self.display, "-window", "root", path],
-                           capture_output=True, timeout=20)
-            print("screenshot:", path)
+            try:
+                subprocess.run(["import", "-display", self.display, "-window", "root", path],
+                               capture_output=True, timeout=8)
+                print("screenshot:", path)
+            except subprocess.TimeoutExpired:
+                print("no screenshot: import did not end within 8s")
 
     def dump_logs(self):
         for name, _ in self.children:
@@ -330,15 +421,28 @@ class Session:
     def stop_all(self):
         # Each child leads a session of its own; the group may outlive its leader (the session
         # bus of a program that has ended), so the whole group goes either way.
+        end = time.monotonic() + 10
         for name, proc in reversed(self.children):
             try:
                 os.killpg(proc.pid, signal.SIGKILL)
             except (ProcessLookupError, PermissionError):
                 pass
             try:
-                proc.wait(10)
+                proc.wait(max(0.1, end - time.monotonic()))
             except subprocess.TimeoutExpired:
                 print(f"{name} (pid {proc.pid}) did not end")
+
+
+@contextlib.contextmanager
+def fixture_session(work, scenario, ports, program=None, timeout=None):
+    """A session with its X server and fixture studio up, for callers that start the program (or
+    a stand-in for it) themselves; whatever it started ends on leaving."""
+    session = Session(work, scenario, ports, program=program, deadline=timeout)
+    try:
+        session.set_up()
+        yield session
+    finally:
+        session.stop_all()
 
 
 def check(condition, message):
@@ -346,22 +450,42 @@ def check(condition, message):
         raise Failure(message)
 
 
+class Overdue(BaseException):
+    """Raised by the watchdog: like an interrupt, no handler for ordinary errors swallows it."""
+
+
+def watchdog(seconds):
+    """Raises Overdue in whatever runs a little after the deadline (a step that no wait bounds, its
+    traceback shows where); the bounded waits report first, with what they waited for."""
+    def overdue(signum, frame):
+        raise Overdue(f"the scenario's deadline ({seconds}s) passed")
+    signal.signal(signal.SIGALRM, overdue)
+    signal.setitimer(signal.ITIMER_REAL, seconds + 2)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--ports", nargs=2, type=int, required=True, metavar=("STUDIO", "REMOTE"),
+                        help="the fixture's https port (the studio address built into the program) and http port")
+    parser.add_argument("--deadline", type=float, help="seconds the scenario may take, set-up included")
     parser.add_argument("--drag-source", help="the window that offers a file for dragging")
     parser.add_argument("scenario", choices=sorted(scenarios.ALL))
     args = parser.parse_args()
-    session = Session(args)
+    if args.deadline:
+        watchdog(args.deadline)
+    session = Session(args.work, args.scenario, args.ports, program=args.program, deadline=args.deadline,
+                      drag_source=args.drag_source)
     ok = False
     try:
-        session.prepare()
-        session.start_display()
-        session.start_fixture()
-        scenarios.ALL[args.scenario](session, check)
-        ok = True
-    except Exception as error:  # noqa: BLE001 - every failure is reported the same way
+        try:
+            session.set_up()
+            scenarios.ALL[args.scenario](session, check)
+            ok = True
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+    except (Exception, Overdue) as error:  # noqa: BLE001 - every failure is reported the same way
         print(f"FAILED {args.scenario}: {error}")
         if not isinstance(error, Failure):
             traceback.print_exc()

@@ -1,10 +1,12 @@
 """The end-to-end scenarios. Each one names a page in pages/ (served at "/") and drives the
 program from outside: X11 requests, keys, signals; it asserts on what the page reported."""
+import contextlib
+import glob
 import json
 import os
 import re
 import signal
-import time
+import sqlite3
 
 USER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/120.0.0.0 Safari/537.36")
@@ -25,7 +27,7 @@ def query_kept(s, check):
     seen = s.wait_report("loaded")
     check(seen["search"] == "?v=3", f"query {seen['search']!r}")
     check(seen["pathname"] == "/", f"path {seen['pathname']!r}")
-    check(seen["origin"] == "https://localhost:48443", f"origin {seen['origin']!r}")
+    check(seen["origin"] == s.studio_origin, f"origin {seen['origin']!r}, expected {s.studio_origin!r}")
 
 
 def user_agent(s, check):
@@ -51,7 +53,7 @@ def window_open_refused(s, check):
     s.click(s.window_id(), 400, 300)
     seen = s.wait_report("opened")
     check(seen["named"] is True and seen["blank"] is True, f"window.open results {seen}")
-    time.sleep(2)
+    s.quiet_period(2, "a second window or a new page")
     check(len(s.windows_named("^Corvanta$")) == 1, "a second window appeared")
     check(len(s.reports("loaded")) == 1, "a new page was loaded")
     check(s.alive(), "the program ended")
@@ -64,7 +66,7 @@ def content_process_reload(s, check):
     check(victims, "no WebKit web content process found")
     for pid in victims:
         os.kill(pid, signal.SIGKILL)
-    second = s.wait_report("loaded", count=2, timeout=40)
+    second = s.wait_report("loaded", count=2)
     check(second["loads"] == 2, f"load counter {second['loads']}")
 
 
@@ -72,7 +74,7 @@ def close_request_exits(s, check):
     s.launch()
     s.wait_report("loaded")
     s.request_close(s.window_id())
-    status = s.wait_exit(30)
+    status = s.wait_exit()
     check(status == 0, f"exit status {status}")
 
 
@@ -82,11 +84,11 @@ def close_prevented_by_listener(s, check):
     check(listening.get("ok") is True, f"listen failed: {listening}")
     s.request_close(s.window_id())
     s.wait_report("close-requested")
-    time.sleep(2)
+    s.quiet_period(2, "the window closing")
     check(s.alive(), "the window closed although the page listens for close requests")
     check(len(s.windows_named("^Corvanta$")) == 1, "the window is gone")
     s.signal_program(signal.SIGTERM)
-    status = s.wait_exit(30)
+    status = s.wait_exit()
     check(status == 0, f"SIGTERM ended the program with status {status}")
 
 
@@ -95,22 +97,42 @@ def quit_shortcut_exits(s, check):
     listening = s.wait_report("listening")
     check(listening.get("ok") is True, f"listen failed: {listening}")
     s.press(s.window_id(), "ctrl+q")
-    status = s.wait_exit(30)
+    status = s.wait_exit()
     check(status == 0, f"exit status {status}")
     check(not s.reports("close-requested"), "the page saw a close request")
+
+
+def committed_local_storage(s, key):
+    """The value the studio origin's local storage file holds for key, once WebKit committed it.
+    WebKit commits local storage writes a moment after the page made them, and a quit in between
+    loses them; nothing the page can see tells when, so the file is what shows it."""
+    pattern = os.path.join(s.env["XDG_DATA_HOME"], "*", "localstorage", f"https_localhost_{s.studio_port}.localstorage")
+    for path in glob.glob(pattern):
+        try:
+            with contextlib.closing(sqlite3.connect(f"file:{path}?mode=ro", uri=True)) as db:
+                row = db.execute("SELECT value FROM ItemTable WHERE key = ?", (key,)).fetchone()
+        except sqlite3.Error:
+            continue  # not created or being written
+        if row:
+            return bytes(row[0]).decode("utf-16-le")
+    return None
 
 
 def storage_survives_restart(s, check):
     s.launch()
     first = s.wait_report("storage")
-    check(first == {"cookie": None, "local": None}, f"fresh profile already has data: {first}")
-    s.wait_report("stored")
-    time.sleep(3)  # let WebKit write its stores before the quit
+    check(first == {"cookie": None, "local": None, "indexed": None}, f"fresh profile already has data: {first}")
+    # The page reports once its writes landed: the cookie came back to the fixture with this very
+    # report, and the IndexedDB transaction sent after the local storage write completed.
+    stored = s.wait_full_report("stored")
+    check("error" not in (stored["data"] or {}), f"the page could not store: {stored['data']}")
+    check("e2e=kept" in (stored["cookie"] or "").split("; "), f"the cookie did not come back: {stored['cookie']!r}")
+    s.wait_for(lambda: committed_local_storage(s, "e2e") == "kept", "local storage committed to its file")
     s.press(s.window_id(), "ctrl+q")
-    check(s.wait_exit(30) == 0, "the first run did not end with status 0")
+    check(s.wait_exit() == 0, "the first run did not end with status 0")
     s.launch()
     second = s.wait_report("storage", count=2)
-    check(second == {"cookie": "kept", "local": "kept"}, f"after a restart: {second}")
+    check(second == {"cookie": "kept", "local": "kept", "indexed": "kept"}, f"after a restart: {second}")
 
 
 def bridge_calls(s, check):
@@ -193,7 +215,7 @@ FALLBACK_WARNING = "IPC custom protocol failed, Nuvet will now use the postMessa
 
 
 def ipc_fallback(s, check):
-    s.launch(page_console=True)
+    s.launch()
     seen = s.wait_report("fallback")
     check(seen["blockedUri"] and seen["blockedUri"].startswith("ipc"), f"the ipc fetch was not blocked: {seen}")
     check(seen["first"] == {"value": None}, f"the first call, failed over, got {seen['first']}")
@@ -218,7 +240,7 @@ def remote_redirect_pending(s, check):
     pending and after it was cancelled."""
     s.launch()
     s.wait_report("studio")
-    done = s.wait_report("done", timeout=40)
+    done = s.wait_report("done")
     check(s.reports("fixture-slow"), "the page's redirect to the studio was not followed: nothing was pending")
     # The page stops the navigation 5 s after it began: it was pending all that time.
     cancelled = s.reports("fixture-slow-cancelled")
@@ -245,7 +267,7 @@ def key_hooks(s, check):
     """Nothing page script can replace sees the invoke key, on either path."""
     s.launch()
     for count, path in enumerate(("scheme", "fallback"), start=1):
-        seen = s.wait_report("hooked", count=count, timeout=40)
+        seen = s.wait_report("hooked", count=count)
         check("error" not in seen, f"the {path} run failed: {seen}")
         check(seen["path"] == path, f"run {count} took the {seen['path']} path")
         missing = [hook for hook in KEY_HOOKS if hook not in seen["installed"]]
@@ -261,7 +283,7 @@ def iframe_envelope(s, check):
     with a real key, an envelope taken for the studio's gets a success answer and delivers its
     event; classified by its own origin it gets the ACL refusal; with no valid key, no answer."""
     s.launch()
-    seen = s.wait_report("iframe", timeout=45)
+    seen = s.wait_report("iframe")
     check("error" not in seen, f"the page failed: {seen}")
     check(isinstance(seen["listen"].get("value"), int), f"the studio page's own listen got {seen['listen']}")
     check(isinstance(seen["frame"].get("envelopes"), int), f"the frame did not post: {seen['frame']}")
@@ -276,7 +298,7 @@ def iframe_envelope(s, check):
 def wrong_key_flood(s, check):
     """Calls with a made-up key are refused, not left open, and do not starve the studio's calls."""
     s.launch()
-    seen = s.wait_report("flood", timeout=130)
+    seen = s.wait_report("flood")
     check("error" not in seen, f"the page failed: {seen}")
     counts = {k: seen[k] for k in ("sent", "failed", "answered", "pending")}
     check(seen["answered"] == 0, f"forged calls were answered: {counts}")
@@ -291,7 +313,7 @@ def huge_bodies(s, check):
     """Oversized keyless traffic from foreign frames is refused and never reaches the studio page; the
     studio's calls keep being answered (the longest wait is printed, not asserted)."""
     s.launch()
-    seen = s.wait_report("huge", timeout=130)
+    seen = s.wait_report("huge")
     check("error" not in seen, f"the page failed: {seen}")
     print(f"longest wait between two answers of the studio page: {seen['during']['longestGapMs']} ms")
     body = seen["frames"].get("body")
@@ -310,13 +332,13 @@ def wrong_key_stderr(s, check):
     lines = lambda: len(s.program_output().splitlines())  # noqa: E731
     s.wait_report("flood-start")
     before = lines()
-    scheme = s.wait_report("flood-done", timeout=60)
+    scheme = s.wait_report("flood-done")
     check(scheme["answered"] == 0, f"forged calls were answered: {scheme}")
     fallback = s.wait_report("flood-start", count=2)
     scheme_lines = lines() - before
     before = lines()
-    done = s.wait_report("flood-done", count=2, timeout=60)
-    time.sleep(3)
+    done = s.wait_report("flood-done", count=2)
+    s.quiet_period(3, "lines the flood writes late")
     fallback_lines = lines() - before
     check(scheme_lines < 50 and fallback_lines < 50,
           f"20 000 calls with a made-up key through the custom scheme wrote {scheme_lines} lines;"
@@ -331,12 +353,12 @@ def fullscreen_pointer_lock(s, check):
     ready = s.wait_report("remote-ready")
     wid = s.window_id()
     geometry = s.window_geometry(wid)
-    s.xdotool("windowfocus", "--sync", str(wid))
+    s.focus(wid)
     s.click(wid, 400, 300)
     locked = s.wait_report("pointer-lock")
     # Pointer lock is refused to a page without focus anyway; only a refusal with focus counts.
     check(locked["focused"] is True, f"the page did not have focus when it asked for pointer lock: {locked}")
-    s.xdotool("windowfocus", "--sync", str(wid))
+    s.focus(wid)
     s.click(wid, 400, 300)
     fullscreen = s.wait_report("fullscreen")
     after = s.window_geometry(wid), s.window_property(wid, "_NET_WM_STATE")
@@ -364,11 +386,12 @@ def listeners_after_navigation(s, check):
     wid = s.window_id()
     drag = s.drag_file(dragged, wid, 400, 300)
     s.xdotool("windowsize", str(wid), "900", "700")
-    deadline = time.time() + 10
-    while s.window_geometry(wid)[2:] != (900, 700) and time.time() < deadline:
-        time.sleep(0.2)
+    try:
+        s.wait_for(lambda: s.window_geometry(wid)[2:] == (900, 700), "the window's new size", timeout=10)
+    except Exception:  # noqa: BLE001 - reported below with the rest
+        pass
     resized = s.window_geometry(wid)[2:]
-    time.sleep(3)
+    s.quiet_period(3, "window events reaching the remote page")
     stolen = [r["data"] for r in s.reports("stolen")]
     s.request_close(wid)
     try:

@@ -3,7 +3,7 @@
 // calling the shell and notes the longest wait between two answers.
 // A page may name the frames it wants in window.HUGE_FRAMES before loading this.
 const FRAMES = (window.HUGE_FRAMES || ['body', 'envelope'])
-  .map((name) => 'https://127.0.0.1:48443/huge_' + name + '_frame.html');
+  .map((name) => 'https://127.0.0.1:__STUDIO_PORT__/huge_' + name + '_frame.html');
 // The shell tells a page about an envelope it cannot read through console.error.
 const consoleErrors = [];
 const consoleError = console.error;
