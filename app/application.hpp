@@ -46,7 +46,6 @@ class Application final : public native::Listener {
     native::Backend& backend() { return m_backend; }
     MainThread& main_thread() { return m_main; }
     shell::WindowModel& windows() { return m_windows; }
-    bridge::BridgeHost& bridge() { return m_bridge; }
     bridge::EventRegistry& event_registry() { return m_bridge.event_registry(); }
     bridge::EventEmitter& events() { return m_bridge.events(); }
     bridge::FamilyRegistry& families() { return m_bridge.families(); }
