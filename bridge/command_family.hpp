@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_event.hpp"
 #include "bridge/call.hpp"
 #include "bridge/command_table.hpp"
+#include "shell/app_event.hpp"
 #include "support/result.hpp"
 
 namespace corvanta::bridge {
@@ -30,7 +30,7 @@ class CommandFamily {
     virtual const CommandTable& commands() const = 0;
     // Sees every application event after the application's own processing, in registration
     // order; may prevent an exit request.
-    virtual void on_event(const app::AppEvent& /*event*/) {}
+    virtual void on_event(const shell::AppEvent& /*event*/) {}
 };
 
 } // namespace corvanta::bridge

@@ -25,17 +25,17 @@ struct Run {
     int status = -1;
 };
 
-std::string describe(const app::AppEvent& event) {
+std::string describe(const shell::AppEvent& event) {
     return std::visit(
         [](const auto& e) -> std::string {
             using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, app::Ready>)
+            if constexpr (std::is_same_v<E, shell::Ready>)
                 return "ready";
-            else if constexpr (std::is_same_v<E, app::ExitRequested>)
+            else if constexpr (std::is_same_v<E, shell::ExitRequested>)
                 return "exit-requested";
-            else if constexpr (std::is_same_v<E, app::Exit>)
+            else if constexpr (std::is_same_v<E, shell::Exit>)
                 return "exit";
-            else if constexpr (std::is_same_v<E, app::WindowEventOf>)
+            else if constexpr (std::is_same_v<E, shell::WindowEventOf>)
                 return std::visit(
                     [&](const auto& w) -> std::string {
                         using W = std::decay_t<decltype(w)>;
@@ -89,7 +89,7 @@ Run run(Scenario scenario) {
     auto inner_hook = options.setup_hook;
     options.setup_hook = [result, inner_hook](Application& application) {
         application.set_run_callback(
-            [result](Application&, const app::AppEvent& e) { result->events.push_back(describe(e)); });
+            [result](Application&, const shell::AppEvent& e) { result->events.push_back(describe(e)); });
         return inner_hook(application);
     };
     result->status = app::run_application(std::move(options));
@@ -310,7 +310,7 @@ TEST(Lifecycle, WindowEventsReachTheApplicationBeforeTheWindowsListeners) {
     Scenario s;
     s.setup_hook = [&](Application& application) -> Status {
         auto id = *application.windows().window_by_label("main");
-        application.listen_window(id, [&](const shell::WindowEvent& e, app::PreventSignal*) {
+        application.listen_window(id, [&](const shell::WindowEvent& e, shell::PreventSignal*) {
             if (std::holds_alternative<shell::Resized>(e))
                 order.push_back("listener");
         });
@@ -318,7 +318,7 @@ TEST(Lifecycle, WindowEventsReachTheApplicationBeforeTheWindowsListeners) {
     };
     s.steps = {[&](FakeBackend& b) {
         auto* application = static_cast<Application*>(b.listener);
-        application->set_run_callback([&](Application&, const app::AppEvent& e) {
+        application->set_run_callback([&](Application&, const shell::AppEvent& e) {
             if (describe(e) == "resized:main")
                 order.push_back("run-callback");
         });
@@ -333,7 +333,7 @@ TEST(Lifecycle, AFailureInsideALoopCallbackIsFatal) {
     Scenario s;
     s.setup_hook = [&](Application& application) -> Status {
         auto id = *application.windows().window_by_label("main");
-        application.listen_window(id, [](const shell::WindowEvent& e, app::PreventSignal*) {
+        application.listen_window(id, [](const shell::WindowEvent& e, shell::PreventSignal*) {
             if (std::holds_alternative<shell::Focused>(e))
                 throw std::runtime_error("listener broke");
         });
@@ -350,8 +350,8 @@ TEST(Lifecycle, AnExitRequestPreventedByAHookKeepsTheLoopRunning) {
     Scenario s;
     s.steps = {[](FakeBackend& b) {
         auto* application = static_cast<Application*>(b.listener);
-        application->set_run_callback([](Application&, const app::AppEvent& e) {
-            if (auto* exit = std::get_if<app::ExitRequested>(&e))
+        application->set_run_callback([](Application&, const shell::AppEvent& e) {
+            if (auto* exit = std::get_if<shell::ExitRequested>(&e))
                 exit->prevent->prevent();
         });
         b.report(native::fact::CloseAsked{main_window(b)});
@@ -361,6 +361,30 @@ TEST(Lifecycle, AnExitRequestPreventedByAHookKeepsTheLoopRunning) {
     // Checked after the run: the fake skips later steps once something stopped the loop.
     EXPECT_EQ(r.backend->closed.size(), 1u) << "the close never reached the exit request";
     EXPECT_FALSE(r.backend->stopped);
+}
+
+// Every window fact reaches the window model, whatever events it made: the model then answers
+// with the settings the window was made with and the last reports.
+TEST(Routing, WindowFactsReachTheWindowModel) {
+    std::optional<shell::WindowView> seen;
+    Scenario s;
+    s.steps = {[&](FakeBackend& b) {
+        auto* application = static_cast<Application*>(b.listener);
+        b.report(native::fact::WindowStateChanged{main_window(b), {true, false, false}});
+        b.report(native::fact::FocusChanged{main_window(b), false});
+        b.report(native::fact::ThemeChanged{main_window(b), native::Theme::Dark});
+        b.report(native::fact::WindowGeometryChanged{main_window(b),
+                                                     {{{0, 0}, {1440, 900}}, {{0, 28}, {1440, 872}}, 1.0}});
+        seen = application->windows().window(main_window(b));
+    }};
+    EXPECT_EQ(run(s).status, 0);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->label, "main");
+    EXPECT_EQ(seen->desired.title, "Corvanta");
+    EXPECT_EQ(seen->reported.state, (native::WindowState{true, false, false}));
+    EXPECT_FALSE(seen->reported.focused);
+    EXPECT_EQ(seen->reported.theme, native::Theme::Dark);
+    EXPECT_EQ(seen->reported.geometry.content.size, (native::LogicalSize{1440, 872}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Application events, as the application, the command families' hooks and the run callback see them.
+// They sit below the application so that families and windows can name them.
 
 #include <memory>
 #include <optional>
@@ -7,26 +8,17 @@
 #include <variant>
 #include <vector>
 
+#include "shell/prevent_signal.hpp"
 #include "shell/window_event.hpp"
 
-namespace corvanta::app {
-
-// A one-shot "prevent" signal: handlers send it; the loop reads it once after all have run.
-class PreventSignal {
-  public:
-    void prevent() { m_prevented = true; }
-    bool prevented() const { return m_prevented; }
-
-  private:
-    bool m_prevented = false;
-};
+namespace corvanta::shell {
 
 struct Ready {};
 struct Resumed {};
 struct MainEventsCleared {};
 struct WindowEventOf {
     std::string label;
-    shell::WindowEvent event;
+    WindowEvent event;
 };
 struct ExitRequested {
     std::optional<int> code;
@@ -46,4 +38,4 @@ struct MenuEvent {
 using AppEvent = std::variant<Ready, Resumed, MainEventsCleared, WindowEventOf, ExitRequested, Exit, Opened,
                               Reopen, MenuEvent>;
 
-} // namespace corvanta::app
+} // namespace corvanta::shell

@@ -1,6 +1,6 @@
-// The application's side of the bridge against the in-memory backend: calls judged by the document
-// that sent them, records that go with their document, the bounded wrong-key line, the engine's
-// permission requests and the time bound on page scripts.
+// The bridge host inside the running program, against the in-memory backend: calls judged by the
+// document that sent them, records that go with their document, the bounded wrong-key line, the
+// engine's permission requests and the time bound on page scripts.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,0 +1,116 @@
+#include "app/application.hpp"
+#include "bridge/protocol_names.hpp"
+
+#include "shell/asset_responder.hpp"
+#include "shell/permission_question.hpp"
+#include "support/overloaded.hpp"
+
+namespace corvanta::app {
+
+// Every native fact, in one place: a fact added to the boundary fails to compile here until it is
+// handled or knowingly ignored. Window facts go to the window model, which records them and
+// makes the window events; page facts go to the bridge host; the rest is the lifecycle's.
+void Application::on_fact(native::Fact fact) {
+    using namespace native::fact;
+    std::visit(
+        Overloaded{
+            [&](Launched&) { on_launched(); },
+            [&](Woken&) { on_wake(); },
+            [&](QuitAsked&) { on_quit(); },
+            [&](MenuActivated& f) { on_menu_item(std::move(f.id)); },
+            [&](WindowGeometryChanged& f) {
+                guarded(
+                    [&] { forward_window_events(f.window, m_windows.on_geometry(f.window, f.geometry)); });
+            },
+            [&](CloseAsked& f) { on_close_asked(f.window); },
+            [&](WindowClosing& f) { on_window_closing(f.window); },
+            [&](FocusChanged& f) {
+                guarded([&] { forward_window_event(f.window, m_windows.on_focus(f.window, f.focused)); });
+            },
+            [&](ScaleChanged& f) { on_scale(f.window, f.scale_factor); },
+            [&](ThemeChanged& f) {
+                guarded([&] { forward_window_event(f.window, m_windows.on_theme(f.window, f.theme)); });
+            },
+            [&](FullScreenTransition& f) {
+                guarded([&] {
+                    forward_window_event(f.window,
+                                         m_windows.on_fullscreen_transition(f.window, f.in_transition));
+                });
+            },
+            // Recorded only: the geometry reports around a state change carry what pages are told.
+            [&](WindowStateChanged& f) { guarded([&] { m_windows.on_state(f.window, f.state); }); },
+            [&](FileDrag& f) {
+                guarded([&] {
+                    forward_window_event(
+                        f.window, m_windows.on_drag(f.window, f.phase, std::move(f.paths), f.position));
+                });
+            },
+            [&](SchemeRequested& f) { on_scheme_request(std::move(f.request)); },
+            [&](SchemeBodyRead& f) {
+                guarded([&] { m_bridge.on_scheme_body(f.request, std::move(f.body)); });
+            },
+            [&](RequestCancelled& f) { guarded([&] { m_bridge.on_request_cancelled(f.request); }); },
+            [&](ScriptMessaged& f) {
+                guarded([&] { m_bridge.on_script_message(f.webview, std::move(f.message)); });
+            },
+            [&](MessageRefused& f) { guarded([&] { m_bridge.on_message_refused(f.webview); }); },
+            [&](DocumentShown& f) { guarded([&] { m_bridge.on_document(f.webview, f.document); }); },
+            [&](PermissionAnswered& f) { m_permissions.remember(f.request, f.granted); },
+            // No hook of this program acts on page loads.
+            [&](PageLoad&) {},
+            [&](WebProcessEnded& f) { on_web_process_ended(f.webview); },
+        },
+        fact);
+}
+
+native::Verdict Application::on_ask(const native::Ask& question) {
+    using native::Verdict;
+    return std::visit(
+        Overloaded{
+            [](const native::ask::Navigation&) { return Verdict::Allow; },
+            // Pages get no second window: window.open answers null.
+            [](const native::ask::NewWindow&) { return Verdict::Deny; },
+            // No download handler exists, so nothing is saved.
+            [](const native::ask::Download&) { return Verdict::Deny; },
+            // Content the engine cannot show would become a download: dropped.
+            [](const native::ask::Response& a) { return a.displayable ? Verdict::Allow : Verdict::Deny; },
+            // The window keeps what it showed rather than an engine error page.
+            [](const native::ask::LoadFailed&) { return Verdict::Deny; },
+            [&](const native::ask::Permission& a) { return m_permissions.decide(a.request); },
+        },
+        question);
+}
+
+native::PermissionQuestion Application::permission_question(const native::PermissionRequest& request) {
+    return shell::permission_question(request);
+}
+
+// The snapshot supplies the inner size in pixels of the new scale.
+void Application::on_scale(native::WindowId id, double scale_factor) {
+    guarded([&] {
+        if (!m_windows.watched(id))
+            return;
+        auto snapshot = m_backend.window_snapshot(id);
+        forward_window_event(id, m_windows.on_scale(id, scale_factor, snapshot));
+    });
+}
+
+// "ipc" carries calls, to the bridge; anything else is the built-in content.
+void Application::on_scheme_request(native::SchemeRequest request) {
+    guarded([&] {
+        if (request.scheme == bridge::kIpcScheme)
+            return m_bridge.on_ipc_request(request);
+        auto webview = m_windows.webview(request.webview);
+        shell::AssetResponder responder(m_context.assets, webview ? webview->origin : "null");
+        m_backend.finish_scheme_request(request.id, responder.respond(request.uri));
+    });
+}
+
+void Application::on_web_process_ended(native::WebViewId webview) {
+    guarded([&] {
+        if (m_windows.webview(webview))
+            m_backend.webview_action(webview, native::WebViewAction::Reload);
+    });
+}
+
+} // namespace corvanta::app

@@ -1,0 +1,82 @@
+#include "bridge/bridge_host.hpp"
+
+#include <utility>
+
+#include "bridge/builtin_events.hpp"
+#include "bridge/page_scripts.hpp"
+
+namespace corvanta::bridge {
+
+BridgeHost::BridgeHost(native::Backend& backend, MainThread& main, shell::WindowModel& windows, Setup setup)
+    : m_backend(backend), m_main(main), m_windows(windows), m_setup(std::move(setup)),
+      m_emitter(m_event_registry, [this](const std::string& label, std::string script, EvaluationDone done) {
+          auto webview = m_windows.webview_by_label(label);
+          if (!webview)
+              return false;
+          evaluate_script(webview->id, std::move(script), std::move(done));
+          return true;
+      }) {}
+
+Result<std::vector<native::UserScript>> BridgeHost::page_scripts(const config::WindowEntry& entry) const {
+    PageScriptOptions options;
+    options.window_label = entry.label;
+    options.webview_label = entry.label;
+    options.invoke_script = m_setup.invoke_script;
+    options.freeze_prototype = m_setup.freeze_prototype;
+    options.zoom_hotkeys = entry.zoom_hotkeys_enabled;
+    options.use_https_scheme = entry.use_https_scheme;
+    options.family_scripts = m_families.page_scripts();
+    return build_page_scripts(options);
+}
+
+void BridgeHost::on_window_created(native::WindowId window, const std::string& label) {
+    m_windows.add_listener(
+        window, [this, window, label](const shell::WindowEvent& event, shell::PreventSignal* prevent) {
+            forward_to_pages(window, label, event, prevent);
+        });
+    m_emitter.emit("nuvet://window-created", {{"label", label}}, EmitToEverything{});
+    m_emitter.emit("nuvet://webview-created", {{"label", label}}, EmitToEverything{});
+}
+
+// The bridge's own window listener: a page listening for this window's close request keeps it
+// open; every event then reaches the pages as its "nuvet://" form.
+void BridgeHost::forward_to_pages(native::WindowId window, const std::string& label,
+                                  const shell::WindowEvent& event, shell::PreventSignal* prevent) {
+    if (prevent && std::holds_alternative<shell::CloseRequested>(event)) {
+        bool page_listens =
+            m_event_registry.any_listener("nuvet://close-requested", [&](const EventTarget& t) {
+                return (t.kind == EventTarget::Kind::Window || t.kind == EventTarget::Kind::WebviewWindow) &&
+                       t.label == label;
+            });
+        if (page_listens)
+            prevent->prevent();
+    }
+    if (auto builtin = builtin_event_for(label, event, m_windows.webview_count(window) == 1))
+        m_emitter.emit(builtin->name, builtin->payload, builtin->scope, builtin->audience);
+}
+
+void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done) {
+    (void)m_main.post([this, webview, script = std::move(script), done = std::move(done)]() mutable {
+        if (!m_windows.webview(webview)) {
+            if (done)
+                done(Error::runtime("webview not found"));
+            return;
+        }
+        if (!done) {
+            m_backend.evaluate_script(webview, script);
+            return;
+        }
+        // Whichever comes first, the outcome or the time bound, answers; the other is ignored.
+        auto once = std::make_shared<EvaluationDone>(std::move(done));
+        m_backend.evaluate_script(webview, script, [once](Status outcome) {
+            if (auto answer = std::exchange(*once, nullptr))
+                answer(std::move(outcome));
+        });
+        m_backend.schedule(kScriptTimeBound, [once] {
+            if (auto answer = std::exchange(*once, nullptr))
+                answer(Error::runtime("the page did not run the script in time"));
+        });
+    });
+}
+
+} // namespace corvanta::bridge

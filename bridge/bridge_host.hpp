@@ -1,0 +1,92 @@
+#pragma once
+// The bridge's side of the running program: the command families and event registries, the
+// dispatcher behind both call transports (the "ipc" scheme and the script-message fallback), the
+// bounded wrong-key line, the channel data store, and which web view and document a call came
+// from. The application hands it the facts that concern pages; windows reach it through hooks.
+// Main thread unless a method says otherwise.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/call.hpp"
+#include "bridge/channel.hpp"
+#include "bridge/dispatcher.hpp"
+#include "bridge/event_emitter.hpp"
+#include "bridge/event_registry.hpp"
+#include "bridge/family_registry.hpp"
+#include "bridge/ipc_scheme.hpp"
+#include "bridge/wrong_key_log.hpp"
+#include "config/permission_table.hpp"
+#include "config/window_entry.hpp"
+#include "native/backend.hpp"
+#include "shell/prevent_signal.hpp"
+#include "shell/window_event.hpp"
+#include "shell/window_model.hpp"
+#include "support/main_thread.hpp"
+#include "support/url.hpp"
+
+namespace corvanta::bridge {
+
+class BridgeHost {
+  public:
+    struct Setup {
+        std::string invoke_key;
+        std::string invoke_script; // placed in every page
+        Url base_address;
+        bool freeze_prototype = false;
+        std::function<void(const std::string&)> stderr_line; // the wrong-key line
+    };
+
+    BridgeHost(native::Backend& backend, MainThread& main, shell::WindowModel& windows, Setup setup);
+
+    FamilyRegistry& families() { return m_families; }
+    EventRegistry& event_registry() { return m_event_registry; }
+    EventEmitter& events() { return m_emitter; }
+
+    // Once the program's families are registered: the channel family goes last, then the
+    // dispatcher and the transports are made. Calls are served from then on.
+    Status open(config::PermissionTable permissions);
+
+    // Every document-start script of a new web view made from `entry`.
+    Result<std::vector<native::UserScript>> page_scripts(const config::WindowEntry& entry) const;
+    // A window and its web view were made: its events reach pages from now on, and pages hear of it.
+    void on_window_created(native::WindowId window, const std::string& label);
+
+    // Any thread: evaluates script in a live web view (dropped when it is gone). `done`, when
+    // given, receives the outcome on the main thread, or an error once kScriptTimeBound passed.
+    void evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done = {});
+    static constexpr std::chrono::seconds kScriptTimeBound{10};
+
+    // The backend's facts about calls and documents.
+    void on_ipc_request(const native::SchemeRequest& request);
+    void on_scheme_body(native::RequestId id, native::SchemeBody body);
+    void on_request_cancelled(native::RequestId id);
+    void on_script_message(native::WebViewId webview, native::ScriptMessage message);
+    void on_message_refused(native::WebViewId webview);
+    void on_document(native::WebViewId webview, native::DocumentId document);
+
+  private:
+    void forward_to_pages(native::WindowId window, const std::string& label, const shell::WindowEvent& event,
+                          shell::PreventSignal* prevent);
+    std::optional<Caller> caller_of(native::WebViewId id) const;
+    bool still_current(const Caller& caller) const;
+    void report_wrong_key();
+
+    native::Backend& m_backend;
+    MainThread& m_main;
+    shell::WindowModel& m_windows;
+    Setup m_setup;
+    EventRegistry m_event_registry;
+    EventEmitter m_emitter;
+    FamilyRegistry m_families;
+    std::shared_ptr<ChannelDataStore> m_channel_data = std::make_shared<ChannelDataStore>();
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<IpcSchemeServer> m_ipc_server;
+    WrongKeyLog m_wrong_key_log;
+};
+
+} // namespace corvanta::bridge

@@ -1,0 +1,49 @@
+#pragma once
+// Makes a window and its web view from a window entry, through the backend, and records both in
+// the window model. What pages receive (their scripts, the "created" events) comes from hooks, so
+// the shell does not depend on the bridge that fills them.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/configuration.hpp"
+#include "config/default_icon.hpp"
+#include "config/window_entry.hpp"
+#include "native/backend.hpp"
+#include "shell/window_model.hpp"
+#include "support/result.hpp"
+
+namespace corvanta::shell {
+
+class WindowCreator {
+  public:
+    // Every document-start script of the new web view.
+    using PageScripts = std::function<Result<std::vector<native::UserScript>>(const config::WindowEntry&)>;
+    // The window and its web view exist and are recorded, both under `label`.
+    using Created = std::function<void(native::WindowId, const std::string& label)>;
+
+    // `config` must outlive the creator.
+    WindowCreator(native::Backend& backend, WindowModel& windows, const config::ConfigurationRecord& config,
+                  config::IconData default_icon)
+        : m_backend(backend), m_windows(windows), m_config(config), m_default_icon(default_icon) {}
+
+    void set_page_scripts(PageScripts scripts) { m_page_scripts = std::move(scripts); }
+    void set_created(Created created) { m_created = std::move(created); }
+    // Test builds copy every page's console to standard output for their logs.
+    void set_page_console_echo(bool echo) { m_echo_page_console = echo; }
+
+    // Main thread.
+    Status create_window(const config::WindowEntry& entry);
+
+  private:
+    native::Backend& m_backend;
+    WindowModel& m_windows;
+    const config::ConfigurationRecord& m_config;
+    config::IconData m_default_icon;
+    PageScripts m_page_scripts;
+    Created m_created;
+    bool m_echo_page_console = false;
+};
+
+} // namespace corvanta::shell
