@@ -45,8 +45,8 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     webview_spec.scripts = std::move(scripts);
     webview_spec.drag_drop_enabled = entry.drag_drop_enabled;
     webview_spec.incognito = entry.incognito;
-    webview_spec.visible = entry.visible;
-    webview_spec.background_color = to_rgba(entry.background_color);
+    webview_spec.properties = {native::webview_change::Visible{entry.visible},
+                               native::webview_change::Background{to_rgba(entry.background_color)}};
 
     const auto window_id = plan.spec.id;
     const auto theme = plan.settings.theme;

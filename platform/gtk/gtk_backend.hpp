@@ -80,6 +80,7 @@ class GtkBackend final : public Backend {
     std::optional<WindowSnapshot> window_snapshot(WindowId) override;
 
     Status create_webview(WindowId, const WebViewSpec&) override;
+    void change_webview(WebViewId, const WebViewChange&) override;
     void webview_action(WebViewId, WebViewAction) override;
     void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) override;
 

@@ -4,6 +4,7 @@
 
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
+#include "support/overloaded.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -20,9 +21,10 @@ void add_scripts(WebKitUserContentManager* manager, const std::vector<UserScript
     }
 }
 
-void add_to_window(WindowRecord& window, WebViewRecord& record, bool visible) {
+void add_to_window(WindowRecord& window, WebViewRecord& record) {
     GtkWidget* widget = GTK_WIDGET(record.view);
     gtk_box_pack_start(GTK_BOX(window.box), widget, TRUE, TRUE, 0);
+    gtk_widget_show(widget); // until a property says otherwise
     if (!window.webview) {
         window.webview = widget;
         auto on_allocate = +[](GtkWidget*, GdkRectangle*, gpointer data) {
@@ -31,9 +33,22 @@ void add_to_window(WindowRecord& window, WebViewRecord& record, bool visible) {
         };
         g_signal_connect_after(widget, "size-allocate", G_CALLBACK(on_allocate), &window);
     }
-    gtk_widget_set_visible(widget, visible);
-    if (visible)
-        gtk_widget_grab_focus(widget);
+}
+
+void apply_change(WebViewRecord& record, const WebViewChange& change) {
+    namespace c = webview_change;
+    std::visit(Overloaded{
+                   [&](const c::Visible& v) {
+                       gtk_widget_set_visible(GTK_WIDGET(record.view), v.value);
+                       if (v.value)
+                           gtk_widget_grab_focus(GTK_WIDGET(record.view));
+                   },
+                   [&](const c::Background& b) {
+                       GdkRGBA colour = b.colour ? to_gdk(*b.colour) : GdkRGBA{1, 1, 1, 1};
+                       webkit_web_view_set_background_color(record.view, &colour);
+                   },
+               },
+               change);
 }
 
 } // namespace
@@ -71,16 +86,14 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
     record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(spec),
                                                 "user-content-manager", manager.get(), "settings",
                                                 settings.get(), nullptr));
-    if (spec.background_color) {
-        GdkRGBA colour = to_gdk(*spec.background_color);
-        webkit_web_view_set_background_color(record->view, &colour);
-    }
     connect_webview_signals(*record);
     connect_page_messages(*record);
     connect_permission_requests(*record);
     if (spec.drag_drop_enabled)
         connect_file_drop(*record);
-    add_to_window(*window, *record, spec.visible);
+    add_to_window(*window, *record);
+    for (const WebViewChange& change : spec.properties)
+        apply_change(*record, change);
 
     WebKitWebView* view = record->view;
     m_webviews.emplace(spec.id, std::move(record));
@@ -143,6 +156,11 @@ void GtkBackend::evaluate_script(WebViewId id, const std::string& script, Script
     }
     webkit_web_view_evaluate_javascript(it->second->view, script.data(), gssize(script.size()), nullptr,
                                         nullptr, nullptr, finished, held);
+}
+
+void GtkBackend::change_webview(WebViewId id, const WebViewChange& change) {
+    if (WebViewRecord* record = webview_by_id(id))
+        apply_change(*record, change);
 }
 
 void GtkBackend::webview_action(WebViewId id, WebViewAction action) {

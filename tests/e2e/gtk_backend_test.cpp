@@ -218,6 +218,7 @@ class GtkBackendTest : public testing::Test {
         view.url = "nuvet://localhost/" + page;
         view.scripts = std::move(scripts);
         view.incognito = true; // nothing of these pages is kept on disk
+        view.properties = {webview_change::Visible{true}};
         ASSERT_TRUE(backend.create_webview(1, view).ok());
     }
 
@@ -877,6 +878,28 @@ TEST_F(GtkBackendTest, WindowChangesApplyToAnOpenWindow) {
         auto snapshot = backend.window_snapshot(1);
         return snapshot && snapshot->geometry.content.size == LogicalSize{500, 400};
     })) << "a fixed-size window takes a new inner size";
+}
+
+// Web-view properties change later through the same code that applied them at creation.
+TEST_F(GtkBackendTest, WebViewChangesApplyToALiveView) {
+    recorder.pages["page"] = "<p>page</p>";
+    open("page");
+    GdkRGBA colour{};
+    webkit_web_view_get_background_color(view(), &colour);
+    EXPECT_EQ(colour.alpha, 1.0) << "the engine's own opaque background at first";
+    backend.change_webview(7, webview_change::Background{Rgba{0, 0, 255, 0}});
+    webkit_web_view_get_background_color(view(), &colour);
+    EXPECT_EQ(colour.blue, 1.0);
+    EXPECT_EQ(colour.alpha, 0.0);
+    backend.change_webview(7, webview_change::Background{std::nullopt});
+    webkit_web_view_get_background_color(view(), &colour);
+    EXPECT_EQ(colour.red, 1.0);
+    EXPECT_EQ(colour.alpha, 1.0);
+    backend.change_webview(7, webview_change::Visible{false});
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(view())));
+    backend.change_webview(7, webview_change::Visible{true});
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(view())));
+    backend.change_webview(99, webview_change::Visible{false}); // no such view: nothing happens
 }
 
 // The application's appearance is GTK's one dark-theme preference.

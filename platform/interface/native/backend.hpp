@@ -46,6 +46,7 @@ class Backend {
     virtual std::optional<WindowSnapshot> window_snapshot(WindowId) = 0;
 
     virtual Status create_webview(WindowId, const WebViewSpec&) = 0;
+    virtual void change_webview(WebViewId, const WebViewChange&) = 0;
     virtual void webview_action(WebViewId, WebViewAction) = 0;
     // `done` (may be empty) runs on the main thread with the evaluation's outcome: an error when
     // the script threw, did not compile or the web view is gone.

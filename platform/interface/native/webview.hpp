@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "native/units.hpp"
@@ -32,6 +33,19 @@ struct WebViewSettings {
     bool echo_console = false; // page console lines also go to the process's standard output
 };
 
+// One property of a web view each, as for windows: a new web view takes its properties through
+// the same code as a later change.
+namespace webview_change {
+struct Visible {
+    bool value = true; // a web view that becomes visible takes the keyboard focus
+};
+struct Background { // drawn before and behind the page; none: the engine's own
+    std::optional<Rgba> colour;
+};
+} // namespace webview_change
+
+using WebViewChange = std::variant<webview_change::Visible, webview_change::Background>;
+
 struct WebViewSpec {
     WebViewId id = 0;
     std::string label;
@@ -40,8 +54,7 @@ struct WebViewSpec {
     std::vector<UserScript> scripts; // in injection order, all at document start
     bool drag_drop_enabled = true;
     bool incognito = false; // website data in memory only, never in the persistent store
-    bool visible = true;
-    std::optional<Rgba> background_color;
+    std::vector<WebViewChange> properties;
 };
 
 enum class WebViewAction {

@@ -153,6 +153,9 @@ TEST(Startup, ReadyCreatesTheMainWindowThenRunsTheSetupHookOnce) {
     EXPECT_FALSE(webview.settings.echo_console);
     EXPECT_TRUE(webview.settings.javascript_enabled);
     EXPECT_FALSE(webview.settings.back_forward_cache);
+    ASSERT_EQ(webview.properties.size(), 2u);
+    EXPECT_TRUE(std::get<native::webview_change::Visible>(webview.properties[0]).value);
+    EXPECT_FALSE(std::get<native::webview_change::Background>(webview.properties[1]).colour);
     EXPECT_EQ(webview.settings.user_agent,
               "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/120.0.0.0 Safari/537.36");

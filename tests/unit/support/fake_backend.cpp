@@ -59,6 +59,11 @@ Status FakeBackend::create_webview(native::WindowId window, const native::WebVie
     return {};
 }
 
+void FakeBackend::change_webview(native::WebViewId id, const native::WebViewChange& change) {
+    check_thread();
+    webview_changes.emplace_back(id, change);
+}
+
 void FakeBackend::window_action(native::WindowId id, native::WindowAction action) {
     check_thread();
     switch (action) {

@@ -31,6 +31,7 @@ class FakeBackend : public native::Backend {
     std::vector<std::pair<native::WindowId, native::WindowChange>> window_changes;
     std::vector<std::optional<native::Theme>> appearances;
     std::vector<std::pair<native::WindowId, native::WebViewSpec>> webviews;
+    std::vector<std::pair<native::WebViewId, native::WebViewChange>> webview_changes;
     std::vector<native::WindowId> closed;
     std::vector<native::WebViewId> reloaded;
     bool running = false;
@@ -63,6 +64,7 @@ class FakeBackend : public native::Backend {
     std::optional<native::WindowSnapshot> window_snapshot(native::WindowId id) override;
 
     Status create_webview(native::WindowId window, const native::WebViewSpec& spec) override;
+    void change_webview(native::WebViewId id, const native::WebViewChange& change) override;
     void webview_action(native::WebViewId id, native::WebViewAction action) override;
     void evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done = {}) override;
 
