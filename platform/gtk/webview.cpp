@@ -4,6 +4,7 @@
 
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -25,11 +26,11 @@ void add_to_window(WindowRecord& window, WebViewRecord& record, bool visible) {
     gtk_box_pack_start(GTK_BOX(window.box), widget, TRUE, TRUE, 0);
     if (!window.webview) {
         window.webview = widget;
-        auto on_allocate = +[](GtkWidget*, GdkRectangle*, gpointer data) {
+        auto on_allocate = +[](GtkWidget*, GtkAllocation*, gpointer data) noexcept {
             auto& window = *static_cast<WindowRecord*>(data);
             window.backend->report_geometry(window);
         };
-        g_signal_connect_after(widget, "size-allocate", G_CALLBACK(on_allocate), &window);
+        connect_after<"size-allocate">(widget, on_allocate, &window);
     }
     gtk_widget_set_visible(widget, visible);
     if (visible)
@@ -125,7 +126,7 @@ void GtkBackend::evaluate_script(WebViewId id, const std::string& script, Script
     ScriptDone* held = nullptr;
     if (done) {
         held = new ScriptDone(std::move(done));
-        finished = +[](GObject* view, GAsyncResult* result, gpointer data) {
+        finished = +[](GObject* view, GAsyncResult* result, gpointer data) noexcept {
             std::unique_ptr<ScriptDone> done(static_cast<ScriptDone*>(data));
             GError* error = nullptr;
             JSCValue* value =
