@@ -16,7 +16,8 @@
 #include "web_extension/envelope_key.hpp"
 #include "web_extension/page_messages.hpp"
 
-// The one signal the extension connects; the web process API lives apart from the backend's.
+// The one signal the extension connects. Its types belong to the web process API, which cannot be
+// included beside the backend's signal table.
 template <> struct corvanta::native::gtk::Signal<"window-object-cleared"> {
     using type = void(WebKitScriptWorld*, WebKitWebPage*, WebKitFrame*, gpointer);
 };
