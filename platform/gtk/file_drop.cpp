@@ -2,6 +2,7 @@
 // sees the shell's drag events and never an HTML drop of native files.
 
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -50,7 +51,8 @@ void fetch_paths(GtkWidget* widget, GdkDragContext* context, guint time) {
     gtk_drag_get_data(widget, context, gdk_atom_intern_static_string("text/uri-list"), time);
 }
 
-gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
+gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                   gpointer data) noexcept {
     WebViewRecord& record = record_of(data);
     if (!offers_files(context))
         return FALSE; // text and other drags stay WebKit's
@@ -68,14 +70,14 @@ gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, g
     return TRUE;
 }
 
-void on_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
+void on_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) noexcept {
     WebViewRecord& record = record_of(data);
     if (!record.drag.inside)
         return;
     g_signal_stop_emission_by_name(widget, "drag-leave");
     // GTK also sends a leave right before a drop; wait a turn to tell the two apart.
     record.drag.pending_leave = g_idle_add(
-        +[](gpointer data) -> gboolean {
+        +[](gpointer data) noexcept -> gboolean {
             WebViewRecord& record = record_of(data);
             record.drag.pending_leave = 0;
             record.drag.inside = false;
@@ -86,7 +88,8 @@ void on_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
         &record);
 }
 
-gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
+gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                 gpointer data) noexcept {
     WebViewRecord& record = record_of(data);
     if (!offers_files(context))
         return FALSE;
@@ -99,7 +102,7 @@ gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, gui
 }
 
 void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
-             guint time, gpointer data) {
+             guint time, gpointer data) noexcept {
     WebViewRecord& record = record_of(data);
     if (!record.drag.entering && !record.drag.dropping)
         return;
@@ -119,10 +122,10 @@ void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectio
 } // namespace
 
 void connect_file_drop(WebViewRecord& record) {
-    g_signal_connect(record.view, "drag-motion", G_CALLBACK(on_motion), &record);
-    g_signal_connect(record.view, "drag-leave", G_CALLBACK(on_leave), &record);
-    g_signal_connect(record.view, "drag-drop", G_CALLBACK(on_drop), &record);
-    g_signal_connect(record.view, "drag-data-received", G_CALLBACK(on_data), &record);
+    connect<"drag-motion">(record.view, on_motion, &record);
+    connect<"drag-leave">(record.view, on_leave, &record);
+    connect<"drag-drop">(record.view, on_drop, &record);
+    connect<"drag-data-received">(record.view, on_data, &record);
 }
 
 } // namespace corvanta::native::gtk

@@ -7,17 +7,18 @@
 #include <utility>
 
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 
 namespace corvanta::native::gtk {
 
 namespace {
 
-gboolean quit_on_signal(gpointer data) {
+gboolean quit_on_signal(gpointer data) noexcept {
     static_cast<GtkBackend*>(data)->report(fact::QuitAsked{});
     return G_SOURCE_CONTINUE;
 }
 
-gboolean report_launched(gpointer data) {
+gboolean report_launched(gpointer data) noexcept {
     static_cast<GtkBackend*>(data)->report(fact::Launched{});
     return G_SOURCE_REMOVE;
 }
@@ -28,8 +29,8 @@ void drop_platform_diagnostics() {
     if (std::exchange(installed, true))
         return;
     g_log_set_writer_func(
-        +[](GLogLevelFlags, const GLogField*, gsize, gpointer) { return G_LOG_WRITER_HANDLED; }, nullptr,
-        nullptr);
+        +[](GLogLevelFlags, const GLogField*, gsize, gpointer) noexcept { return G_LOG_WRITER_HANDLED; },
+        nullptr, nullptr);
 }
 
 } // namespace
@@ -47,12 +48,11 @@ Status GtkBackend::init(Listener& listener, const ProcessSpec& spec) {
     m_signal_sources[0] = g_unix_signal_add(SIGTERM, quit_on_signal, this);
     m_signal_sources[1] = g_unix_signal_add(SIGINT, quit_on_signal, this);
     GtkSettings* settings = gtk_settings_get_default();
-    auto theme_changed =
-        +[](GObject*, GParamSpec*, gpointer data) { static_cast<GtkBackend*>(data)->report_theme_to_all(); };
-    m_theme_handlers[0] = g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
-                                           G_CALLBACK(theme_changed), this);
-    m_theme_handlers[1] =
-        g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(theme_changed), this);
+    auto theme_changed = +[](GObject*, GParamSpec*, gpointer data) noexcept {
+        static_cast<GtkBackend*>(data)->report_theme_to_all();
+    };
+    m_theme_handlers[0] = connect<"notify::gtk-application-prefer-dark-theme">(settings, theme_changed, this);
+    m_theme_handlers[1] = connect<"notify::gtk-theme-name">(settings, theme_changed, this);
     return {};
 }
 
@@ -83,7 +83,7 @@ void GtkBackend::wake() {
         return;
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
+        +[](gpointer data) noexcept -> gboolean {
             auto* self = static_cast<GtkBackend*>(data);
             self->m_wake_pending.store(false);
             self->report(fact::Woken{});
@@ -101,13 +101,13 @@ void GtkBackend::schedule(std::chrono::milliseconds delay, std::function<void()>
     auto* timer = new Timer{this, 0, std::move(task)};
     timer->source = g_timeout_add_full(
         G_PRIORITY_DEFAULT, guint(std::max<std::chrono::milliseconds::rep>(delay.count(), 0)),
-        +[](gpointer data) -> gboolean {
+        +[](gpointer data) noexcept -> gboolean {
             auto* timer = static_cast<Timer*>(data);
             timer->backend->m_timers.erase(timer->source);
             timer->task();
             return G_SOURCE_REMOVE;
         },
-        timer, +[](gpointer data) { delete static_cast<Timer*>(data); });
+        timer, +[](gpointer data) noexcept { delete static_cast<Timer*>(data); });
     m_timers.insert(timer->source);
 }
 

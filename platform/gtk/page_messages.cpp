@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 #include "web_extension/page_messages.hpp"
 
 namespace corvanta::native::gtk {
@@ -49,7 +50,7 @@ void take_document(WebViewRecord& record, GVariant* parameters) {
     record.backend->report(fact::DocumentShown{record.id, document, url});
 }
 
-gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) noexcept {
     auto& record = *static_cast<WebViewRecord*>(data);
     const char* name = webkit_user_message_get_name(message);
     GVariant* parameters = webkit_user_message_get_parameters(message);
@@ -67,7 +68,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
 } // namespace
 
 void connect_page_messages(WebViewRecord& record) {
-    g_signal_connect(record.view, "user-message-received", G_CALLBACK(on_user_message), &record);
+    connect<"user-message-received">(record.view, on_user_message, &record);
 }
 
 } // namespace corvanta::native::gtk

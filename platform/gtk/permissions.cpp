@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -46,7 +47,7 @@ void forget(PermissionAsk& ask) {
     asks.erase(std::remove(asks.begin(), asks.end(), &ask), asks.end());
 }
 
-void on_response(GtkDialog* dialog, gint response, gpointer data) {
+void on_response(GtkDialog* dialog, gint response, gpointer data) noexcept {
     std::unique_ptr<PermissionAsk> ask(static_cast<PermissionAsk*>(data));
     bool granted = response == GTK_RESPONSE_YES;
     if (granted)
@@ -72,12 +73,12 @@ void ask_user(WebViewRecord& record, WebKitPermissionRequest* request, Permissio
                                          GTK_BUTTONS_YES_NO, "%s", question.text.c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(ask->dialog), "%s", question.detail.c_str());
     gtk_dialog_set_default_response(GTK_DIALOG(ask->dialog), GTK_RESPONSE_NO);
-    g_signal_connect(ask->dialog, "response", G_CALLBACK(on_response), ask);
+    connect<"response">(ask->dialog, on_response, ask);
     record.asks.push_back(ask);
     gtk_widget_show(ask->dialog);
 }
 
-gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) noexcept {
     auto& record = *static_cast<WebViewRecord*>(data);
     PermissionRequest facts{kind_of(request), record.document_url};
     switch (record.backend->ask(ask::Permission{record.id, facts})) {
@@ -98,7 +99,7 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
 // refusal keeps the window as it is, but WebKit has already let the element take the whole view,
 // so the page is also told to leave full screen, from a script world of the shell's own where page
 // script cannot have replaced document.exitFullscreen.
-gboolean on_enter_fullscreen(WebKitWebView* view, gpointer data) {
+gboolean on_enter_fullscreen(WebKitWebView* view, gpointer data) noexcept {
     auto& record = *static_cast<WebViewRecord*>(data);
     record.had_fullscreen = true;
     PermissionRequest facts{PermissionKind::FullScreen, record.document_url};
@@ -106,7 +107,7 @@ gboolean on_enter_fullscreen(WebKitWebView* view, gpointer data) {
         return FALSE;
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
-        +[](gpointer view) -> gboolean {
+        +[](gpointer view) noexcept -> gboolean {
             constexpr const char* leave = "document.fullscreenElement && document.exitFullscreen()";
             webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), leave, -1, k_shell_world, nullptr,
                                                 nullptr, nullptr, nullptr);
@@ -119,8 +120,8 @@ gboolean on_enter_fullscreen(WebKitWebView* view, gpointer data) {
 } // namespace
 
 void connect_permission_requests(WebViewRecord& record) {
-    g_signal_connect(record.view, "permission-request", G_CALLBACK(on_permission_request), &record);
-    g_signal_connect(record.view, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), &record);
+    connect<"permission-request">(record.view, on_permission_request, &record);
+    connect<"enter-fullscreen">(record.view, on_enter_fullscreen, &record);
 }
 
 // WebKitGTK 2.50 keeps work in flight from a full-screen episode that touches the web view after it
@@ -131,7 +132,7 @@ void keep_after_fullscreen(WebViewRecord& record) {
     if (!record.had_fullscreen)
         return;
     g_timeout_add_seconds_full(
-        G_PRIORITY_DEFAULT, 30, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; },
+        G_PRIORITY_DEFAULT, 30, +[](gpointer) noexcept -> gboolean { return G_SOURCE_REMOVE; },
         g_object_ref(record.view), g_object_unref);
 }
 

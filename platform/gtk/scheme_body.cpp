@@ -20,7 +20,7 @@ struct BodyRead {
 
 void read_next(BodyRead*);
 
-void on_chunk(GObject*, GAsyncResult* result, gpointer data) {
+void on_chunk(GObject*, GAsyncResult* result, gpointer data) noexcept {
     auto* read = static_cast<BodyRead*>(data);
     GError* error = nullptr;
     GBytes* chunk = g_input_stream_read_bytes_finish(read->stream.get(), result, &error);

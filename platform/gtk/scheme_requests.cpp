@@ -17,7 +17,7 @@ std::vector<Header> read_headers(SoupMessageHeaders* headers) {
         return out;
     soup_message_headers_foreach(
         headers,
-        +[](const char* name, const char* value, gpointer data) {
+        +[](const char* name, const char* value, gpointer data) noexcept {
             static_cast<std::vector<Header>*>(data)->emplace_back(name, value);
         },
         &out);

@@ -2,6 +2,7 @@
 // extension every content process loads with the run's facts.
 
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 #include "web_extension/page_messages.hpp"
 
 namespace corvanta::native::gtk {
@@ -20,11 +21,11 @@ GRef<WebKitWebsiteDataManager> persistent_data_manager(const ProcessSpec& spec) 
     return manager;
 }
 
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
     static_cast<GtkBackend*>(data)->take_scheme_request(request);
 }
 
-void on_download(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+void on_download(WebKitWebContext*, WebKitDownload* download, gpointer data) noexcept {
     auto* backend = static_cast<GtkBackend*>(data);
     WebKitURIRequest* request = webkit_download_get_request(download);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
@@ -36,7 +37,7 @@ void on_download(WebKitWebContext*, WebKitDownload* download, gpointer data) {
 }
 
 // Asked before each new content process starts; the invoke key reaches the extension only this way.
-void on_initialize_extensions(WebKitWebContext* context, gpointer data) {
+void on_initialize_extensions(WebKitWebContext* context, gpointer data) noexcept {
     auto* backend = static_cast<GtkBackend*>(data);
     const ProcessSpec& spec = backend->process_spec();
     webkit_web_context_set_web_extensions_directory(context, backend->web_extension_dir().c_str());
@@ -56,9 +57,8 @@ GRef<WebKitWebContext> make_context(GRef<WebKitWebsiteDataManager> manager, GtkB
         if (scheme.cors_enabled)
             webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name);
     }
-    g_signal_connect(context.get(), "download-started", G_CALLBACK(on_download), &backend);
-    g_signal_connect(context.get(), "initialize-web-extensions", G_CALLBACK(on_initialize_extensions),
-                     &backend);
+    connect<"download-started">(context.get(), on_download, &backend);
+    connect<"initialize-web-extensions">(context.get(), on_initialize_extensions, &backend);
     return context;
 }
 

@@ -4,6 +4,7 @@
 
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 #include "support/overloaded.hpp"
 
 namespace corvanta::native::gtk {
@@ -27,11 +28,11 @@ void add_to_window(WindowRecord& window, WebViewRecord& record) {
     gtk_widget_show(widget); // until a property says otherwise
     if (!window.webview) {
         window.webview = widget;
-        auto on_allocate = +[](GtkWidget*, GdkRectangle*, gpointer data) {
+        auto on_allocate = +[](GtkWidget*, GtkAllocation*, gpointer data) noexcept {
             auto& window = *static_cast<WindowRecord*>(data);
             window.backend->report_geometry(window);
         };
-        g_signal_connect_after(widget, "size-allocate", G_CALLBACK(on_allocate), &window);
+        connect_after<"size-allocate">(widget, on_allocate, &window);
     }
 }
 
@@ -138,7 +139,7 @@ void GtkBackend::evaluate_script(WebViewId id, const std::string& script, Script
     ScriptDone* held = nullptr;
     if (done) {
         held = new ScriptDone(std::move(done));
-        finished = +[](GObject* view, GAsyncResult* result, gpointer data) {
+        finished = +[](GObject* view, GAsyncResult* result, gpointer data) noexcept {
             std::unique_ptr<ScriptDone> done(static_cast<ScriptDone*>(data));
             GError* error = nullptr;
             JSCValue* value =

@@ -2,6 +2,7 @@
 // about: navigations, new windows, responses it cannot show, failed loads.
 
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -36,7 +37,7 @@ gboolean decide_response(WebViewRecord& record, WebKitPolicyDecision* decision) 
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer data) {
+                          gpointer data) noexcept {
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         WebViewRecord& record = record_of(data);
@@ -55,11 +56,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 // Only a new-window navigation the core allowed gets here; this backend has no second web view
 // to give it yet, so window.open still gets null.
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept {
     return nullptr;
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) noexcept {
     WebViewRecord& record = record_of(data);
     if (event == WEBKIT_LOAD_STARTED)
         record.load_failed = false;
@@ -77,7 +78,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         record.backend->report(fact::PageLoad{record.id, uri ? uri : "", LoadPhase::Finished});
 }
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data) {
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data) noexcept {
     WebViewRecord& record = record_of(data);
     record.load_failed = true;
     std::string url = uri ? uri : "";
@@ -86,7 +87,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gp
     return record.backend->ask(ask::LoadFailed{record.id, url}) == Verdict::Allow ? FALSE : TRUE;
 }
 
-void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) noexcept {
     WebViewRecord& record = record_of(data);
     record.backend->report(fact::WebProcessEnded{record.id});
 }
@@ -94,11 +95,11 @@ void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointe
 } // namespace
 
 void connect_webview_signals(WebViewRecord& record) {
-    g_signal_connect(record.view, "decide-policy", G_CALLBACK(on_decide_policy), &record);
-    g_signal_connect(record.view, "create", G_CALLBACK(on_create), &record);
-    g_signal_connect(record.view, "load-changed", G_CALLBACK(on_load_changed), &record);
-    g_signal_connect(record.view, "load-failed", G_CALLBACK(on_load_failed), &record);
-    g_signal_connect(record.view, "web-process-terminated", G_CALLBACK(on_process_ended), &record);
+    connect<"decide-policy">(record.view, on_decide_policy, &record);
+    connect<"create">(record.view, on_create, &record);
+    connect<"load-changed">(record.view, on_load_changed, &record);
+    connect<"load-failed">(record.view, on_load_failed, &record);
+    connect<"web-process-terminated">(record.view, on_process_ended, &record);
     // run-file-chooser keeps WebKit's default: the native file chooser dialog.
 }
 

@@ -5,6 +5,7 @@
 
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
+#include "signal_table.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -14,29 +15,29 @@ WindowRecord& record_of(gpointer data) {
     return *static_cast<WindowRecord*>(data);
 }
 
-gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) noexcept {
     WindowRecord& record = record_of(data);
     record.backend->report(fact::CloseAsked{record.id});
     return TRUE; // the core decides whether the window goes
 }
 
-void on_destroy(GtkWidget*, gpointer data) {
+void on_destroy(GtkWidget*, gpointer data) noexcept {
     WindowRecord& record = record_of(data);
     record.backend->forget_window(record);
 }
 
-gboolean on_configure(GtkWidget*, GdkEvent*, gpointer data) {
+gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) noexcept {
     WindowRecord& record = record_of(data);
     record.backend->report_geometry(record);
     return FALSE;
 }
 
-void on_active(GObject* window, GParamSpec*, gpointer data) {
+void on_active(GObject* window, GParamSpec*, gpointer data) noexcept {
     WindowRecord& record = record_of(data);
     record.backend->report(fact::FocusChanged{record.id, bool(gtk_window_is_active(GTK_WINDOW(window)))});
 }
 
-void on_scale(GObject* window, GParamSpec*, gpointer data) {
+void on_scale(GObject* window, GParamSpec*, gpointer data) noexcept {
     WindowRecord& record = record_of(data);
     int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
     if (scale == record.last_scale)
@@ -46,7 +47,7 @@ void on_scale(GObject* window, GParamSpec*, gpointer data) {
     record.backend->report_geometry(record);
 }
 
-gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) noexcept {
     WindowRecord& record = record_of(data);
     WindowState state = to_window_state(event->new_window_state);
     if (state != record.state) {
@@ -59,17 +60,17 @@ gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
 } // namespace
 
 void connect_window_signals(WindowRecord& record) {
-    g_signal_connect(record.window, "delete-event", G_CALLBACK(on_delete), &record);
-    g_signal_connect(record.window, "destroy", G_CALLBACK(on_destroy), &record);
-    g_signal_connect(record.window, "configure-event", G_CALLBACK(on_configure), &record);
-    g_signal_connect(record.window, "notify::is-active", G_CALLBACK(on_active), &record);
-    g_signal_connect(record.window, "notify::scale-factor", G_CALLBACK(on_scale), &record);
-    g_signal_connect(record.window, "window-state-event", G_CALLBACK(on_state), &record);
+    connect<"delete-event">(record.window, on_delete, &record);
+    connect<"destroy">(record.window, on_destroy, &record);
+    connect<"configure-event">(record.window, on_configure, &record);
+    connect<"notify::is-active">(record.window, on_active, &record);
+    connect<"notify::scale-factor">(record.window, on_scale, &record);
+    connect<"window-state-event">(record.window, on_state, &record);
 }
 
 // The run's application-wide keys work in every window.
 void connect_key_bindings(GtkWidget* window, GtkBackend& backend) {
-    auto on_key = +[](GtkWidget*, GdkEventKey* event, gpointer data) -> gboolean {
+    auto on_key = +[](GtkWidget*, GdkEventKey* event, gpointer data) noexcept -> gboolean {
         auto* backend = static_cast<GtkBackend*>(data);
         auto mods = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
         guint keyval = gdk_keyval_to_lower(event->keyval);
@@ -87,7 +88,7 @@ void connect_key_bindings(GtkWidget* window, GtkBackend& backend) {
         }
         return FALSE;
     };
-    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key), &backend);
+    connect<"key-press-event">(window, on_key, &backend);
 }
 
 WindowGeometry measure_window(const WindowRecord& record) {

@@ -12,8 +12,15 @@
 #include <cstdint>
 #include <string>
 
+#include "signal.hpp"
 #include "web_extension/envelope_key.hpp"
 #include "web_extension/page_messages.hpp"
+
+// The one signal the extension connects. Its types belong to the web process API, which cannot be
+// included beside the backend's signal table.
+template <> struct corvanta::native::gtk::Signal<"window-object-cleared"> {
+    using type = void(WebKitScriptWorld*, WebKitWebPage*, WebKitFrame*, gpointer);
+};
 
 namespace corvanta::web_extension {
 
@@ -70,7 +77,7 @@ void send(guint64 page_id, WebKitUserMessage* message) {
 
 // The posting function: reads nothing but its first argument, and only when that is a string, so
 // no page code (getters, toString) runs inside it.
-void post(GPtrArray* arguments, gpointer data) {
+void post(GPtrArray* arguments, gpointer data) noexcept {
     const auto& sender = *static_cast<const Sender*>(data);
     if (!arguments || arguments->len == 0)
         return;
@@ -92,8 +99,8 @@ void post(GPtrArray* arguments, gpointer data) {
 void install_post(JSCContext* context, Sender sender) {
     auto* held = new Sender(std::move(sender));
     JSCValue* function = jsc_value_new_function_variadic(
-        context, k_post_function, G_CALLBACK(post), held,
-        +[](gpointer data) { delete static_cast<Sender*>(data); }, G_TYPE_NONE);
+        context, k_post_function, native::gtk::to_gcallback<void(GPtrArray*, gpointer)>(post), held,
+        +[](gpointer data) noexcept { delete static_cast<Sender*>(data); }, G_TYPE_NONE);
     JSCValue* global = jsc_context_get_global_object(context);
     // Neither writable, enumerable nor configurable: page script can neither replace nor delete it.
     jsc_value_object_define_property_data(global, k_post_function, JSCValuePropertyFlags(0), function);
@@ -102,7 +109,8 @@ void install_post(JSCContext* context, Sender sender) {
     g_object_unref(function);
 }
 
-void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                              gpointer) noexcept {
     Sender sender;
     sender.page = webkit_web_page_get_id(page);
     const char* uri = webkit_frame_get_uri(frame);
@@ -113,7 +121,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
             return; // no id, no way in: the page's calls fail rather than go unattributed
         g_object_set_data_full(
             G_OBJECT(page), k_document_data, new std::uint64_t(sender.document),
-            +[](gpointer data) { delete static_cast<std::uint64_t*>(data); });
+            +[](gpointer data) noexcept { delete static_cast<std::uint64_t*>(data); });
         send(sender.page, document_message(sender));
     } else {
         auto* document = static_cast<std::uint64_t*>(g_object_get_data(G_OBJECT(page), k_document_data));
@@ -140,12 +148,12 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     g_variant_get(settings, k_init_data_type, &key, &cap, &keep_diagnostics);
     if (!keep_diagnostics)
         g_log_set_writer_func(
-            +[](GLogLevelFlags, const GLogField*, gsize, gpointer) { return G_LOG_WRITER_HANDLED; }, nullptr,
-            nullptr);
+            +[](GLogLevelFlags, const GLogField*, gsize, gpointer) noexcept { return G_LOG_WRITER_HANDLED; },
+            nullptr, nullptr);
     g_run.extension = extension;
     g_run.invoke_key = key ? key : "";
     g_run.max_message_bytes = cap;
     g_free(key);
-    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
-                     G_CALLBACK(on_window_object_cleared), nullptr);
+    corvanta::native::gtk::connect<"window-object-cleared">(webkit_script_world_get_default(),
+                                                            on_window_object_cleared, nullptr);
 }
