@@ -145,6 +145,10 @@ void Application::on_window_closing(native::WindowId id) {
         dispatch_app_event(shell::WindowEventOf{*label, event});
         for (const auto& listener : listeners)
             listener(event, nullptr);
+        // The handles its pages held go with the window: web views' first, then its own.
+        for (auto webview : m_windows.webviews_of(id))
+            m_bridge.resources().drop_webview(webview);
+        m_bridge.resources().drop_window(id);
         m_windows.remove_window(id);
         if (m_windows.empty())
             request_exit(std::nullopt);
@@ -163,7 +167,7 @@ void Application::request_exit(std::optional<int> code) {
 void Application::deliver_exit() {
     m_exit_delivered = true;
     dispatch_app_event(shell::Exit{});
-    // Page-held resources (application, windows, web views) are released here once they exist.
+    m_bridge.resources().release_all();
 }
 
 void Application::on_quit() {

@@ -2,6 +2,7 @@
 
 #include "bridge/page_scripts.hpp"
 #include "commands/event_family.hpp"
+#include "commands/resources_family.hpp"
 #include "commands/script_only_family.hpp"
 
 namespace corvanta::app {
@@ -29,7 +30,10 @@ Status Application::build() {
                             plugin_config("window")));
     TRY_STATUS(families.add(script_family("webview", TRY(bridge::family_script(bridge::Family::Webview))),
                             plugin_config("webview")));
-    for (const char* name : {"app", "resources", "image", "menu"})
+    TRY_STATUS(families.add(script_family("app", {}), plugin_config("app")));
+    TRY_STATUS(families.add(std::make_unique<commands::ResourcesFamily>(m_bridge.resources()),
+                            plugin_config("resources")));
+    for (const char* name : {"image", "menu"})
         TRY_STATUS(families.add(script_family(name, {}), plugin_config(name)));
     // Shared state: the process arguments are kept as given (set_process_arguments).
     return m_bridge.open(std::move(m_context.permissions));

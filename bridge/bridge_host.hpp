@@ -19,6 +19,7 @@
 #include "bridge/event_registry.hpp"
 #include "bridge/family_registry.hpp"
 #include "bridge/ipc_scheme.hpp"
+#include "bridge/resource_tables.hpp"
 #include "bridge/wrong_key_log.hpp"
 #include "config/permission_table.hpp"
 #include "config/window_entry.hpp"
@@ -46,6 +47,7 @@ class BridgeHost {
     FamilyRegistry& families() { return m_families; }
     EventRegistry& event_registry() { return m_event_registry; }
     EventEmitter& events() { return m_emitter; }
+    ResourceTables& resources() { return m_resources; }
 
     // Once the program's families are registered: the channel family goes last, then the
     // dispatcher and the transports are made. Calls are served from then on.
@@ -87,6 +89,7 @@ class BridgeHost {
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<IpcSchemeServer> m_ipc_server;
     WrongKeyLog m_wrong_key_log;
+    ResourceTables m_resources;
 };
 
 } // namespace corvanta::bridge

@@ -137,6 +137,12 @@ std::size_t WindowModel::webview_count(native::WindowId id) const {
     return it == m_windows.end() ? 0 : it->second.webviews.size();
 }
 
+std::vector<native::WebViewId> WindowModel::webviews_of(native::WindowId id) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(id);
+    return it == m_windows.end() ? std::vector<native::WebViewId>{} : it->second.webviews;
+}
+
 WindowRecord* WindowModel::find(native::WindowId id) {
     auto it = m_windows.find(id);
     return it == m_windows.end() ? nullptr : &it->second;

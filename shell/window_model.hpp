@@ -91,6 +91,7 @@ class WindowModel {
     bool empty() const;
     // Web views of a window, for "single full-window web view" decisions.
     std::size_t webview_count(native::WindowId id) const;
+    std::vector<native::WebViewId> webviews_of(native::WindowId id) const;
 
     // The backend's facts: each is recorded, and the window events it makes, if any, come back.
     bool watched(native::WindowId id) const;

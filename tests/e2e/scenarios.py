@@ -150,6 +150,8 @@ def bridge_calls(s, check):
     check(seen["setTitle"] == {"error": refused}, f"set_title {seen['setTitle']}")
     check(seen["title"] == {"error": "Command title not found"}, f"title {seen['title']}")
     check(seen["tray"] == {"error": "plugin tray not found"}, f"tray {seen['tray']}")
+    unknown = {"error": "The resource id 4242 is invalid."}
+    check(seen["closeUnknown"] == unknown, f"closing a handle the page never had: {seen['closeUnknown']}")
     frame = s.wait_report("frame")
     check(frame == {"ipc": "undefined", "internals": "undefined", "isNuvet": "undefined"},
           f"a frame inside the page got the bridge: {frame}")
