@@ -45,7 +45,9 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     webview_spec.scripts = std::move(scripts);
     webview_spec.drag_drop_enabled = entry.drag_drop_enabled;
     webview_spec.incognito = entry.incognito;
-    webview_spec.properties = {native::webview_change::Visible{entry.visible},
+    // The entry's visibility is the window's: its web view is shown with it whenever that happens,
+    // so a window created hidden and shown later is not blank.
+    webview_spec.properties = {native::webview_change::Visible{true},
                                native::webview_change::Background{to_rgba(entry.background_color)}};
 
     const auto window_id = plan.spec.id;

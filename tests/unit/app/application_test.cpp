@@ -196,6 +196,18 @@ TEST(Startup, AnEntrysThemeSetsTheApplicationsAppearance) {
     ASSERT_EQ(r.backend->windows.size(), 1u);
 }
 
+// A hidden window's web view is still shown inside it, so the page appears when the window does.
+TEST(Startup, AHiddenWindowsWebViewIsShownWithIt) {
+    Scenario hidden;
+    hidden.adjust = [](AppContext& c) { c.config.app.windows[0].visible = false; };
+    auto r = run(hidden);
+    ASSERT_EQ(r.backend->windows.size(), 1u);
+    EXPECT_FALSE(r.backend->windows[0].visible);
+    const auto& properties = r.backend->webviews.at(0).second.properties;
+    ASSERT_FALSE(properties.empty());
+    EXPECT_TRUE(std::get<native::webview_change::Visible>(properties[0]).value);
+}
+
 TEST(Startup, WindowsNotMarkedForCreationAreSkipped) {
     Scenario s;
     s.adjust = [](AppContext& c) { c.config.app.windows[0].create = false; };
