@@ -39,7 +39,8 @@ void check(const std::string& command, bool required, Result<T> (*read)(const Js
         Json payload = Json::object();
         if (c.value)
             payload["value"] = Json::parse(c.value);
-        bridge::ArgumentReader args(command, bridge::CallBody(payload));
+        bridge::CallBody body(std::move(payload)); // the reader points into it
+        bridge::ArgumentReader args(command, body);
         std::string outcome;
         bool ok;
         if (required) {
