@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "config/color_reader.hpp"
-#include "support/ascii.hpp"
+#include "config/window_appearance_reader.hpp"
 #include "support/json_read.hpp"
 
 namespace corvanta::config {
@@ -33,18 +33,13 @@ Status read_into(const Json& v, Color& out) {
     return {};
 }
 
-// Only the word matters here, so any other text is the default choice rather than an error.
 Status read_into(const Json& v, Theme& out) {
-    auto text = ascii_lowercase(TRY(json::read_string(v)));
-    out = text == "dark" ? Theme::Dark : Theme::Light;
+    out = TRY(read_theme(v));
     return {};
 }
 
 Status read_into(const Json& v, TitleBarStyle& out) {
-    auto text = ascii_lowercase(TRY(json::read_string(v)));
-    out = text == "transparent" ? TitleBarStyle::Transparent
-          : text == "overlay"   ? TitleBarStyle::Overlay
-                                : TitleBarStyle::Visible;
+    out = TRY(read_title_bar_style(v));
     return {};
 }
 
@@ -118,61 +113,8 @@ Status read_into(const Json& v, std::array<std::uint8_t, 16>& out) {
 
 template <typename T> Status read_into(const Json& v, std::optional<T>& out);
 
-Result<std::vector<std::string>> read_effect_names(const Json& v) {
-    static constexpr std::string_view names[] = {"appearanceBased",
-                                                 "light",
-                                                 "dark",
-                                                 "mediumLight",
-                                                 "ultraDark",
-                                                 "titlebar",
-                                                 "selection",
-                                                 "menu",
-                                                 "popover",
-                                                 "sidebar",
-                                                 "headerView",
-                                                 "sheet",
-                                                 "windowBackground",
-                                                 "hudWindow",
-                                                 "fullScreenUI",
-                                                 "tooltip",
-                                                 "contentBackground",
-                                                 "underWindowBackground",
-                                                 "underPageBackground",
-                                                 "mica",
-                                                 "micaDark",
-                                                 "micaLight",
-                                                 "tabbed",
-                                                 "tabbedDark",
-                                                 "tabbedLight",
-                                                 "blur",
-                                                 "acrylic"};
-    if (!v.is_array())
-        return json::invalid_type(v, "a sequence");
-    std::vector<std::string> effects;
-    for (const auto& item : v) {
-        auto text = TRY(json::read_string(item));
-        if (std::find(std::begin(names), std::end(names), text) == std::end(names))
-            return json::unknown_variant(text, names);
-        effects.push_back(std::move(text));
-    }
-    return effects;
-}
-
-Result<std::string> read_effect_state(const Json& v) {
-    auto text = TRY(json::read_string(v));
-    if (text != "followsWindowActiveState" && text != "active" && text != "inactive")
-        return json::unknown_variant(text, {"followsWindowActiveState", "active", "inactive"});
-    return text;
-}
-
 Status read_into(const Json& v, WindowEffects& out) {
-    if (!v.is_object())
-        return json::invalid_type(v, "window effects");
-    json::MemberReader members(v);
-    out.effects = TRY(members.required<std::vector<std::string>>("effects", read_effect_names));
-    out.state = TRY(members.optional<std::string>("state", read_effect_state));
-    out.radius = TRY(members.optional<double>("radius", json::read_f64));
-    out.color = TRY(members.optional<Color>("color", read_color));
+    out = TRY(read_window_effects(v));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace corvanta::json {
 namespace {
@@ -169,6 +170,76 @@ Result<std::uint64_t> read_u64(const Json& v) {
 
 Result<Json> read_any(const Json& v) {
     return v;
+}
+
+Status read_record(const Json& value, std::string_view name, std::span<const RecordField> fields,
+                   const std::function<Status(std::size_t, const Json&)>& read_field) {
+    auto present = [&](std::size_t i, const Json& field) -> Status {
+        if (field.is_null() && !fields[i].required)
+            return {};
+        return read_field(i, field);
+    };
+    if (value.is_array()) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i >= value.size())
+                return Error::invalid("invalid length " + std::to_string(i) + ", expected " +
+                                      std::string(name) + " with " + std::to_string(fields.size()) +
+                                      " elements");
+            TRY_STATUS(present(i, value[i]));
+        }
+        if (value.size() > fields.size())
+            return Error::invalid("invalid length " + std::to_string(value.size()) +
+                                  ", expected fewer elements in array");
+        return {};
+    }
+    if (!value.is_object())
+        return invalid_type(value, name);
+    std::vector<bool> seen(fields.size(), false);
+    for (const auto& [key, field] : value.items()) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].key != key)
+                continue;
+            seen[i] = true;
+            TRY_STATUS(present(i, field));
+        }
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (!seen[i] && fields[i].required)
+            return missing_field(fields[i].key);
+    return {};
+}
+
+Result<Variant> read_variant(const Json& value, std::span<const std::string_view> names) {
+    std::string_view name;
+    const Json* content = nullptr;
+    if (value.is_string()) {
+        name = value.get_ref<const std::string&>();
+    } else if (value.is_object()) {
+        if (value.size() != 1)
+            return invalid_value(value, "map with a single key");
+        name = value.begin().key();
+        content = &value.begin().value();
+    } else {
+        return invalid_type(value, "string or map");
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return Variant{i, content};
+    return unknown_variant(name, names);
+}
+
+Result<Variant> read_newtype_variant(const Json& value, std::span<const std::string_view> names) {
+    auto variant = TRY(read_variant(value, names));
+    if (!variant.content)
+        return Error::invalid("invalid type: unit variant, expected newtype variant");
+    return variant;
+}
+
+Result<std::size_t> read_unit_variant(const Json& value, std::span<const std::string_view> names) {
+    auto variant = TRY(read_variant(value, names));
+    if (variant.content && !variant.content->is_null())
+        return invalid_type(*variant.content, "unit");
+    return variant.index;
 }
 
 Result<const Json*> MemberReader::member(std::string_view key) const {

@@ -47,6 +47,30 @@ Result<std::uint64_t> read_u64(const Json& value);
 // The value as it is.
 Result<Json> read_any(const Json& value);
 
+// A record of named fields, as a JSON reader takes a struct: either a map, whose known members are
+// read in the map's order (others are ignored) before the first missing required field is named,
+// or a sequence of exactly one value per field in field order. `name` is how errors call the
+// record ("struct PhysicalSize"). Null optional fields are absent: `read_field` gets only present
+// values, with the field's index.
+struct RecordField {
+    std::string_view key;
+    bool required = true;
+};
+Status read_record(const Json& value, std::string_view name, std::span<const RecordField> fields,
+                   const std::function<Status(std::size_t index, const Json& field)>& read_field);
+
+// An enum value named by its variant: a string (the name alone) or a map with a single key, the
+// name, holding the variant's content. `content` is null for the name-alone form.
+struct Variant {
+    std::size_t index = 0;
+    const Json* content = nullptr;
+};
+Result<Variant> read_variant(const Json& value, std::span<const std::string_view> names);
+// A variant that carries a value: only the map form.
+Result<Variant> read_newtype_variant(const Json& value, std::span<const std::string_view> names);
+// A variant without a value: the name alone, or a map whose content is null.
+Result<std::size_t> read_unit_variant(const Json& value, std::span<const std::string_view> names);
+
 // Named members of an object, each read with its type's reader. Any value other than an object
 // has no members. How a missing member and a failed read are told is up to the subclass: here a
 // JSON reader's "missing field `x`" and the read's own error.

@@ -81,4 +81,50 @@ TEST(JsonRead, ReadsMembersByName) {
               "missing field `n`");
 }
 
+// A record read from a map or a sequence: which fields were read, in which order, or the error.
+std::string read_point(const std::string& text) {
+    const json::RecordField fields[] = {{"x"}, {"label", false}};
+    std::string seen;
+    auto status = json::read_record(Json::parse(text), "struct Point", fields,
+                                    [&](std::size_t i, const Json& v) -> Status {
+                                        if (i == 0)
+                                            TRY(json::read_i32(v));
+                                        seen += std::string(fields[i].key) + " ";
+                                        return {};
+                                    });
+    return status.ok() ? seen : status.error().message;
+}
+
+TEST(JsonRead, ReadsRecordsFromMapsAndSequences) {
+    EXPECT_EQ(read_point(R"({"label": "a", "x": 1, "other": 2})"), "label x ");
+    EXPECT_EQ(read_point(R"({"x": 1, "label": null})"), "x ");
+    EXPECT_EQ(read_point(R"({"label": "a"})"), "missing field `x`");
+    EXPECT_EQ(read_point(R"({"label": "a", "x": "1"})"), "invalid type: string \"1\", expected i32");
+    EXPECT_EQ(read_point(R"([1, "a"])"), "x label ");
+    EXPECT_EQ(read_point(R"([1, null])"), "x ");
+    EXPECT_EQ(read_point(R"([1])"), "invalid length 1, expected struct Point with 2 elements");
+    EXPECT_EQ(read_point(R"([1, null, 3])"), "invalid length 3, expected fewer elements in array");
+    EXPECT_EQ(read_point("true"), "invalid type: boolean `true`, expected struct Point");
+}
+
+TEST(JsonRead, ReadsNamedVariants) {
+    constexpr std::string_view names[] = {"One", "Two"};
+    auto variant = [&](const std::string& text) {
+        auto value = Json::parse(text); // the content points into it
+        auto r = json::read_variant(value, names);
+        return r.ok() ? std::to_string(r->index) + (r->content ? " " + r->content->dump() : "")
+                      : r.error().message;
+    };
+    EXPECT_EQ(variant(R"("Two")"), "1");
+    EXPECT_EQ(variant(R"({"One": [1]})"), "0 [1]");
+    EXPECT_EQ(variant(R"("one")"), "unknown variant `one`, expected `One` or `Two`");
+    EXPECT_EQ(variant(R"({"One": 1, "Two": 2})"), "invalid value: map, expected map with a single key");
+    EXPECT_EQ(variant("[]"), "invalid type: sequence, expected string or map");
+    EXPECT_EQ(json::read_newtype_variant(Json("One"), names).error().message,
+              "invalid type: unit variant, expected newtype variant");
+    EXPECT_EQ(*json::read_unit_variant(Json::parse(R"({"Two": null})"), names), 1u);
+    EXPECT_EQ(json::read_unit_variant(Json::parse(R"({"Two": 0})"), names).error().message,
+              "invalid type: integer `0`, expected unit");
+}
+
 } // namespace

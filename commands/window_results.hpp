@@ -1,0 +1,33 @@
+#pragma once
+// The JSON answers of window queries. Members are written in the order pages see them, e.g.
+//   {"name": "DP-1", "size": {...}, "position": {...}, "workArea": {"position", "size"},
+//    "scaleFactor": 2.0}
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "native/desktop.hpp"
+#include "native/units.hpp"
+#include "shell/units.hpp"
+#include "support/json.hpp"
+
+namespace corvanta::commands {
+
+// The pointer on the desktop in physical pixels; not rounded, unlike window geometry.
+struct CursorPosition {
+    double x = 0, y = 0;
+    bool operator==(const CursorPosition&) const = default;
+};
+
+Json to_json(shell::PhysicalSize size);
+Json to_json(shell::PhysicalPosition position);
+Json to_json(CursorPosition position);
+Json to_json(native::Theme theme); // "light" or "dark"
+
+Json monitor_json(const std::optional<std::string>& name, const shell::PhysicalMonitor& monitor);
+// Projected at the monitor's own scale factor; none answers null.
+Json monitor_json(const native::Monitor* monitor);
+Json monitors_json(std::span<const native::Monitor> monitors);
+
+} // namespace corvanta::commands
