@@ -35,30 +35,25 @@ Status ResourceTables::close(native::WebViewId webview, native::WindowId window,
     return invalid_resource(rid);
 }
 
-void ResourceTables::drop_window(native::WindowId id) {
+void ResourceTables::drop(std::map<std::uint64_t, std::shared_ptr<ResourceTable>>& tables, std::uint64_t id) {
     std::shared_ptr<ResourceTable> table;
     {
         std::lock_guard lock(m_mutex);
-        auto it = m_windows.find(id);
-        if (it == m_windows.end())
+        auto it = tables.find(id);
+        if (it == tables.end())
             return;
         table = std::move(it->second);
-        m_windows.erase(it);
+        tables.erase(it);
     }
-    table->clear();
+    table->clear(); // outside the lock: releasing may run the objects' own clean-up
+}
+
+void ResourceTables::drop_window(native::WindowId id) {
+    drop(m_windows, id);
 }
 
 void ResourceTables::drop_webview(native::WebViewId id) {
-    std::shared_ptr<ResourceTable> table;
-    {
-        std::lock_guard lock(m_mutex);
-        auto it = m_webviews.find(id);
-        if (it == m_webviews.end())
-            return;
-        table = std::move(it->second);
-        m_webviews.erase(it);
-    }
-    table->clear();
+    drop(m_webviews, id);
 }
 
 void ResourceTables::release_all() {

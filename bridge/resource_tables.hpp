@@ -33,6 +33,7 @@ class ResourceTables {
   private:
     std::shared_ptr<ResourceTable> find(std::map<std::uint64_t, std::shared_ptr<ResourceTable>>& tables,
                                         std::uint64_t id, bool make);
+    void drop(std::map<std::uint64_t, std::shared_ptr<ResourceTable>>& tables, std::uint64_t id);
 
     RandomU32 m_random;
     std::shared_ptr<ResourceTable> m_application;
