@@ -2,10 +2,25 @@
 
 #include "bridge/page_scripts.hpp"
 #include "commands/event_family.hpp"
+#include "commands/path_family.hpp"
 #include "commands/resources_family.hpp"
 #include "commands/script_only_family.hpp"
+#include "shell/website_data.hpp"
+#include "support/process_paths.hpp"
 
 namespace corvanta::app {
+namespace {
+
+// The directories answer from this process's environment, user and executable, read when asked.
+std::unique_ptr<commands::PathFamily> make_path_family(const AppContext& context) {
+    commands::PathInputs inputs{shell::process_environment, user_database_home, executable_path(),
+                                context.config.identifier,
+                                context.config.product_name.value_or(context.package.name)};
+    return std::make_unique<commands::PathFamily>(commands::PathResolver(std::move(inputs)),
+                                                  current_directory);
+}
+
+} // namespace
 
 // Families in their fixed order; the bridge host then adds the channel family and opens.
 Status Application::build() {
@@ -17,8 +32,7 @@ Status Application::build() {
     auto script_family = [](const char* name, std::string script) {
         return std::make_unique<commands::ScriptOnlyFamily>(name, std::move(script));
     };
-    TRY_STATUS(families.add(script_family("path", TRY(bridge::family_script(bridge::Family::Path))),
-                            plugin_config("path")));
+    TRY_STATUS(families.add(make_path_family(m_context), plugin_config("path")));
     TRY_STATUS(
         families.add(std::make_unique<commands::EventFamily>(
                          m_bridge.event_registry(), m_bridge.events(),

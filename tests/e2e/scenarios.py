@@ -152,6 +152,9 @@ def bridge_calls(s, check):
     check(seen["tray"] == {"error": "plugin tray not found"}, f"tray {seen['tray']}")
     unknown = {"error": "The resource id 4242 is invalid."}
     check(seen["closeUnknown"] == unknown, f"closing a handle the page never had: {seen['closeUnknown']}")
+    check(seen["home"] == {"value": s.env["HOME"]}, f"the home directory answered {seen['home']}")
+    app_config = os.path.join(s.env["XDG_CONFIG_HOME"], "com.corvanta.studio", "a/../b")
+    check(seen["appConfig"] == {"value": app_config}, f"the app config directory answered {seen['appConfig']}")
     frame = s.wait_report("frame")
     check(frame == {"ipc": "undefined", "internals": "undefined", "isNuvet": "undefined"},
           f"a frame inside the page got the bridge: {frame}")

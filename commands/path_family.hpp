@@ -1,0 +1,39 @@
+#pragma once
+// The "path" commands: the user's standard directories and path arithmetic on text. Every call
+// is answered in its handler; nothing is kept between calls.
+
+#include <string>
+
+#include "bridge/command_family.hpp"
+#include "commands/path_resolver.hpp"
+#include "commands/path_text.hpp"
+
+namespace corvanta::commands {
+
+using bridge::Json;
+
+class PathFamily final : public bridge::CommandFamily {
+  public:
+    PathFamily(PathResolver resolver, path_text::CurrentDirectory current_directory);
+
+    std::string_view name() const override { return "path"; }
+    // Renders the page script, so that a script that cannot be made stops the start.
+    Status initialize(const Json& config) override;
+    std::string page_script() const override { return m_page_script; }
+    const bridge::CommandTable& commands() const override { return m_commands; }
+
+  private:
+    Status resolve_directory(bridge::Call& call) const;
+    Status resolve(bridge::Call& call) const;
+    Status join(bridge::Call& call) const;
+    Status basename(bridge::Call& call) const;
+    // The commands that take one "path" and answer with a path or a failure.
+    Status on_path(bridge::Call& call, Result<std::string> (*operation)(std::string_view)) const;
+
+    PathResolver m_resolver;
+    path_text::CurrentDirectory m_current_directory;
+    std::string m_page_script;
+    bridge::CommandTable m_commands;
+};
+
+} // namespace corvanta::commands
