@@ -1,10 +1,12 @@
 #include "app/application.hpp"
 
 #include "bridge/page_scripts.hpp"
+#include "commands/app_family.hpp"
 #include "commands/event_family.hpp"
 #include "commands/path_family.hpp"
 #include "commands/resources_family.hpp"
 #include "commands/script_only_family.hpp"
+#include "config/bundle_type.hpp"
 #include "shell/website_data.hpp"
 #include "support/process_paths.hpp"
 
@@ -18,6 +20,25 @@ std::unique_ptr<commands::PathFamily> make_path_family(const AppContext& context
                                 context.config.product_name.value_or(context.package.name)};
     return std::make_unique<commands::PathFamily>(commands::PathResolver(std::move(inputs)),
                                                   current_directory);
+}
+
+// Application-wide requests go to the main thread in call order; the core decides, the backend acts.
+std::unique_ptr<commands::AppFamily> make_app_family(const AppContext& context, MainThread& main,
+                                                     native::Backend& backend,
+                                                     bridge::ResourceTables& resources) {
+    commands::AppFamily::Facts facts{context.package.name, context.package.version_text(),
+                                     context.config.identifier, config::bundle_type(), std::nullopt};
+    if (!context.default_window_icon.rgba.empty())
+        facts.default_icon = context.default_window_icon;
+    commands::AppFamily::Actions actions{
+        [&main, &backend](native::AppAction action) {
+            (void)main.post([&backend, action] { backend.app_action(action); });
+        },
+        [&main, &backend](std::optional<native::Theme> theme) {
+            (void)main.post([&backend, theme] { backend.set_appearance(theme); });
+        },
+    };
+    return std::make_unique<commands::AppFamily>(std::move(facts), std::move(actions), resources);
 }
 
 } // namespace
@@ -44,7 +65,8 @@ Status Application::build() {
                             plugin_config("window")));
     TRY_STATUS(families.add(script_family("webview", TRY(bridge::family_script(bridge::Family::Webview))),
                             plugin_config("webview")));
-    TRY_STATUS(families.add(script_family("app", {}), plugin_config("app")));
+    TRY_STATUS(families.add(make_app_family(m_context, m_main, m_backend, m_bridge.resources()),
+                            plugin_config("app")));
     TRY_STATUS(families.add(std::make_unique<commands::ResourcesFamily>(m_bridge.resources()),
                             plugin_config("resources")));
     for (const char* name : {"image", "menu"})

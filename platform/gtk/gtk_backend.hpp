@@ -32,6 +32,7 @@ struct WindowRecord {
     window_change::SizeLimits size_limits;
     GRef<GtkCssProvider> background;
     std::optional<WindowGeometry> last_geometry;
+    bool hidden_with_app = false; // hidden by the application's hide, shown again by its show
     int last_scale = 1;
     WindowState state;
 };
@@ -74,6 +75,7 @@ class GtkBackend final : public Backend {
     void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
 
     void set_appearance(std::optional<Theme>) override;
+    void app_action(AppAction) override;
     Status create_window(const WindowSpec&) override;
     void change_window(WindowId, const WindowChange&) override;
     void window_action(WindowId, WindowAction) override;

@@ -902,6 +902,26 @@ TEST_F(GtkBackendTest, WebViewChangesApplyToALiveView) {
     backend.change_webview(99, webview_change::Visible{false}); // no such view: nothing happens
 }
 
+// Hiding the application hides its windows; showing it brings back only those it hid.
+TEST_F(GtkBackendTest, AppHideAndShowTouchOnlyWhatTheyHid) {
+    WindowSpec shown, hidden;
+    shown.id = 1;
+    hidden.id = 2;
+    hidden.visible = false;
+    ASSERT_TRUE(backend.create_window(shown).ok());
+    ASSERT_TRUE(backend.create_window(hidden).ok());
+    auto visible = [&](WindowId id) {
+        return bool(gtk_widget_get_visible(backend.window_by_id(id)->window));
+    };
+    ASSERT_TRUE(visible(1));
+    backend.app_action(AppAction::Hide);
+    EXPECT_FALSE(visible(1));
+    backend.app_action(AppAction::HideDockIcon); // nothing to do on Linux
+    backend.app_action(AppAction::Show);
+    EXPECT_TRUE(visible(1));
+    EXPECT_FALSE(visible(2)) << "a window hidden before the application was is not the application's to show";
+}
+
 // The application's appearance is GTK's one dark-theme preference.
 TEST_F(GtkBackendTest, AppearanceIsApplicationWide) {
     backend.set_appearance(Theme::Dark);

@@ -150,6 +150,10 @@ def bridge_calls(s, check):
     check(seen["setTitle"] == {"error": refused}, f"set_title {seen['setTitle']}")
     check(seen["title"] == {"error": "Command title not found"}, f"title {seen['title']}")
     check(seen["tray"] == {"error": "plugin tray not found"}, f"tray {seen['tray']}")
+    check(seen["appName"] == {"value": "corvanta-studio"}, f"name {seen['appName']}")
+    check(seen["appVersion"] == {"value": "1.0.7"}, f"version {seen['appVersion']}")
+    hide_refused = {"error": "Command plugin:app|app_hide not allowed by ACL"}
+    check(seen["appHide"] == hide_refused, f"app_hide {seen['appHide']}")
     unknown = {"error": "The resource id 4242 is invalid."}
     check(seen["closeUnknown"] == unknown, f"closing a handle the page never had: {seen['closeUnknown']}")
     check(seen["home"] == {"value": s.env["HOME"]}, f"the home directory answered {seen['home']}")

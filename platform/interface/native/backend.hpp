@@ -38,6 +38,7 @@ class Backend {
 
     // The application's appearance, for every window: none follows the system's.
     virtual void set_appearance(std::optional<Theme>) = 0;
+    virtual void app_action(AppAction) = 0;
 
     // Builds the window from its spec's properties, in their order, and shows it if asked.
     virtual Status create_window(const WindowSpec&) = 0;

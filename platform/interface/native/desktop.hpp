@@ -17,6 +17,14 @@ struct Monitor {
     bool primary = false;
 };
 
+// What the application as a whole can be asked to do.
+enum class AppAction {
+    Show,         // every window that the application hid comes back
+    Hide,         // every window goes out of sight, the application keeps running
+    ShowDockIcon, // the application's icon in the Dock (macOS); nothing elsewhere
+    HideDockIcon,
+};
+
 struct Desktop {
     std::vector<Monitor> monitors; // the primary one is marked
     std::optional<LogicalPoint> cursor;

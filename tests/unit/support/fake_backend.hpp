@@ -30,6 +30,7 @@ class FakeBackend : public native::Backend {
     std::vector<native::WindowSpec> windows;
     std::vector<std::pair<native::WindowId, native::WindowChange>> window_changes;
     std::vector<std::optional<native::Theme>> appearances;
+    std::vector<native::AppAction> app_actions;
     std::vector<std::pair<native::WindowId, native::WebViewSpec>> webviews;
     std::vector<std::pair<native::WebViewId, native::WebViewChange>> webview_changes;
     std::vector<native::WindowId> closed;
@@ -58,6 +59,10 @@ class FakeBackend : public native::Backend {
     void run_scheduled();
 
     void set_appearance(std::optional<native::Theme> appearance) override;
+    void app_action(native::AppAction action) override {
+        check_thread();
+        app_actions.push_back(action);
+    }
     Status create_window(const native::WindowSpec& spec) override;
     void change_window(native::WindowId id, const native::WindowChange& change) override;
     void window_action(native::WindowId id, native::WindowAction action) override;

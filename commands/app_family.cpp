@@ -1,0 +1,105 @@
+#include "commands/app_family.hpp"
+
+#include "bridge/arguments.hpp"
+#include "bridge/image.hpp"
+#include "config/window_appearance_reader.hpp"
+
+namespace corvanta::commands {
+namespace {
+
+bridge::CommandTable::Handler answer(Json value) {
+    return [value = std::move(value)](bridge::Call& call) -> Status {
+        call.resolver.resolve(value);
+        return {};
+    };
+}
+
+Json optional_text(const std::optional<std::string>& text) {
+    return text ? Json(*text) : Json();
+}
+
+// A data store identifier is 16 bytes.
+Result<std::vector<std::uint8_t>> read_store_identifier(const Json& value) {
+    if (!value.is_array())
+        return json::invalid_type(value, "an array of length 16");
+    if (value.size() != 16)
+        return json::invalid_value(value, "an array of length 16");
+    std::vector<std::uint8_t> bytes;
+    for (const auto& element : value)
+        bytes.push_back(TRY(json::read_u8(element)));
+    return bytes;
+}
+
+} // namespace
+
+AppFamily::AppFamily(Facts facts, Actions actions, bridge::ResourceTables& resources)
+    : m_facts(std::move(facts)), m_actions(std::move(actions)), m_resources(resources),
+      m_commands({
+          {"name", answer(m_facts.name)},
+          {"version", answer(m_facts.version)},
+          {"nuvet_version", answer(kShellVersion)},
+          {"identifier", answer(m_facts.identifier)},
+          {"bundle_type", answer(optional_text(m_facts.bundle_type))},
+          {"app_show",
+           [this](bridge::Call& call) {
+               m_actions.act(native::AppAction::Show);
+               call.resolver.resolve(Json());
+               return Status{};
+           }},
+          {"app_hide",
+           [this](bridge::Call& call) {
+               m_actions.act(native::AppAction::Hide);
+               call.resolver.resolve(Json());
+               return Status{};
+           }},
+          {"default_window_icon", [this](bridge::Call& call) { return default_window_icon(call); }},
+          {"set_app_theme", [this](bridge::Call& call) { return set_app_theme(call); }},
+          {"set_dock_visibility", [this](bridge::Call& call) { return set_dock_visibility(call); }},
+          // WebKitGTK keeps website data per context and names no stores.
+          {"fetch_data_store_identifiers", answer(Json::array())},
+          {"remove_data_store", [this](bridge::Call& call) { return remove_data_store(call); }},
+      }) {}
+
+// A copy, registered in the calling web view's table: closing it leaves the built-in icon alone.
+Status AppFamily::default_window_icon(bridge::Call& call) {
+    if (!m_facts.default_icon) {
+        call.resolver.resolve(Json());
+        return {};
+    }
+    auto image = std::make_shared<bridge::Image>();
+    image->rgba.assign(m_facts.default_icon->rgba.begin(), m_facts.default_icon->rgba.end());
+    image->width = m_facts.default_icon->width;
+    image->height = m_facts.default_icon->height;
+    auto rid = TRY(m_resources.webview(call.caller.webview)->add(std::move(image)));
+    call.resolver.resolve(Json(rid));
+    return {};
+}
+
+Status AppFamily::set_app_theme(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto theme = TRY(args.optional<config::Theme>("theme", config::read_theme));
+    std::optional<native::Theme> appearance;
+    if (theme)
+        appearance = *theme == config::Theme::Dark ? native::Theme::Dark : native::Theme::Light;
+    m_actions.set_theme(appearance);
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status AppFamily::set_dock_visibility(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    bool visible = TRY(args.required<bool>("visible", json::read_bool));
+    m_actions.act(visible ? native::AppAction::ShowDockIcon : native::AppAction::HideDockIcon);
+    call.resolver.resolve(Json());
+    return {};
+}
+
+// There is no store to delete on this platform: the identifier is checked, nothing else happens.
+Status AppFamily::remove_data_store(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    TRY(args.required<std::vector<std::uint8_t>>("uuid", read_store_identifier));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+} // namespace corvanta::commands
