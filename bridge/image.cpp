@@ -18,15 +18,8 @@ bool all_numbers(const Json& value) {
 
 Result<std::shared_ptr<const Image>> inline_image(const Json& value) {
     json::MemberReader members(value);
-    json::Read<std::vector<std::uint8_t>> read_bytes =
-        [](const Json& v) -> Result<std::vector<std::uint8_t>> {
-        if (!v.is_array())
-            return json::invalid_type(v, "a sequence");
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(v.size());
-        for (const auto& element : v)
-            bytes.push_back(TRY(json::read_u8(element)));
-        return bytes;
+    json::Read<std::vector<std::uint8_t>> read_bytes = [](const Json& v) {
+        return json::read_sequence(v, json::read_u8);
     };
     auto rgba = members.required<std::vector<std::uint8_t>>("rgba", read_bytes);
     auto width = members.required<std::uint32_t>("width", json::read_u32);

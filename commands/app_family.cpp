@@ -24,10 +24,7 @@ Result<std::vector<std::uint8_t>> read_store_identifier(const Json& value) {
         return json::invalid_type(value, "an array of length 16");
     if (value.size() != 16)
         return json::invalid_value(value, "an array of length 16");
-    std::vector<std::uint8_t> bytes;
-    for (const auto& element : value)
-        bytes.push_back(TRY(json::read_u8(element)));
-    return bytes;
+    return json::read_sequence(value, json::read_u8);
 }
 
 } // namespace

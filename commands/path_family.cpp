@@ -12,13 +12,7 @@ namespace {
 using bridge::ArgumentReader;
 
 Result<std::vector<std::string>> read_strings(const Json& value) {
-    if (!value.is_array())
-        return json::invalid_type(value, "a sequence");
-    std::vector<std::string> strings;
-    strings.reserve(value.size());
-    for (const auto& element : value)
-        strings.push_back(TRY(json::read_string(element)));
-    return strings;
+    return json::read_sequence(value, json::read_string);
 }
 
 // Directories from the environment or the system may hold bytes that are not UTF-8; the page

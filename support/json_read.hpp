@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/json.hpp"
 #include "support/result.hpp"
@@ -46,6 +47,17 @@ Result<std::int32_t> read_i32(const Json& value);
 Result<std::uint64_t> read_u64(const Json& value);
 // The value as it is.
 Result<Json> read_any(const Json& value);
+// An array, each element read with `read`.
+template <typename T>
+Result<std::vector<T>> read_sequence(const Json& value, Result<T> (*read)(const Json&)) {
+    if (!value.is_array())
+        return invalid_type(value, "a sequence");
+    std::vector<T> items;
+    items.reserve(value.size());
+    for (const auto& element : value)
+        items.push_back(TRY(read(element)));
+    return items;
+}
 
 // A record of named fields, as a JSON reader takes a struct: either a map, whose known members are
 // read in the map's order (others are ignored) before the first missing required field is named,

@@ -8,7 +8,7 @@
 
 namespace corvanta::testing {
 
-// The value the spec gives the property, or none when it does not set it.
+// The value the window spec gives the property, or none when it does not set it.
 template <typename Change> std::optional<Change> property(const native::WindowSpec& spec) {
     for (const auto& p : spec.properties)
         if (auto* c = std::get_if<Change>(&p))
