@@ -127,7 +127,7 @@ void Application::close_sequence(native::WindowId id) {
         listener(event, &prevent);
     dispatch_app_event(shell::WindowEventOf{*label, event});
     if (!prevent.prevented())
-        m_backend.window_action(id, native::WindowAction::Close);
+        m_backend.window_action(id, native::window_action::Destroy{});
 }
 
 void Application::on_close_asked(native::WindowId id) {

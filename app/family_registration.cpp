@@ -6,6 +6,7 @@
 #include "commands/path_family.hpp"
 #include "commands/resources_family.hpp"
 #include "commands/script_only_family.hpp"
+#include "commands/window_family.hpp"
 #include "config/bundle_type.hpp"
 #include "shell/website_data.hpp"
 #include "support/process_paths.hpp"
@@ -61,7 +62,13 @@ Status Application::build() {
                              m_bridge.evaluate_script(webview, std::move(script), std::move(done));
                          }),
                      plugin_config("event")));
-    TRY_STATUS(families.add(script_family("window", TRY(bridge::family_script(bridge::Family::Window))),
+    commands::WindowFamily::Host window_host{
+        [this](const config::WindowEntry& entry) { return create_window(entry); },
+        [this](native::WindowId id) { guarded([&] { close_sequence(id); }); },
+    };
+    TRY_STATUS(families.add(std::make_unique<commands::WindowFamily>(
+                                m_backend, m_windows, m_main, m_bridge.resources(), std::move(window_host),
+                                TRY(bridge::family_script(bridge::Family::Window))),
                             plugin_config("window")));
     TRY_STATUS(families.add(script_family("webview", TRY(bridge::family_script(bridge::Family::Webview))),
                             plugin_config("webview")));

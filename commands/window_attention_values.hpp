@@ -4,17 +4,18 @@
 #include <cstdint>
 #include <optional>
 
+#include "native/window.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 
 namespace corvanta::commands {
 
-enum class UserAttention { Critical, Informational };
+using UserAttention = native::Attention;
 
 // {"type": "Critical"} or {"type": "Informational"}.
 Result<UserAttention> read_user_attention(const Json& value);
 
-enum class ProgressStatus { None, Normal, Indeterminate, Paused, Error };
+using ProgressStatus = native::ProgressStatus;
 
 // Both parts optional: an absent one leaves that part of the indicator as it is.
 struct ProgressBarState {

@@ -4,48 +4,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "native/pointer.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 
 namespace corvanta::commands {
 
-enum class CursorIcon {
-    Default,
-    Crosshair,
-    Hand,
-    Arrow,
-    Move,
-    Text,
-    Wait,
-    Help,
-    Progress,
-    NotAllowed,
-    ContextMenu,
-    Cell,
-    VerticalText,
-    Alias,
-    Copy,
-    NoDrop,
-    Grab,
-    Grabbing,
-    AllScroll,
-    ZoomIn,
-    ZoomOut,
-    EResize,
-    NResize,
-    NeResize,
-    NwResize,
-    SResize,
-    SeResize,
-    SwResize,
-    WResize,
-    EwResize,
-    NsResize,
-    NeswResize,
-    NwseResize,
-    ColResize,
-    RowResize,
-};
+using CursorIcon = native::CursorIcon;
 inline constexpr std::size_t cursor_icon_count = 35;
 
 // The lower-case name ("notallowed").
@@ -53,7 +18,7 @@ std::string_view cursor_icon_name(CursorIcon icon);
 // A string matched after lower-casing; a name the list lacks is the default shape, not an error.
 Result<CursorIcon> read_cursor_icon(const Json& value);
 
-enum class ResizeDirection { East, North, NorthEast, NorthWest, South, SouthEast, SouthWest, West };
+using ResizeDirection = native::ResizeEdge;
 
 // One of "East", "North", ..., "West", letter case significant.
 Result<ResizeDirection> read_resize_direction(const Json& value);

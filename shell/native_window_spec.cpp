@@ -69,15 +69,37 @@ native::WindowLevel window_level_for(const WindowSettings& s) {
     return native::WindowLevel::Normal;
 }
 
+native::FullScreenMode full_screen_mode(Fullscreen fullscreen) {
+    switch (fullscreen) {
+    case Fullscreen::None:
+        return native::FullScreenMode::None;
+    case Fullscreen::BorderlessOnCurrentMonitor:
+        return native::FullScreenMode::Native;
+    case Fullscreen::Simple:
+        return native::FullScreenMode::Simple;
+    }
+    return native::FullScreenMode::None;
+}
+
+native::window_change::SizeLimits size_limits_for(const SizeConstraints& c, double scale) {
+    auto min_width = to_logical(c.min_width, scale), min_height = to_logical(c.min_height, scale);
+    auto max_width = to_logical(c.max_width, scale), max_height = to_logical(c.max_height, scale);
+    return {size_limit(min_width, min_height, -unbounded), size_limit(max_width, max_height, unbounded)};
+}
+
+native::LogicalSize limited_inner_size(const InnerSize& inner, const SizeConstraints& c, double scale) {
+    return {clamp_length(to_logical(inner.width, inner.unit, scale), to_logical(c.min_width, scale),
+                         to_logical(c.max_width, scale)),
+            clamp_length(to_logical(inner.height, inner.unit, scale), to_logical(c.min_height, scale),
+                         to_logical(c.max_height, scale))};
+}
+
 bool allows_automatic_tabbing(const WindowSettings& s) {
     return s.mac.tabbing_identifier.has_value() && !s.transparent && s.decorations;
 }
 
 native::WindowSpec build_window_spec(const WindowSettings& s, const NativeWindowContext& context) {
     double scale = target_scale(s, context.monitors);
-    const auto& c = s.constraints;
-    auto min_width = to_logical(c.min_width, scale), min_height = to_logical(c.min_height, scale);
-    auto max_width = to_logical(c.max_width, scale), max_height = to_logical(c.max_height, scale);
     InnerSize inner = s.inner_size.value_or(InnerSize{800, 600, Unit::Physical});
 
     namespace change = native::window_change;
@@ -93,12 +115,9 @@ native::WindowSpec build_window_spec(const WindowSettings& s, const NativeWindow
         change::Title{s.title},
         change::Style{window_style_for(s)},
         change::TitleBar{s.mac.titlebar_transparent, s.mac.title_hidden},
-        change::InnerSize{
-            {clamp_length(to_logical(inner.width, inner.unit, scale), min_width, max_width),
-             clamp_length(to_logical(inner.height, inner.unit, scale), min_height, max_height)}},
+        change::InnerSize{limited_inner_size(inner, s.constraints, scale)},
         change::Position{s.position},
-        change::SizeLimits{size_limit(min_width, min_height, -unbounded),
-                           size_limit(max_width, max_height, unbounded)},
+        size_limits_for(s.constraints, scale),
         change::Maximizable{s.maximizable},
         change::Level{window_level_for(s)},
         change::AllWorkspaces{s.visible_on_all_workspaces},
@@ -108,8 +127,7 @@ native::WindowSpec build_window_spec(const WindowSettings& s, const NativeWindow
         change::Background{s.background_color},
         change::Icon{context.icon.value_or(context.default_icon)},
         change::Maximized{s.maximized},
-        change::FullScreen{s.fullscreen == Fullscreen::None ? native::FullScreenMode::None
-                                                            : native::FullScreenMode::Native},
+        change::FullScreen{full_screen_mode(s.fullscreen)},
     };
     return spec;
 }

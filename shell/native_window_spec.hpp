@@ -17,6 +17,12 @@ native::WindowStyle window_style_for(const WindowSettings& settings);
 native::WindowLevel window_level_for(const WindowSettings& settings);
 // Automatic tabbing is switched off (application-wide) unless the window asks for a tab group.
 bool allows_automatic_tabbing(const WindowSettings& settings);
+native::FullScreenMode full_screen_mode(Fullscreen fullscreen);
+// Limits in logical units of `scale`; a dimension left open is -DBL_MAX or +DBL_MAX.
+native::window_change::SizeLimits size_limits_for(const SizeConstraints& constraints, double scale);
+// The inner size in logical units of `scale`, within the constraints.
+native::LogicalSize limited_inner_size(const InnerSize& inner, const SizeConstraints& constraints,
+                                       double scale);
 
 struct NativeWindowContext {
     native::WindowId id = 0;

@@ -50,6 +50,11 @@ std::int32_t centred(std::int32_t origin, std::uint32_t area_length, std::uint32
 
 } // namespace
 
+PhysicalPosition centre_in(const PhysicalRect& area, PhysicalSize size) {
+    return {centred(area.position.x, area.size.width, size.width),
+            centred(area.position.y, area.size.height, size.height)};
+}
+
 const native::Monitor* placement_monitor(const WindowSettings& settings,
                                          std::span<const native::Monitor> monitors) {
     if (settings.position)
@@ -73,9 +78,8 @@ WindowSettings place_window(WindowSettings settings, std::span<const native::Mon
     if (settings.overflow_margin && fit_within(size, area, *settings.overflow_margin))
         settings.inner_size = InnerSize{double(size.width), double(size.height), Unit::Physical};
     if (settings.center) {
-        std::int32_t x = centred(area.position.x, area.size.width, size.width);
-        std::int32_t y = centred(area.position.y, area.size.height, size.height);
-        settings.position = native::LogicalPoint{x / scale, y / scale};
+        PhysicalPosition centre = centre_in(area, size);
+        settings.position = native::LogicalPoint{centre.x / scale, centre.y / scale};
     }
     return settings;
 }

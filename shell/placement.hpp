@@ -5,6 +5,7 @@
 #include <span>
 
 #include "native/desktop.hpp"
+#include "shell/units.hpp"
 #include "shell/window_settings.hpp"
 
 namespace corvanta::shell {
@@ -12,6 +13,10 @@ namespace corvanta::shell {
 // The monitor placement works on: the first whose frame holds the requested position (converted
 // with that monitor's scale; left and top edges inclusive), or the primary one when no position
 // was requested. Null when there is none.
+// Where a window of `size` sits centred on `area`, in signed, truncating arithmetic: a window
+// larger than the area starts before its origin.
+PhysicalPosition centre_in(const PhysicalRect& area, PhysicalSize size);
+
 const native::Monitor* placement_monitor(const WindowSettings& settings,
                                          std::span<const native::Monitor> monitors);
 

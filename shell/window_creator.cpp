@@ -64,7 +64,7 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     m_windows.add_window(std::move(record));
     if (!m_backend.create_webview(window_id, webview_spec).ok()) {
         m_windows.remove_window(window_id);
-        m_backend.window_action(window_id, native::WindowAction::Close);
+        m_backend.window_action(window_id, native::window_action::Destroy{});
         return Error::runtime("runtime error: failed to create webview");
     }
     m_windows.add_webview({webview_spec.id, entry.label, window_id, entry.label, address.origin()});

@@ -70,6 +70,25 @@ std::optional<native::WindowId> WindowModel::window_by_label(const std::string& 
     return std::nullopt;
 }
 
+std::vector<std::string> WindowModel::window_labels() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> labels;
+    for (const auto& [id, record] : m_windows)
+        if (record.registered)
+            labels.push_back(record.label);
+    return labels;
+}
+
+std::optional<WindowSettings>
+WindowModel::update_desired(native::WindowId id, const std::function<void(WindowSettings&)>& change) {
+    std::lock_guard lock(m_mutex);
+    WindowRecord* record = find(id);
+    if (!record || !record->registered)
+        return std::nullopt;
+    change(record->desired);
+    return record->desired;
+}
+
 std::optional<std::string> WindowModel::window_label(native::WindowId id) const {
     std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);

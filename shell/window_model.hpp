@@ -85,6 +85,12 @@ class WindowModel {
     std::optional<WebViewRecord> webview(native::WebViewId id) const;
     std::optional<WebViewRecord> webview_by_label(const std::string& label) const;
     std::vector<WindowListener> listeners(native::WindowId id) const;
+    // The labels of the windows still registered.
+    std::vector<std::string> window_labels() const;
+    // Changes what the core asked of a window; the settings after the change, none when the
+    // window is gone.
+    std::optional<WindowSettings> update_desired(native::WindowId id,
+                                                 const std::function<void(WindowSettings&)>& change);
     // The web view's main frame shows a new document; false when the web view is unknown.
     bool set_document(native::WebViewId id, native::DocumentId document);
     void add_listener(native::WindowId id, WindowListener listener);

@@ -13,23 +13,6 @@ native::Rgba to_native(const config::Color& c) {
     return {c.red, c.green, c.blue, c.alpha};
 }
 
-void apply_title_bar_style(config::TitleBarStyle style, MacWindowOptions& mac) {
-    switch (style) {
-    case config::TitleBarStyle::Visible:
-        mac.titlebar_transparent = false;
-        mac.full_size_content_view = true;
-        break;
-    case config::TitleBarStyle::Transparent:
-        mac.titlebar_transparent = true;
-        mac.full_size_content_view = false;
-        break;
-    case config::TitleBarStyle::Overlay:
-        mac.titlebar_transparent = true;
-        mac.full_size_content_view = true;
-        break;
-    }
-}
-
 void apply_level(const config::WindowEntry& entry, WindowSettings& s) {
     if (entry.always_on_top && entry.always_on_bottom) {
         s.always_on_top = true;
@@ -100,6 +83,23 @@ WindowSettings settings_from_entry(const config::WindowEntry& entry) {
     s.center = entry.center;
     s.overflow_margin = overflow_margin(entry.prevent_overflow);
     return s;
+}
+
+void apply_title_bar_style(config::TitleBarStyle style, MacWindowOptions& mac) {
+    switch (style) {
+    case config::TitleBarStyle::Visible:
+        mac.titlebar_transparent = false;
+        mac.full_size_content_view = true;
+        break;
+    case config::TitleBarStyle::Transparent:
+        mac.titlebar_transparent = true;
+        mac.full_size_content_view = false;
+        break;
+    case config::TitleBarStyle::Overlay:
+        mac.titlebar_transparent = true;
+        mac.full_size_content_view = true;
+        break;
+    }
 }
 
 } // namespace corvanta::shell

@@ -30,7 +30,8 @@ struct SizeConstraints {
     bool operator==(const SizeConstraints&) const = default;
 };
 
-enum class Fullscreen { None, BorderlessOnCurrentMonitor };
+// Simple full screen covers the screen without a space of its own (macOS); only commands ask for it.
+enum class Fullscreen { None, BorderlessOnCurrentMonitor, Simple };
 
 // Options only AppKit has; the defaults are AppKit's.
 struct MacWindowOptions {
@@ -58,6 +59,7 @@ struct WindowSettings {
     bool maximized = false, visible = true, transparent = false, decorations = true;
     bool always_on_top = false, always_on_bottom = false;
     bool focused = true, focusable = true;
+    bool enabled = true; // takes input
     bool content_protected = false, visible_on_all_workspaces = false;
 
     std::optional<native::Rgba> background_color;
@@ -72,5 +74,7 @@ struct WindowSettings {
 };
 
 WindowSettings settings_from_entry(const config::WindowEntry& entry);
+// The title-bar options a style stands for.
+void apply_title_bar_style(config::TitleBarStyle style, MacWindowOptions& mac);
 
 } // namespace corvanta::shell

@@ -164,6 +164,9 @@ Result<std::uint32_t> read_u32(const Json& v) {
 Result<std::int32_t> read_i32(const Json& v) {
     return read_integer<std::int32_t>(v, "i32");
 }
+Result<std::int64_t> read_i64(const Json& v) {
+    return read_integer<std::int64_t>(v, "i64");
+}
 Result<std::uint64_t> read_u64(const Json& v) {
     return read_integer<std::uint64_t>(v, "u64");
 }

@@ -44,6 +44,7 @@ Result<double> read_f64(const Json& value);
 Result<std::uint8_t> read_u8(const Json& value);
 Result<std::uint32_t> read_u32(const Json& value);
 Result<std::int32_t> read_i32(const Json& value);
+Result<std::int64_t> read_i64(const Json& value);
 Result<std::uint64_t> read_u64(const Json& value);
 // The value as it is.
 Result<Json> read_any(const Json& value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace corvanta::native::gtk {
@@ -32,6 +33,12 @@ LogicalRect to_logical(const GdkRectangle& r) {
 
 int to_gtk_length(double logical) {
     return int(std::lround(std::clamp(logical, 0.0, double(G_MAXINT / 2))));
+}
+
+int to_gtk_coordinate(double logical) {
+    if (std::isnan(logical))
+        return 0;
+    return int(std::lround(std::clamp(logical, double(-G_MAXINT / 2), double(G_MAXINT / 2))));
 }
 
 int to_gtk_hint(double logical, int extra) {
@@ -82,6 +89,41 @@ GdkKey to_gdk(const Accelerator& a) {
         mods |= GDK_SUPER_MASK;
     key.modifiers = GdkModifierType(mods);
     return key;
+}
+
+const char* css_cursor_name(CursorIcon icon) {
+    // In CursorIcon's order; "arrow" is the ordinary pointer.
+    static constexpr const char* names[] = {
+        "default",  "crosshair", "pointer",     "default",      "move",        "text",          "wait",
+        "help",     "progress",  "not-allowed", "context-menu", "cell",        "vertical-text", "alias",
+        "copy",     "no-drop",   "grab",        "grabbing",     "all-scroll",  "zoom-in",       "zoom-out",
+        "e-resize", "n-resize",  "ne-resize",   "nw-resize",    "s-resize",    "se-resize",     "sw-resize",
+        "w-resize", "ew-resize", "ns-resize",   "nesw-resize",  "nwse-resize", "col-resize",    "row-resize",
+    };
+    static_assert(std::size(names) == std::size_t(CursorIcon::RowResize) + 1);
+    return names[std::size_t(icon)];
+}
+
+GdkWindowEdge to_gtk(ResizeEdge edge) {
+    switch (edge) {
+    case ResizeEdge::East:
+        return GDK_WINDOW_EDGE_EAST;
+    case ResizeEdge::North:
+        return GDK_WINDOW_EDGE_NORTH;
+    case ResizeEdge::NorthEast:
+        return GDK_WINDOW_EDGE_NORTH_EAST;
+    case ResizeEdge::NorthWest:
+        return GDK_WINDOW_EDGE_NORTH_WEST;
+    case ResizeEdge::South:
+        return GDK_WINDOW_EDGE_SOUTH;
+    case ResizeEdge::SouthEast:
+        return GDK_WINDOW_EDGE_SOUTH_EAST;
+    case ResizeEdge::SouthWest:
+        return GDK_WINDOW_EDGE_SOUTH_WEST;
+    case ResizeEdge::West:
+        return GDK_WINDOW_EDGE_WEST;
+    }
+    return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
 
 } // namespace corvanta::native::gtk

@@ -22,6 +22,8 @@ GRef<GdkPixbuf> to_pixbuf(const IconView& icon);
 LogicalRect to_logical(const GdkRectangle& rect);
 // Window sizes are whole application pixels in GTK.
 int to_gtk_length(double logical);
+// A desktop coordinate; values from outside may be anything, GDK takes ints.
+int to_gtk_coordinate(double logical);
 // Size hints are ints in GTK and X11 caps them at 16 bits; "no limit" arrives as +-DBL_MAX.
 int to_gtk_hint(double logical, int extra);
 
@@ -31,6 +33,10 @@ struct KeepLayer {
 KeepLayer to_gtk(WindowLevel level);
 
 WindowState to_window_state(GdkWindowState flags);
+
+// The CSS name GDK knows the shape by ("not-allowed").
+const char* css_cursor_name(CursorIcon icon);
+GdkWindowEdge to_gtk(ResizeEdge edge);
 
 // The key and modifiers an accelerator means in GDK; keyval 0 for a key GDK has no name for.
 struct GdkKey {

@@ -35,6 +35,8 @@ struct WindowRecord {
     bool hidden_with_app = false; // hidden by the application's hide, shown again by its show
     int last_scale = 1;
     WindowState state;
+    CursorIcon cursor = CursorIcon::Default;
+    bool cursor_hidden = false;
 };
 
 struct DragState {

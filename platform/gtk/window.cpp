@@ -85,8 +85,8 @@ void apply_change(WindowRecord& record, const WindowChange& change) {
                    [&](const c::InnerSize& s) { apply_inner_size(record, s.size); },
                    [&](const c::Position& p) {
                        if (p.top_left)
-                           gtk_window_move(window, int(std::lround(p.top_left->x)),
-                                           int(std::lround(p.top_left->y)));
+                           gtk_window_move(window, to_gtk_coordinate(p.top_left->x),
+                                           to_gtk_coordinate(p.top_left->y));
                        else
                            gtk_window_set_position(window, GTK_WIN_POS_CENTER);
                    },
@@ -126,10 +126,10 @@ void apply_change(WindowRecord& record, const WindowChange& change) {
                            gtk_window_unmaximize(window);
                    },
                    [&](const c::FullScreen& f) {
-                       // GTK has one full screen; both modes use it.
+                       // GTK has no full screen that keeps the window in place.
                        if (f.mode == FullScreenMode::None)
                            gtk_window_unfullscreen(window);
-                       else
+                       else if (f.mode == FullScreenMode::Native)
                            gtk_window_fullscreen(window);
                    },
                    // GTK3 offers no switch for these: the window manager draws the frame.
@@ -210,17 +210,6 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
 void GtkBackend::change_window(WindowId id, const WindowChange& change) {
     if (WindowRecord* record = window_by_id(id))
         apply_change(*record, change);
-}
-
-void GtkBackend::window_action(WindowId id, WindowAction action) {
-    WindowRecord* record = window_by_id(id);
-    if (!record)
-        return;
-    switch (action) {
-    case WindowAction::Close:
-        gtk_widget_destroy(record->window); // "destroy" reports the closing and forgets the record
-        break;
-    }
 }
 
 WindowRecord* GtkBackend::window_by_id(WindowId id) {

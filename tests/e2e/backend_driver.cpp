@@ -129,7 +129,7 @@ class Driver final : public Listener {
     }
     void on_close_asked(WindowId id) {
         std::fprintf(stderr, "driver: close asked\n");
-        m_backend.window_action(id, WindowAction::Close);
+        m_backend.window_action(id, window_action::Destroy{});
     }
     void on_window_closing() {
         std::fprintf(stderr, "driver: window closing\n");

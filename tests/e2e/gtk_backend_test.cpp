@@ -678,7 +678,7 @@ TEST_F(GtkBackendTest, FullScreenFollowsTheCoresVerdict) {
 
     // Closing the window of a page that is full screen leaves nothing behind that crashes later
     // (WebKit touched the finalized view within a second or two).
-    backend.window_action(1, WindowAction::Close);
+    backend.window_action(1, window_action::Destroy{});
     backend.schedule(std::chrono::milliseconds(2500), [&] { backend.stop(); });
     backend.run();
 }
@@ -788,7 +788,7 @@ TEST_F(GtkBackendTest, CloseIsOnlyAskedAndClosingCancelsOpenRequests) {
     ASSERT_NE(backend.window_by_id(1), nullptr);
 
     backend.read_scheme_body(recorder.ipc_requests[0].id, 10000000);
-    backend.window_action(1, WindowAction::Close);
+    backend.window_action(1, window_action::Destroy{});
     EXPECT_EQ(recorder.closing, 1);
     EXPECT_EQ(recorder.cancelled, (std::vector<RequestId>{recorder.ipc_requests[0].id}));
     EXPECT_EQ(backend.window_by_id(1), nullptr);

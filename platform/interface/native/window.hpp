@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "native/pointer.hpp"
 #include "native/units.hpp"
 
 namespace corvanta::native {
@@ -131,8 +132,67 @@ struct WindowSnapshot {
     bool visible = false;
 };
 
-enum class WindowAction {
-    Close, // no further close question; the closing fact follows before the call returns
+enum class Attention { Critical, Informational };
+enum class ProgressStatus { None, Normal, Indeterminate, Paused, Error };
+
+// What a window is asked to do, as opposed to what it is (its properties above). A backend
+// handles every one; where its platform has no such thing it leaves the window as it is.
+namespace window_action {
+struct Destroy {}; // no close question; the closing fact follows before the call returns
+struct Minimize {
+    bool value = true; // false: restore from the Dock or taskbar
 };
+struct Show {
+    bool value = true; // false: hide
+};
+struct Focus {}; // bring forward and take the keyboard
+struct RequestAttention {
+    std::optional<Attention> kind; // none: withdraw the request
+};
+struct Enable {
+    bool value = true; // a disabled window takes no input
+};
+struct CursorGrab {
+    bool value = false; // keep the pointer inside the window
+};
+struct CursorVisible {
+    bool value = true;
+};
+struct IgnoreCursorEvents {
+    bool value = false; // clicks go through to what lies below
+};
+struct Cursor {
+    CursorIcon icon = CursorIcon::Default;
+};
+struct MoveCursor {
+    LogicalPoint to; // on the desktop
+};
+struct StartMove {};
+struct StartResize {
+    ResizeEdge edge = ResizeEdge::SouthEast;
+};
+// Visual effects behind the content, by the platform's material names ("sidebar", "hudWindow").
+struct Effects {
+    std::vector<std::string> materials; // empty: none
+    std::optional<std::string> state;   // "followsWindowActiveState", "active", "inactive"
+    std::optional<double> radius;
+    std::optional<Rgba> colour;
+};
+// The application's tile in the Dock.
+struct Progress {
+    std::optional<ProgressStatus> status; // none: as it is
+    std::optional<double> fraction;       // 0..1; none: as it is
+};
+struct Badge {
+    std::optional<std::string> text; // none: no badge
+};
+} // namespace window_action
+
+using WindowAction =
+    std::variant<window_action::Destroy, window_action::Minimize, window_action::Show, window_action::Focus,
+                 window_action::RequestAttention, window_action::Enable, window_action::CursorGrab,
+                 window_action::CursorVisible, window_action::IgnoreCursorEvents, window_action::Cursor,
+                 window_action::MoveCursor, window_action::StartMove, window_action::StartResize,
+                 window_action::Effects, window_action::Progress, window_action::Badge>;
 
 } // namespace corvanta::native

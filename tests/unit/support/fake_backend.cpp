@@ -66,14 +66,13 @@ void FakeBackend::change_webview(native::WebViewId id, const native::WebViewChan
 
 void FakeBackend::window_action(native::WindowId id, native::WindowAction action) {
     check_thread();
-    switch (action) {
-    case native::WindowAction::Close:
-        if (!m_open[id])
-            return;
+    if (!m_open[id])
+        return;
+    window_actions.emplace_back(id, action);
+    if (std::holds_alternative<native::window_action::Destroy>(action)) {
         m_open[id] = false;
         closed.push_back(id);
         report(native::fact::WindowClosing{id}); // as the platform does, synchronously
-        return;
     }
 }
 
@@ -81,6 +80,8 @@ std::optional<native::WindowSnapshot> FakeBackend::window_snapshot(native::Windo
     check_thread();
     if (!m_open[id])
         return std::nullopt;
+    if (auto it = snapshots.find(id); it != snapshots.end())
+        return it->second;
     return native::WindowSnapshot{
         native::WindowGeometry{{{100, 50}, {800, 628}}, {{100, 78}, {800, 600}}, 1.0}, {}, true, true};
 }

@@ -34,6 +34,9 @@ class FakeBackend : public native::Backend {
     std::vector<std::pair<native::WindowId, native::WebViewSpec>> webviews;
     std::vector<std::pair<native::WebViewId, native::WebViewChange>> webview_changes;
     std::vector<native::WindowId> closed;
+    std::vector<std::pair<native::WindowId, native::WindowAction>> window_actions;
+    // What window_snapshot answers for a window; others get a fixed 800 by 600 window at 1x.
+    std::map<native::WindowId, native::WindowSnapshot> snapshots;
     std::vector<native::WebViewId> reloaded;
     bool running = false;
     bool stopped = false;

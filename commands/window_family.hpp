@@ -1,0 +1,82 @@
+#pragma once
+// The "window" family: pages query and change native windows. Every command but "create" and
+// "get_all_windows" names its window by "label" (absent or empty: the caller's own), read before
+// the other arguments, the window looked up after them. Setters answer once their change is
+// handed to the main thread; queries answer from the main thread, from the window model where the
+// core set the value and from the window system's snapshot where only it knows.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "bridge/arguments.hpp"
+#include "bridge/command_family.hpp"
+#include "bridge/resource_tables.hpp"
+#include "config/window_entry.hpp"
+#include "native/backend.hpp"
+#include "shell/window_model.hpp"
+#include "support/main_thread.hpp"
+
+namespace corvanta::commands {
+
+class WindowFamily final : public bridge::CommandFamily {
+  public:
+    // What only the application does, on the main thread.
+    struct Host {
+        // Builds a window and its web view from an entry, as start-up does.
+        std::function<Status(const config::WindowEntry&)> create;
+        // The close request a click on the window's close button makes: listeners may keep it.
+        std::function<void(native::WindowId)> request_close;
+    };
+
+    WindowFamily(native::Backend& backend, shell::WindowModel& windows, MainThread& main,
+                 bridge::ResourceTables& resources, Host host, std::string page_script);
+
+    std::string_view name() const override { return "window"; }
+    std::string page_script() const override { return m_page_script; }
+    const bridge::CommandTable& commands() const override { return m_commands; }
+
+  private:
+    using Query = std::function<Result<Json>(native::WindowId)>;
+    using Change = std::function<void(native::WindowId)>;
+    // Reads a command's arguments after "label": what to ask or do once the window is known.
+    using ReadQuery = std::function<Result<Query>(const bridge::ArgumentReader&)>;
+    using ReadChange = std::function<Result<Change>(const bridge::ArgumentReader&)>;
+    using Row = bridge::CommandTable::Row;
+
+    // The window a call acts on, looked up now.
+    Result<native::WindowId> target(const bridge::Call& call, const std::optional<std::string>& label) const;
+    Status run_query(bridge::Call& call, const ReadQuery& read);
+    Status run_change(bridge::Call& call, const ReadChange& read);
+
+    Row query(std::string name, Query query);
+    Row query(std::string name, ReadQuery read);
+    Row setter(std::string name, ReadChange read);
+    Row action(std::string name, Change change);
+
+    std::vector<Row> query_rows();
+    std::vector<Row> state_rows();
+    std::vector<Row> geometry_rows();
+    std::vector<Row> appearance_rows();
+    std::vector<Row> pointer_rows();
+    std::vector<Row> lifecycle_rows();
+
+    // Main thread helpers.
+    std::optional<native::WindowSnapshot> snapshot(native::WindowId id) const;
+    double scale_of(native::WindowId id) const;
+    // Records the desired settings and sends what changed; nothing when the window is gone.
+    void update(native::WindowId id, const std::function<void(shell::WindowSettings&)>& change,
+                const std::function<void(const shell::WindowSettings&)>& send);
+    void change(native::WindowId id, const native::WindowChange& change);
+    void act(native::WindowId id, const native::WindowAction& action);
+
+    native::Backend& m_backend;
+    shell::WindowModel& m_windows;
+    MainThread& m_main;
+    bridge::ResourceTables& m_resources;
+    Host m_host;
+    std::string m_page_script;
+    bridge::CommandTable m_commands;
+};
+
+} // namespace corvanta::commands
