@@ -21,7 +21,7 @@ using Commands = std::map<std::string, std::set<std::string>>; // family -> comm
 
 // Families whose commands come with issues still to land. Their permissions are not checked yet,
 // and each must still have no commands: the day one gets its table, it leaves this list.
-const std::set<std::string> kPending = {"window", "webview", "image", "menu"};
+const std::set<std::string> kPending = {"window", "image", "menu"};
 
 // Families with permissions that the program never registers.
 const std::set<std::string> kUnregistered = {"tray", "log"};
@@ -125,7 +125,7 @@ TEST_F(CommandTables, EveryPermissionNamesACommandOrSaysWhyNot) {
                     ++checked;
                 }
             }
-    EXPECT_EQ(checked, 25u); // the event, path, app and resources families; grows as families land
+    EXPECT_EQ(checked, 42u); // the event, path, app, resources and webview families; grows as families land
 }
 
 // The lists above stay true: no stale entry hides a fault.

@@ -35,6 +35,7 @@ class FakeBackend : public native::Backend {
     std::vector<std::pair<native::WebViewId, native::WebViewChange>> webview_changes;
     std::vector<native::WindowId> closed;
     std::vector<native::WebViewId> reloaded;
+    std::vector<std::pair<native::WebViewId, native::WebViewAction>> webview_actions; // reloads too
     bool running = false;
     bool stopped = false;
     std::atomic<int> wakes{0};
