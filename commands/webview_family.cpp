@@ -41,7 +41,7 @@ WebviewFamily::WebviewFamily(std::string page_script, shell::WindowModel& window
           {"set_webview_auto_resize",
            [this](bridge::Call& call) { return keep_filling(call, json::read_bool); }},
           {"set_webview_focus",
-           [this](bridge::Call& call) { return act(call, native::WebViewAction::Focus, false); }},
+           [this](bridge::Call& call) { return act(call, native::WebViewAction::Focus, When::Now); }},
           {"set_webview_zoom", [this](bridge::Call& call) { return set_zoom(call); }},
           {"set_webview_background_color", [this](bridge::Call& call) { return set_background_color(call); }},
           {"webview_show", [this](bridge::Call& call) { return set_visible(call, true); }},
@@ -49,9 +49,13 @@ WebviewFamily::WebviewFamily(std::string page_script, shell::WindowModel& window
           {"webview_close", [this](bridge::Call& call) { return close(call); }},
           // The dialog is modal and runs until closed: the page has its answer before it opens.
           {"print",
-           [this](bridge::Call& call) { return act(call, native::WebViewAction::PrintDialog, true); }},
+           [this](bridge::Call& call) {
+               return act(call, native::WebViewAction::PrintDialog, When::OwnTurn);
+           }},
           {"clear_all_browsing_data",
-           [this](bridge::Call& call) { return act(call, native::WebViewAction::ClearWebsiteData, false); }},
+           [this](bridge::Call& call) {
+               return act(call, native::WebViewAction::ClearWebsiteData, When::Now);
+           }},
           {"reparent", [this](bridge::Call& call) { return reparent(call); }},
       }) {}
 
@@ -139,13 +143,12 @@ Status WebviewFamily::set_visible(bridge::Call& call, bool visible) {
     return {};
 }
 
-// `on_loop_turn`: for actions that must not run inside the dispatch of the page's own call.
-Status WebviewFamily::act(bridge::Call& call, native::WebViewAction action, bool on_loop_turn) {
+Status WebviewFamily::act(bridge::Call& call, native::WebViewAction action, When when) {
     bridge::ArgumentReader args(call);
     auto label = TRY(read_label(args));
     auto webview = TRY(select_webview(m_windows, call.caller, label));
     auto task = [this, id = webview.id, action] { m_backend.webview_action(id, action); };
-    TRY_STATUS(on_loop_turn ? m_main.post_queued(task) : m_main.post(task));
+    TRY_STATUS(when == When::OwnTurn ? m_main.post_queued(task) : m_main.post(task));
     call.resolver.resolve(Json());
     return {};
 }

@@ -32,6 +32,9 @@ class WebviewFamily final : public bridge::CommandFamily {
 
   private:
     enum class Part { Position, Size };
+    // Now: inline on the main thread. OwnTurn: on a later turn of its loop, never inside the
+    // dispatch of the page's own call.
+    enum class When { Now, OwnTurn };
 
     Status create_webview_window(bridge::Call& call);
     Status get_all_webviews(bridge::Call& call);
@@ -40,7 +43,7 @@ class WebviewFamily final : public bridge::CommandFamily {
     Status set_zoom(bridge::Call& call);
     Status set_background_color(bridge::Call& call);
     Status set_visible(bridge::Call& call, bool visible);
-    Status act(bridge::Call& call, native::WebViewAction action, bool on_loop_turn);
+    Status act(bridge::Call& call, native::WebViewAction action, When when);
     Status close(bridge::Call& call);
     Status reparent(bridge::Call& call);
 
