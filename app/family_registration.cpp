@@ -6,6 +6,7 @@
 #include "commands/path_family.hpp"
 #include "commands/resources_family.hpp"
 #include "commands/script_only_family.hpp"
+#include "commands/webview_family.hpp"
 #include "commands/window_family.hpp"
 #include "config/bundle_type.hpp"
 #include "shell/website_data.hpp"
@@ -70,8 +71,11 @@ Status Application::build() {
                                 m_backend, m_windows, m_main, m_bridge.resources(), std::move(window_host),
                                 TRY(bridge::family_script(bridge::Family::Window))),
                             plugin_config("window")));
-    TRY_STATUS(families.add(script_family("webview", TRY(bridge::family_script(bridge::Family::Webview))),
-                            plugin_config("webview")));
+    TRY_STATUS(
+        families.add(std::make_unique<commands::WebviewFamily>(
+                         TRY(bridge::family_script(bridge::Family::Webview)), m_windows, m_main, m_backend,
+                         [this](const config::WindowEntry& entry) { return create_window(entry); }),
+                     plugin_config("webview")));
     TRY_STATUS(families.add(make_app_family(m_context, m_main, m_backend, m_bridge.resources()),
                             plugin_config("app")));
     TRY_STATUS(families.add(std::make_unique<commands::ResourcesFamily>(m_bridge.resources()),

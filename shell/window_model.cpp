@@ -162,6 +162,15 @@ std::vector<native::WebViewId> WindowModel::webviews_of(native::WindowId id) con
     return it == m_windows.end() ? std::vector<native::WebViewId>{} : it->second.webviews;
 }
 
+std::vector<WebViewRecord> WindowModel::all_webviews() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<WebViewRecord> records;
+    records.reserve(m_webviews.size());
+    for (const auto& [id, record] : m_webviews)
+        records.push_back(record);
+    return records;
+}
+
 WindowRecord* WindowModel::find(native::WindowId id) {
     auto it = m_windows.find(id);
     return it == m_windows.end() ? nullptr : &it->second;

@@ -98,6 +98,8 @@ class WindowModel {
     // Web views of a window, for "single full-window web view" decisions.
     std::size_t webview_count(native::WindowId id) const;
     std::vector<native::WebViewId> webviews_of(native::WindowId id) const;
+    // Every web view of a window that is still registered (a destroyed window's go first).
+    std::vector<WebViewRecord> all_webviews() const;
 
     // The backend's facts: each is recorded, and the window events it makes, if any, come back.
     bool watched(native::WindowId id) const;

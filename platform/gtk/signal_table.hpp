@@ -56,6 +56,9 @@ template <> struct Signal<"user-message-received"> {
     using type = gboolean(WebKitWebView*, WebKitUserMessage*, gpointer);
 };
 
+// Print operations.
+template <> struct Signal<"finished"> { using type = void(WebKitPrintOperation*, gpointer); };
+
 // Web contexts.
 template <> struct Signal<"download-started"> {
     using type = void(WebKitWebContext*, WebKitDownload*, gpointer);

@@ -1,6 +1,6 @@
-// Web views: settings, page scripts, loading and script evaluation. Call messages come from the
-// web process extension (page_messages.cpp); no script message handler is registered, so a
-// document has no other way to post one.
+// Web views: settings, page scripts, loading, script evaluation and property changes. Call
+// messages come from the web process extension (page_messages.cpp); no script message handler is
+// registered, so a document has no other way to post one.
 
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
@@ -48,6 +48,7 @@ void apply_change(WebViewRecord& record, const WebViewChange& change) {
                        GdkRGBA colour = b.colour ? to_gdk(*b.colour) : GdkRGBA{1, 1, 1, 1};
                        webkit_web_view_set_background_color(record.view, &colour);
                    },
+                   [&](const c::Zoom& z) { webkit_web_view_set_zoom_level(record.view, z.factor); },
                },
                change);
 }
@@ -162,17 +163,6 @@ void GtkBackend::evaluate_script(WebViewId id, const std::string& script, Script
 void GtkBackend::change_webview(WebViewId id, const WebViewChange& change) {
     if (WebViewRecord* record = webview_by_id(id))
         apply_change(*record, change);
-}
-
-void GtkBackend::webview_action(WebViewId id, WebViewAction action) {
-    auto it = m_webviews.find(id);
-    if (it == m_webviews.end())
-        return;
-    switch (action) {
-    case WebViewAction::Reload:
-        webkit_web_view_reload(it->second->view);
-        break;
-    }
 }
 
 } // namespace corvanta::native::gtk

@@ -902,6 +902,52 @@ TEST_F(GtkBackendTest, WebViewChangesApplyToALiveView) {
     backend.change_webview(99, webview_change::Visible{false}); // no such view: nothing happens
 }
 
+// The page sees its zoom: at 2 its viewport holds half as many CSS pixels.
+TEST_F(GtkBackendTest, ZoomChangesWhatThePageLaysOut) {
+    recorder.pages["page"] = "<p>page</p>";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
+    backend.evaluate_script(7, post("'before ' + innerWidth"));
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("before 640"); }));
+    backend.change_webview(7, webview_change::Zoom{2});
+    EXPECT_EQ(webkit_web_view_get_zoom_level(view()), 2);
+    backend.evaluate_script(7, post("'after ' + innerWidth"));
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("after 320"); }))
+        << recorder.messages.back().text;
+    backend.change_webview(99, webview_change::Zoom{3}); // no such view: nothing happens
+}
+
+TEST_F(GtkBackendTest, FocusActionGivesTheWebViewTheKeyboardFocus) {
+    recorder.pages["page"] = "<p>page</p>";
+    open("page");
+    GtkWindow* window = GTK_WINDOW(backend.window_by_id(1)->window);
+    gtk_window_set_focus(window, nullptr);
+    ASSERT_FALSE(gtk_widget_is_focus(GTK_WIDGET(view())));
+    backend.webview_action(7, WebViewAction::Focus);
+    EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(view())));
+    backend.webview_action(99, WebViewAction::Focus); // no such view: nothing happens
+}
+
+// What a page stored is gone once its data store was cleared.
+TEST_F(GtkBackendTest, ClearingWebsiteDataEmptiesThePagesStorage) {
+    recorder.pages["page"] = "<script>localStorage.setItem('kept', 'yes');" +
+                             post("'stored ' + localStorage.getItem('kept')") + "</script>";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("stored yes"); }));
+    backend.webview_action(7, WebViewAction::ClearWebsiteData);
+    // Clearing is asynchronous: ask the page until it sees it, or the time runs out.
+    guint asking = g_timeout_add(
+        100,
+        +[](gpointer self) -> gboolean {
+            static_cast<GtkBackend*>(self)->evaluate_script(7, post("'now ' + localStorage.getItem('kept')"));
+            return G_SOURCE_CONTINUE;
+        },
+        &backend);
+    bool cleared = run_until([&] { return recorder.has_message("now null"); });
+    g_source_remove(asking);
+    EXPECT_TRUE(cleared) << (recorder.messages.empty() ? "" : recorder.messages.back().text);
+}
+
 // Hiding the application hides its windows; showing it brings back only those it hid.
 TEST_F(GtkBackendTest, AppHideAndShowTouchOnlyWhatTheyHid) {
     WindowSpec shown, hidden;

@@ -164,6 +164,30 @@ def bridge_calls(s, check):
           f"a frame inside the page got the bridge: {frame}")
 
 
+
+def webview_calls(s, check):
+    s.launch()
+    seen = s.wait_report("webview")
+    check("error" not in seen, f"the page failed: {seen}")
+    check(seen["all"] == {"value": [{"window_label": "main", "label": "main"}]}, f"get_all_webviews {seen['all']}")
+    before = seen["before"]
+    pixels = {"width": round(before["width"] * before["ratio"]), "height": round(before["height"] * before["ratio"])}
+    check(seen["size"] == {"value": pixels}, f"webview_size {seen['size']}, the page's viewport is {pixels}")
+    x, y, _, _ = s.window_geometry(s.window_id())
+    check(seen["position"] == {"value": {"x": x, "y": y}},
+          f"webview_position {seen['position']}, the window's content is at {(x, y)}")
+    check(seen["unknown"] == {"error": "webview not found"}, f"an unknown label {seen['unknown']}")
+
+    def refused(command):
+        return {"error": f"Command plugin:webview|{command} not allowed by ACL"}
+    check(seen["zoom"] == refused("set_webview_zoom"), f"set_webview_zoom {seen['zoom']}")
+    check(seen["after"] == before, f"the viewport changed from {before} to {seen['after']}")
+    check(seen["reparent"] == refused("reparent"), f"reparent {seen['reparent']}")
+    check(seen["child"] == refused("create_webview"), f"create_webview {seen['child']}")
+    check(seen["devtools"] == {"error": "Command internal_toggle_devtools not found"},
+          f"internal_toggle_devtools {seen['devtools']}")
+    check(seen["print"] == refused("print"), f"window.print() {seen['print']}")
+
 def remote_page_navigation(s, check):
     s.launch()
     s.wait_report("studio")
@@ -421,4 +445,5 @@ ALL = {f.__name__: f for f in [
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
     listeners_after_navigation,
+    webview_calls,
 ]}

@@ -42,9 +42,12 @@ struct Visible {
 struct Background { // drawn before and behind the page; none: the engine's own
     std::optional<Rgba> colour;
 };
+struct Zoom { // the page's zoom factor, above 0; 1 is 100 %
+    double factor = 1;
+};
 } // namespace webview_change
 
-using WebViewChange = std::variant<webview_change::Visible, webview_change::Background>;
+using WebViewChange = std::variant<webview_change::Visible, webview_change::Background, webview_change::Zoom>;
 
 struct WebViewSpec {
     WebViewId id = 0;
@@ -59,6 +62,11 @@ struct WebViewSpec {
 
 enum class WebViewAction {
     Reload,
+    Focus, // the web view takes the keyboard focus within its window
+    // The platform's print dialog for the page, modal; printing goes on after the call returns.
+    PrintDialog,
+    // Every kind of website data in the web view's data store, whatever its age.
+    ClearWebsiteData,
 };
 
 using Header = std::pair<std::string, std::string>;

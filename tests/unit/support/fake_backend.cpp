@@ -88,11 +88,9 @@ std::optional<native::WindowSnapshot> FakeBackend::window_snapshot(native::Windo
 
 void FakeBackend::webview_action(native::WebViewId id, native::WebViewAction action) {
     check_thread();
-    switch (action) {
-    case native::WebViewAction::Reload:
+    webview_actions.emplace_back(id, action);
+    if (action == native::WebViewAction::Reload)
         reloaded.push_back(id);
-        return;
-    }
 }
 
 void FakeBackend::evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done) {

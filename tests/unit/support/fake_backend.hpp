@@ -38,6 +38,7 @@ class FakeBackend : public native::Backend {
     // What window_snapshot answers for a window; others get a fixed 800 by 600 window at 1x.
     std::map<native::WindowId, native::WindowSnapshot> snapshots;
     std::vector<native::WebViewId> reloaded;
+    std::vector<std::pair<native::WebViewId, native::WebViewAction>> webview_actions; // reloads too
     bool running = false;
     bool stopped = false;
     std::atomic<int> wakes{0};

@@ -1,0 +1,182 @@
+#include "commands/webview_family.hpp"
+
+#include "bridge/arguments.hpp"
+#include "commands/webview_selection.hpp"
+#include "commands/webview_values.hpp"
+#include "commands/window_geometry_args.hpp"
+#include "commands/window_results.hpp"
+#include "config/color_reader.hpp"
+#include "config/window_entry_reader.hpp"
+#include "shell/units.hpp"
+
+namespace corvanta::commands {
+namespace {
+
+Result<std::optional<std::string>> read_label(const bridge::ArgumentReader& args) {
+    return args.optional<std::string>("label", json::read_string);
+}
+
+// The main thread's answer, or why there is none.
+template <typename T> Result<T> on_main(MainThread& main, std::function<Result<T>()> query) {
+    auto answer = main.call<Result<T>>(std::move(query));
+    if (!answer.ok())
+        return answer.take_error();
+    return std::move(*answer);
+}
+
+} // namespace
+
+WebviewFamily::WebviewFamily(std::string page_script, shell::WindowModel& windows, MainThread& main,
+                             native::Backend& backend, CreateWindow create_window)
+    : m_page_script(std::move(page_script)), m_windows(windows), m_main(main), m_backend(backend),
+      m_create_window(std::move(create_window)),
+      m_commands({
+          {"create_webview_window", [this](bridge::Call& call) { return create_webview_window(call); }},
+          {"create_webview", [](bridge::Call&) -> Status { return Error::runtime(kChildWebviewRefused); }},
+          {"get_all_webviews", [this](bridge::Call& call) { return get_all_webviews(call); }},
+          {"webview_position", [this](bridge::Call& call) { return geometry(call, Part::Position); }},
+          {"webview_size", [this](bridge::Call& call) { return geometry(call, Part::Size); }},
+          {"set_webview_position", [this](bridge::Call& call) { return keep_filling(call, read_position); }},
+          {"set_webview_size", [this](bridge::Call& call) { return keep_filling(call, read_size); }},
+          {"set_webview_auto_resize",
+           [this](bridge::Call& call) { return keep_filling(call, json::read_bool); }},
+          {"set_webview_focus",
+           [this](bridge::Call& call) { return act(call, native::WebViewAction::Focus, When::Now); }},
+          {"set_webview_zoom", [this](bridge::Call& call) { return set_zoom(call); }},
+          {"set_webview_background_color", [this](bridge::Call& call) { return set_background_color(call); }},
+          {"webview_show", [this](bridge::Call& call) { return set_visible(call, true); }},
+          {"webview_hide", [this](bridge::Call& call) { return set_visible(call, false); }},
+          {"webview_close", [this](bridge::Call& call) { return close(call); }},
+          // The dialog is modal and runs until closed: the page has its answer before it opens.
+          {"print",
+           [this](bridge::Call& call) {
+               return act(call, native::WebViewAction::PrintDialog, When::OwnTurn);
+           }},
+          {"clear_all_browsing_data",
+           [this](bridge::Call& call) {
+               return act(call, native::WebViewAction::ClearWebsiteData, When::Now);
+           }},
+          {"reparent", [this](bridge::Call& call) { return reparent(call); }},
+      }) {}
+
+// Label rules and duplicates are the creator's, as at start-up; its error is the page's answer.
+Status WebviewFamily::create_webview_window(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto entry = TRY(args.required<config::WindowEntry>("options", config::read_window_entry));
+    auto created = m_main.call<Status>([&] { return m_create_window(entry); });
+    TRY_STATUS(created);
+    TRY_STATUS(*created);
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status WebviewFamily::get_all_webviews(bridge::Call& call) {
+    auto webviews =
+        TRY(m_main.call<std::vector<shell::WebViewRecord>>([this] { return m_windows.all_webviews(); }));
+    Json references = Json::array();
+    for (const auto& webview : webviews)
+        references.push_back(webview_reference(webview));
+    call.resolver.resolve(std::move(references));
+    return {};
+}
+
+// The web view fills its window's content area: its geometry is that area's, in desktop pixels.
+Status WebviewFamily::geometry(bridge::Call& call, Part part) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(read_label(args));
+    auto answer = TRY(on_main<Json>(m_main, [&]() -> Result<Json> {
+        auto webview = TRY(select_webview(m_windows, call.caller, label));
+        auto window = m_windows.window(webview.window);
+        if (!window)
+            return Error::not_found(kWebviewNotFound);
+        auto pixels = shell::project(window->reported.geometry);
+        return part == Part::Position ? to_json(pixels.inner_position) : to_json(pixels.inner_size);
+    }));
+    call.resolver.resolve(std::move(answer));
+    return {};
+}
+
+// Every web view here is its window's own and always fills it, on every platform: the request is
+// checked like any other and then left alone.
+template <typename T> Status WebviewFamily::keep_filling(bridge::Call& call, Result<T> (*read)(const Json&)) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(read_label(args));
+    TRY_STATUS(args.required<T>("value", read));
+    TRY_STATUS(select_webview(m_windows, call.caller, label));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status WebviewFamily::set_zoom(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(read_label(args));
+    double factor = TRY(args.required<double>("value", read_zoom_factor));
+    auto webview = TRY(select_webview(m_windows, call.caller, label));
+    TRY_STATUS(m_main.post([this, id = webview.id, factor] {
+        m_backend.change_webview(id, native::webview_change::Zoom{factor});
+    }));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status WebviewFamily::set_background_color(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(read_label(args));
+    auto color = TRY(args.optional<config::Color>("value", config::read_color));
+    auto webview = TRY(select_webview(m_windows, call.caller, label));
+    native::webview_change::Background change;
+    if (color)
+        change.colour = to_rgba(*color);
+    TRY_STATUS(m_main.post([this, id = webview.id, change] { m_backend.change_webview(id, change); }));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status WebviewFamily::set_visible(bridge::Call& call, bool visible) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(read_label(args));
+    auto webview = TRY(select_webview(m_windows, call.caller, label));
+    TRY_STATUS(m_main.post([this, id = webview.id, visible] {
+        m_backend.change_webview(id, native::webview_change::Visible{visible});
+    }));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status WebviewFamily::act(bridge::Call& call, native::WebViewAction action, When when) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(read_label(args));
+    auto webview = TRY(select_webview(m_windows, call.caller, label));
+    auto task = [this, id = webview.id, action] { m_backend.webview_action(id, action); };
+    TRY_STATUS(when == When::OwnTurn ? m_main.post_queued(task) : m_main.post(task));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+// A window without its web view would be an empty frame: closing the web view closes its window,
+// without a close request, and the window's close takes the web view out of every record. It runs
+// on the loop's own turn, never inside the page's call to it.
+Status WebviewFamily::close(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(read_label(args));
+    auto webview = TRY(select_webview(m_windows, call.caller, label));
+    TRY_STATUS(m_main.post_queued([this, window = webview.window] {
+        m_backend.window_action(window, native::window_action::Destroy{});
+    }));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+// Both labels must name something; then the move is refused, as every web view here is its
+// window's own.
+Status WebviewFamily::reparent(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(read_label(args));
+    auto window = TRY(args.required<std::string>("window", json::read_string));
+    TRY_STATUS(select_webview(m_windows, call.caller, label));
+    if (!m_windows.window_by_label(window))
+        return Error::not_found("window not found");
+    return Error::runtime(kReparentRefused);
+}
+
+} // namespace corvanta::commands

@@ -1,0 +1,20 @@
+#pragma once
+// Which web view a command acts on: the caller's own when the page names none (or names ""),
+// otherwise the one with that label. Shared by the commands that take a web view "label".
+
+#include <optional>
+#include <string>
+
+#include "bridge/call.hpp"
+#include "shell/window_model.hpp"
+#include "support/result.hpp"
+
+namespace corvanta::commands {
+
+inline constexpr const char* kWebviewNotFound = "webview not found";
+
+// Any thread: the model guards its own records. A caller whose web view has gone finds nothing.
+Result<shell::WebViewRecord> select_webview(const shell::WindowModel& windows, const bridge::Caller& caller,
+                                            const std::optional<std::string>& label);
+
+} // namespace corvanta::commands

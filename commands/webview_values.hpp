@@ -1,0 +1,22 @@
+#pragma once
+// The values of the "webview" family: how a web view is named to pages, and the zoom factor and
+// colour pages pass.
+//
+//   {"window_label": "main", "label": "main"}
+
+#include "config/window_entry.hpp"
+#include "native/units.hpp"
+#include "shell/window_model.hpp"
+#include "support/json.hpp"
+#include "support/result.hpp"
+
+namespace corvanta::commands {
+
+Json webview_reference(const shell::WebViewRecord& webview);
+
+// Any number above 0 (1 is 100 %); 0 and below would leave no page to see.
+Result<double> read_zoom_factor(const Json& value);
+
+native::Rgba to_rgba(const config::Color& color);
+
+} // namespace corvanta::commands
