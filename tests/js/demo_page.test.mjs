@@ -85,7 +85,7 @@ test('the demo page fills every slot, whatever the bridge answers', async () => 
       name: 'the shell answers',
       open: () => openDemo({ shell: shell() }),
       slots: {
-        innerSize: ['800 × 600', 'plain'], outerPosition: ['240, 100', 'plain'], scaleFactor: ['1', 'plain'],
+        innerSize: ['800\u00a0×\u00a0600', 'plain'], outerPosition: ['240, 100', 'plain'], scaleFactor: ['1', 'plain'],
         theme: ['dark', 'plain'], primary: ['screen', 'plain'], monitorCount: ['1', 'plain'],
         refused: [refusal, 'yes'], listening: ['listening to 10 window events', 'yes'],
         'round-trip': ['id 11: "hello from the page"', 'yes'],
@@ -150,7 +150,7 @@ test('the demo page follows the window events it hears, and never holds the wind
   s.deliver('nuvet://drag-drop', { paths: ['/tmp/a.txt'], position: { x: 5, y: 6 } });
   await settled(page);
 
-  assert.equal(text(page, 'innerSize'), '1024 × 700');
+  assert.equal(text(page, 'innerSize'), '1024\u00a0×\u00a0700');
   assert.equal(text(page, 'outerPosition'), '10, 20');
   assert.equal(text(page, 'theme'), 'light');
   assert.equal(page.window.document.documentElement.dataset.theme, 'light');
