@@ -18,8 +18,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-python3 -m http.server 48080 --bind 127.0.0.1 --directory examples/demo-studio \
-  > out/demo-server.log 2>&1 &
+# Served uncached: the web view keeps a disk cache between runs, and an edited page should show on
+# the next run.
+python3 -c '
+import functools, http.server, sys
+class Uncached(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+handler = functools.partial(Uncached, directory=sys.argv[1])
+http.server.ThreadingHTTPServer(("127.0.0.1", 48080), handler).serve_forever()
+' examples/demo-studio > out/demo-server.log 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do
   python3 -c 'import socket; socket.create_connection(("127.0.0.1", 48080), 1)' 2> /dev/null && break
