@@ -13,6 +13,7 @@ APT_PACKAGES=(
   xvfb xauth xdotool dbus dbus-x11          # end-to-end tests and the headless run
   openssl python3 imagemagick x11-apps      # fixture certificate, fixture server, screenshots
   x11-utils                                 # xprop: window state in end-to-end tests
+  openbox                                   # a window manager for the scenarios that need one
   clang-format-14                           # the format check (test label "format")
 )
 

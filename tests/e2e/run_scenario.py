@@ -208,6 +208,21 @@ class Session:
             return "ready" in open(log).read()
         self.wait_for(ready, "the fixture server", timeout=30)
 
+    def start_window_manager(self):
+        """Openbox on the session's display, for scenarios that need a window manager (maximising,
+        frames); the others run on the bare X server, where nothing answers such requests. Ready
+        once it has named its supporting window on the root window, which it does after taking
+        over the management of new windows."""
+        proc = self.start("openbox", ["openbox", "--sm-disable"], env=self.env)
+        log = os.path.join(self.work, "openbox.log")
+
+        def ready():
+            if proc.poll() is not None:
+                raise Failure("the window manager ended: " + open(log, errors="replace").read()[-2000:])
+            said = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return "window id #" in said
+        self.wait_for(ready, "the window manager", timeout=30)
+
     def set_up(self):
         """A fresh work folder, the X server and the fixture studio."""
         self.prepare()
@@ -389,10 +404,20 @@ class Session:
         return open(log).read()
 
     def window_geometry(self, wid):
-        """(x, y, width, height) of a window as the X server has it."""
-        shell = self.run(["xdotool", "getwindowgeometry", "--shell", str(wid)])
-        values = dict(line.split("=", 1) for line in shell.split())
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        """(x, y, width, height) of a window as the X server has it, x and y on the screen. (Not
+        xdotool's: it counts the offset of a window in a window manager's frame twice.)"""
+        said = self.run(["xwininfo", "-id", str(wid)])
+        values = dict(line.strip().split(":", 1) for line in said.splitlines() if line.count(":") == 1)
+        names = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        return tuple(int(values[k]) for k in names)
+
+    def frame_extents(self, wid):
+        """(left, right, top, bottom) of the frame the window manager put around a window."""
+        said = self.window_property(wid, "_NET_FRAME_EXTENTS")
+        if "=" not in said:
+            raise Failure(f"the window has no frame extents: {said!r}")
+        left, right, top, bottom = (int(v) for v in said.split("=", 1)[1].split(","))
+        return left, right, top, bottom
 
     def window_property(self, wid, name):
         """A property of a window as xprop prints it ("name:  not found." when unset)."""

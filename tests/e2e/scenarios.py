@@ -148,7 +148,7 @@ def bridge_calls(s, check):
     check(seen["delivery"] == expected, f"the listener saw {seen['delivery']}, expected {expected}")
     refused = "Command plugin:window|set_title not allowed by ACL"
     check(seen["setTitle"] == {"error": refused}, f"set_title {seen['setTitle']}")
-    check(seen["title"] == {"error": "Command title not found"}, f"title {seen['title']}")
+    check(seen["title"] == {"value": "Corvanta"}, f"title {seen['title']}")
     check(seen["tray"] == {"error": "plugin tray not found"}, f"tray {seen['tray']}")
     check(seen["appName"] == {"value": "corvanta-studio"}, f"name {seen['appName']}")
     check(seen["appVersion"] == {"value": "1.0.7"}, f"version {seen['appVersion']}")
@@ -187,6 +187,98 @@ def webview_calls(s, check):
     check(seen["devtools"] == {"error": "Command internal_toggle_devtools not found"},
           f"internal_toggle_devtools {seen['devtools']}")
     check(seen["print"] == refused("print"), f"window.print() {seen['print']}")
+
+# Xvfb's one screen, as run_scenario.py starts it.
+SCREEN = {"width": 1280, "height": 800}
+MONITOR_MEMBERS = ["name", "size", "position", "workArea", "scaleFactor"]
+
+
+def window_calls(s, check):
+    """The window family from the studio page, against the real window: under a window manager,
+    which maximising needs and which puts a frame around the window."""
+    s.start_window_manager()
+    # Where the pointer is when the page asks for it.
+    s.xdotool("mousemove", "321", "234")
+    s.launch()
+    seen = s.wait_report("queries")
+    check("error" not in seen, f"the page failed: {seen}")
+    wid = s.window_id()
+
+    def geometry_of_window():
+        """What X11 says of the window: inner and outer position and size, as the page gets them."""
+        x, y, width, height = s.window_geometry(wid)
+        left, right, top, bottom = s.frame_extents(wid)
+        return {"innerPosition": {"x": x, "y": y}, "innerSize": {"width": width, "height": height},
+                "outerPosition": {"x": x - left, "y": y - top},
+                "outerSize": {"width": width + left + right, "height": height + top + bottom}}
+
+    def answered(report):
+        names = ("innerPosition", "innerSize", "outerPosition", "outerSize")
+        return {k: report[k].get("value", report[k]) for k in names}
+
+    check(seen["title"] == {"value": "Corvanta"}, f"title {seen['title']}")
+    check(seen["scale"] == {"value": 1}, f"scale_factor {seen['scale']}")
+    check(seen["innerSize"] == {"value": {"width": 800, "height": 600}}, f"inner_size {seen['innerSize']}")
+    placed = geometry_of_window()
+    check(answered(seen) == placed, f"the page got {answered(seen)}, X11 has {placed}")
+    check(placed["outerSize"] != placed["innerSize"], f"the window manager put no frame around the window: {placed}")
+
+    monitors = seen["monitors"].get("value")
+    check(isinstance(monitors, list) and len(monitors) == 1, f"available_monitors {seen['monitors']}")
+    monitor = monitors[0]
+    check(list(monitor) == MONITOR_MEMBERS, f"a monitor's members come as {list(monitor)}")
+    check(monitor["name"] is None or isinstance(monitor["name"], str), f"monitor name {monitor['name']!r}")
+    origin = {"x": 0, "y": 0}
+    xvfb = {"name": monitor["name"], "size": SCREEN, "position": origin,
+            "workArea": {"position": origin, "size": SCREEN}, "scaleFactor": 1}
+    check(monitor == xvfb and list(monitor["workArea"]) == ["position", "size"],
+          f"available_monitors {monitor}, Xvfb's screen is {xvfb}")
+    check(seen["primary"] == {"value": xvfb}, f"primary_monitor {seen['primary']}")
+    check(seen["current"] == {"value": xvfb}, f"current_monitor {seen['current']}")
+    check(seen["inside"] == [{"value": xvfb}] * 2, f"monitor_from_point inside the screen {seen['inside']}")
+    check(seen["outside"] == [{"value": None}] * 4, f"monitor_from_point outside every monitor {seen['outside']}")
+
+    check(seen["all"] == {"value": ["main"]}, f"get_all_windows {seen['all']}")
+    pointer = dict(line.split("=", 1) for line in s.run(["xdotool", "getmouselocation", "--shell"]).split())
+    at = {"x": int(pointer["X"]), "y": int(pointer["Y"])}
+    check(seen["cursor"] == {"value": at} and at == {"x": 321, "y": 234},
+          f"cursor_position {seen['cursor']}, the pointer is at {at}")
+    flags = {"resizable": True, "decorated": True, "visible": True, "maximized": False, "fullscreen": False,
+             "minimized": False}
+    check(seen["flags"] == {k: {"value": v} for k, v in flags.items()}, f"is_* answered {seen['flags']}")
+    check(seen["unknown"] == [{"error": "window not found"}] * 2, f"a label that names no window {seen['unknown']}")
+    refused = {"error": "Command plugin:window|set_title not allowed by ACL"}
+    check(seen["setTitle"] == refused, f"set_title {seen['setTitle']}")
+    check(seen["titleAfter"] == {"value": "Corvanta"} and s.window_name(wid) == "Corvanta",
+          f"after a refused set_title the title is {seen['titleAfter']}, the X11 name {s.window_name(wid)!r}")
+
+    # A click on the page's button has it maximise the window; it then waits for a double click.
+    s.click(wid, 20, 20)
+    maxed = s.wait_report("maximized")
+    check(maxed["toggle"] == {"value": None}, f"internal_toggle_maximize {maxed['toggle']}")
+    check(maxed["maximized"] == {"value": True}, f"is_maximized after the toggle {maxed['maximized']}")
+    check(len(maxed["resizes"]) > maxed["before"] and maxed["resizes"][-1] == maxed["innerSize"].get("value"),
+          f"resize events {maxed['resizes'][maxed['before']:]}, inner_size {maxed['innerSize']}")
+    state = s.window_property(wid, "_NET_WM_STATE")
+    check("_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state,
+          f"X11 state of the maximised window: {state}")
+    filled = geometry_of_window()
+    check(answered(maxed) == filled, f"maximised, the page got {answered(maxed)}, X11 has {filled}")
+    check(filled["outerPosition"] == origin and filled["outerSize"] == SCREEN,
+          f"the maximised window does not fill the screen: {filled}")
+
+    # A double click on the drag region is the user's toggle: the page's script calls it again.
+    s.xdotool("mousemove", "--window", str(wid), "400", "300", "click", "--repeat", "2", "--delay", "80", "1")
+    back = s.wait_report("restored")
+    check(back["maximized"] == {"value": False}, f"is_maximized after the second toggle {back['maximized']}")
+    check(len(back["resizes"]) > back["before"] and back["resizes"][-1] == back["innerSize"].get("value"),
+          f"resize events {back['resizes'][back['before']:]}, inner_size {back['innerSize']}")
+    state = s.window_property(wid, "_NET_WM_STATE")
+    check("MAXIMIZED" not in state, f"X11 state of the restored window: {state}")
+    restored = geometry_of_window()
+    check(answered(back) == restored, f"restored, the page got {answered(back)}, X11 has {restored}")
+    check(restored == placed, f"the window came back as {restored}, it was {placed}")
+
 
 def remote_page_navigation(s, check):
     s.launch()
@@ -445,5 +537,5 @@ ALL = {f.__name__: f for f in [
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
     listeners_after_navigation,
-    webview_calls,
+    webview_calls, window_calls,
 ]}
