@@ -1,7 +1,13 @@
 #pragma once
 // Menu item accelerators: the text form pages write ("CmdOrCtrl+Shift+K") read into modifiers and
-// one key. The text names Command and Control apart; each platform maps them to its own keys
-// (key_equivalent.hpp for AppKit, linux_accelerator.hpp for GTK).
+// one key. The text names Command and Control apart; each platform maps them to its own keys.
+//
+// The two moments that matter to a menu item:
+//  - created or given an accelerator text: item_accelerator() is what it records (nothing, and no
+//    error, when the text does not parse);
+//  - its native item made or updated: key_equivalent_of() (AppKit, key_equivalent.hpp) or
+//    linux_accelerator() (GTK, linux_accelerator.hpp); their error (a key no native item carries,
+//    such as Caps Lock) fails that operation and reaches its caller.
 
 #include <cstdint>
 #include <optional>
