@@ -55,29 +55,57 @@ WindowState to_window_state(GdkWindowState flags) {
             (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0};
 }
 
-GdkKey to_gdk(const Accelerator& a) {
+namespace {
+
+guint named_keyval(KeyCode key) {
     static constexpr std::pair<KeyCode, guint> named[] = {
-        {KeyCode::Enter, GDK_KEY_Return},   {KeyCode::Tab, GDK_KEY_Tab},
-        {KeyCode::Space, GDK_KEY_space},    {KeyCode::Backspace, GDK_KEY_BackSpace},
-        {KeyCode::Delete, GDK_KEY_Delete},  {KeyCode::Escape, GDK_KEY_Escape},
-        {KeyCode::Up, GDK_KEY_Up},          {KeyCode::Down, GDK_KEY_Down},
-        {KeyCode::Left, GDK_KEY_Left},      {KeyCode::Right, GDK_KEY_Right},
-        {KeyCode::Home, GDK_KEY_Home},      {KeyCode::End, GDK_KEY_End},
-        {KeyCode::PageUp, GDK_KEY_Page_Up}, {KeyCode::PageDown, GDK_KEY_Page_Down},
-        {KeyCode::F1, GDK_KEY_F1},          {KeyCode::F2, GDK_KEY_F2},
-        {KeyCode::F3, GDK_KEY_F3},          {KeyCode::F4, GDK_KEY_F4},
-        {KeyCode::F5, GDK_KEY_F5},          {KeyCode::F6, GDK_KEY_F6},
-        {KeyCode::F7, GDK_KEY_F7},          {KeyCode::F8, GDK_KEY_F8},
-        {KeyCode::F9, GDK_KEY_F9},          {KeyCode::F10, GDK_KEY_F10},
-        {KeyCode::F11, GDK_KEY_F11},        {KeyCode::F12, GDK_KEY_F12},
+        {KeyCode::Enter, GDK_KEY_Return},
+        {KeyCode::Tab, GDK_KEY_Tab},
+        {KeyCode::Space, GDK_KEY_space},
+        {KeyCode::Backspace, GDK_KEY_BackSpace},
+        {KeyCode::Delete, GDK_KEY_Delete},
+        {KeyCode::Escape, GDK_KEY_Escape},
+        {KeyCode::Up, GDK_KEY_Up},
+        {KeyCode::Down, GDK_KEY_Down},
+        {KeyCode::Left, GDK_KEY_Left},
+        {KeyCode::Right, GDK_KEY_Right},
+        {KeyCode::Home, GDK_KEY_Home},
+        {KeyCode::End, GDK_KEY_End},
+        {KeyCode::PageUp, GDK_KEY_Page_Up},
+        {KeyCode::PageDown, GDK_KEY_Page_Down},
+        {KeyCode::Insert, GDK_KEY_Insert},
+        {KeyCode::PrintScreen, GDK_KEY_Print},
+        {KeyCode::ScrollLock, GDK_KEY_Scroll_Lock},
+        {KeyCode::NumpadAdd, GDK_KEY_KP_Add},
+        {KeyCode::NumpadDecimal, GDK_KEY_KP_Decimal},
+        {KeyCode::NumpadDivide, GDK_KEY_KP_Divide},
+        {KeyCode::NumpadEnter, GDK_KEY_KP_Enter},
+        {KeyCode::NumpadEqual, GDK_KEY_KP_Equal},
+        {KeyCode::NumpadMultiply, GDK_KEY_KP_Multiply},
+        {KeyCode::NumpadSubtract, GDK_KEY_KP_Subtract},
     };
+    auto code = std::uint32_t(key);
+    // Both runs are contiguous in GDK's key values too.
+    if (code >= std::uint32_t(KeyCode::F1) && code <= std::uint32_t(KeyCode::F24))
+        return GDK_KEY_F1 + (code - std::uint32_t(KeyCode::F1));
+    if (code >= std::uint32_t(KeyCode::Numpad0) && code <= std::uint32_t(KeyCode::Numpad9))
+        return GDK_KEY_KP_0 + (code - std::uint32_t(KeyCode::Numpad0));
+    for (const auto& [portable, keyval] : named)
+        if (portable == key)
+            return keyval;
+    // Caps Lock, Num Lock and the volume keys never arrive: the core refuses them first.
+    return 0;
+}
+
+} // namespace
+
+GdkKey to_gdk(const Accelerator& a) {
     GdkKey key;
     auto code = std::uint32_t(a.key);
     if (code > 0 && code < 0x80)
         key.keyval = gdk_keyval_to_lower(gdk_unicode_to_keyval(code));
-    for (const auto& [portable, keyval] : named)
-        if (portable == a.key)
-            key.keyval = keyval;
+    else
+        key.keyval = named_keyval(a.key);
     int mods = 0;
     if (a.modifiers & kModShift)
         mods |= GDK_SHIFT_MASK;

@@ -33,7 +33,8 @@ enum class MenuRole {
     Separator,
 };
 
-// A key independent of any platform's key codes; letters and digits by their ASCII value.
+// A key independent of any platform's key codes; letters (upper case), digits and punctuation by
+// their ASCII value.
 enum class KeyCode : std::uint32_t {
     None = 0,
     Enter = 0x100,
@@ -62,6 +63,44 @@ enum class KeyCode : std::uint32_t {
     F10,
     F11,
     F12,
+    F13,
+    F14,
+    F15,
+    F16,
+    F17,
+    F18,
+    F19,
+    F20,
+    F21,
+    F22,
+    F23,
+    F24,
+    Insert,
+    PrintScreen,
+    ScrollLock,
+    CapsLock,
+    NumLock,
+    // The keypad apart from the main keyboard: the same character, another physical key.
+    Numpad0,
+    Numpad1,
+    Numpad2,
+    Numpad3,
+    Numpad4,
+    Numpad5,
+    Numpad6,
+    Numpad7,
+    Numpad8,
+    Numpad9,
+    NumpadAdd,
+    NumpadDecimal,
+    NumpadDivide,
+    NumpadEnter,
+    NumpadEqual,
+    NumpadMultiply,
+    NumpadSubtract,
+    AudioVolumeDown,
+    AudioVolumeMute,
+    AudioVolumeUp,
 };
 constexpr KeyCode key_for_character(char c) {
     return KeyCode(std::uint32_t(static_cast<unsigned char>(c)));
