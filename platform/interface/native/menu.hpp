@@ -31,6 +31,7 @@ enum class MenuRole {
     Paste,
     SelectAll,
     Separator,
+    BringAllToFront,
 };
 
 // A key independent of any platform's key codes; letters (upper case), digits and punctuation by
