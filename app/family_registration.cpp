@@ -3,6 +3,7 @@
 #include "bridge/page_scripts.hpp"
 #include "commands/app_family.hpp"
 #include "commands/event_family.hpp"
+#include "commands/image_family.hpp"
 #include "commands/path_family.hpp"
 #include "commands/resources_family.hpp"
 #include "commands/script_only_family.hpp"
@@ -80,8 +81,9 @@ Status Application::build() {
                             plugin_config("app")));
     TRY_STATUS(families.add(std::make_unique<commands::ResourcesFamily>(m_bridge.resources()),
                             plugin_config("resources")));
-    for (const char* name : {"image", "menu"})
-        TRY_STATUS(families.add(script_family(name, {}), plugin_config(name)));
+    TRY_STATUS(
+        families.add(std::make_unique<commands::ImageFamily>(m_bridge.resources()), plugin_config("image")));
+    TRY_STATUS(families.add(script_family("menu", {}), plugin_config("menu")));
     // Shared state: the process arguments are kept as given (set_process_arguments).
     return m_bridge.open(std::move(m_context.permissions));
 }

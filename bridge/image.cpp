@@ -1,5 +1,7 @@
 #include "bridge/image.hpp"
 
+#include <limits>
+
 #include "support/json_read.hpp"
 
 namespace corvanta::bridge {
@@ -52,13 +54,19 @@ Result<std::shared_ptr<const Image>> read_image(const Json& value, const Resourc
     return matches_no_form();
 }
 
+std::optional<std::string> rgba_size_fault(std::size_t bytes, std::uint32_t width, std::uint32_t height) {
+    std::uint64_t pixels = std::uint64_t(width) * height; // at most (2^32 - 1)^2: fits
+    bool fits = pixels <= std::numeric_limits<std::size_t>::max() / 4;
+    if (fits && bytes == pixels * 4)
+        return std::nullopt;
+    return std::to_string(bytes) + " bytes of RGBA data for a " + std::to_string(width) + "x" +
+           std::to_string(height) + " image, which needs " +
+           (fits ? std::to_string(pixels * 4) : "more than any memory holds");
+}
+
 Result<native::IconView> icon_view(const Image& image) {
-    std::uint64_t expected = std::uint64_t(image.width) * image.height * 4;
-    if (image.rgba.size() != expected)
-        return Error::invalid("invalid icon: " + std::to_string(image.rgba.size()) +
-                              " bytes of RGBA data for a " + std::to_string(image.width) + "x" +
-                              std::to_string(image.height) + " image, which needs " +
-                              std::to_string(expected));
+    if (auto fault = rgba_size_fault(image.rgba.size(), image.width, image.height))
+        return Error::invalid("invalid icon: " + *fault);
     return native::IconView{image.rgba.data(), image.width, image.height};
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "bridge/resource_table.hpp"
@@ -21,6 +23,10 @@ struct Image final : Resource {
 // The forms, tried in order: a string (refused: a file path), an array of numbers (refused: raw
 // bytes), a number (an image in `webview_table`), an object "rgba", "width", "height".
 Result<std::shared_ptr<const Image>> read_image(const Json& value, const ResourceTable& webview_table);
+
+// Why `bytes` is not 4 × width × height, or nothing when it is. Dimensions whose byte count no
+// memory could hold never match: the product is checked, never wrapped.
+std::optional<std::string> rgba_size_fault(std::size_t bytes, std::uint32_t width, std::uint32_t height);
 
 // The pixels as a native icon, borrowed from `image`; "invalid icon: ..." when the byte count is
 // not 4 × width × height.

@@ -148,7 +148,7 @@ def bridge_calls(s, check):
     check(seen["delivery"] == expected, f"the listener saw {seen['delivery']}, expected {expected}")
     refused = "Command plugin:window|set_title not allowed by ACL"
     check(seen["setTitle"] == {"error": refused}, f"set_title {seen['setTitle']}")
-    check(seen["title"] == {"value": "Corvanta"}, f"title {seen['title']}")
+    check(seen["title"] == {"value": "Corvanta"}, f"title after a refused set_title {seen['title']}")
     check(seen["tray"] == {"error": "plugin tray not found"}, f"tray {seen['tray']}")
     check(seen["appName"] == {"value": "corvanta-studio"}, f"name {seen['appName']}")
     check(seen["appVersion"] == {"value": "1.0.7"}, f"version {seen['appVersion']}")
@@ -159,6 +159,17 @@ def bridge_calls(s, check):
     check(seen["home"] == {"value": s.env["HOME"]}, f"the home directory answered {seen['home']}")
     app_config = os.path.join(s.env["XDG_CONFIG_HOME"], "com.corvanta.studio", "a/../b")
     check(seen["appConfig"] == {"value": app_config}, f"the app config directory answered {seen['appConfig']}")
+    image = seen["image"]
+    check(image["made"], f"image new answered {seen['image']}")
+    check(image["size"] == {"value": {"width": 2, "height": 1}}, f"image size {image['size']}")
+    check(image["rgba"] == {"value": [1, 2, 3, 4, 250, 251, 252, 253]}, f"image rgba {image['rgba']}")
+    check(image["close"] == {"value": None}, f"closing the image {image['close']}")
+    gone = {"error": f"The resource id {image['rid']} is invalid."}
+    check(image["sizeAfterClose"] == gone, f"size of a closed image {image['sizeAfterClose']}")
+    check(image["huge"].get("error", "").startswith("invalid icon: 0 bytes"),
+          f"a 65536x16384 image without pixels {image['huge']}")
+    check("from_bytes" in image["fromBytes"].get("error", "") and "PNG or ICO" in image["fromBytes"]["error"],
+          f"from_bytes {image['fromBytes']}")
     frame = s.wait_report("frame")
     check(frame == {"ipc": "undefined", "internals": "undefined", "isNuvet": "undefined"},
           f"a frame inside the page got the bridge: {frame}")

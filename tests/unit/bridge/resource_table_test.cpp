@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <memory>
 
 #include "bridge/image.hpp"
@@ -137,6 +138,26 @@ TEST(ImageArgument, ByteCountIsCheckedWhenItBecomesAnIcon) {
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(good->rgba, image.rgba.data());
     EXPECT_EQ(good->width, 2u);
+}
+
+// 4 × 2^31 × 2^31 is 2^64: in 64-bit arithmetic it wraps to 0 and would pass an empty buffer off
+// as a gigantic icon.
+TEST(ImageArgument, ByteCountsBeyondMemoryNeverMatch) {
+    constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+    for (auto [width, height] : {std::pair<std::uint32_t, std::uint32_t>{1u << 31, 1u << 31},
+                                 {kMax, kMax},
+                                 {65536, 16384},
+                                 {1u << 30, 16}}) {
+        Image image;
+        image.width = width;
+        image.height = height;
+        auto icon = bridge::icon_view(image);
+        ASSERT_FALSE(icon.ok()) << width << "x" << height;
+        EXPECT_EQ(icon.error().message.rfind("invalid icon: 0 bytes", 0), 0u) << icon.error().message;
+    }
+    EXPECT_EQ(bridge::rgba_size_fault(0, 0, 7), std::nullopt) << "an empty image needs no bytes";
+    EXPECT_EQ(*bridge::rgba_size_fault(4, 65536, 16384),
+              "4 bytes of RGBA data for a 65536x16384 image, which needs 4294967296");
 }
 
 TEST(ResourcesFamily, CloseReleasesTheCallersHandleOnceAndChecksItsArgument) {

@@ -21,7 +21,7 @@ using Commands = std::map<std::string, std::set<std::string>>; // family -> comm
 
 // Families whose commands come with issues still to land. Their permissions are not checked yet,
 // and each must still have no commands: the day one gets its table, it leaves this list.
-const std::set<std::string> kPending = {"image", "menu"};
+const std::set<std::string> kPending = {"menu"};
 
 // Families with permissions that the program never registers.
 const std::set<std::string> kUnregistered = {"tray", "log"};
@@ -125,8 +125,8 @@ TEST_F(CommandTables, EveryPermissionNamesACommandOrSaysWhyNot) {
                     ++checked;
                 }
             }
-    EXPECT_EQ(checked,
-              117u); // the event, path, app, resources, window and webview families; grows as families land
+    // the event, path, app, resources, window, webview and image families; grows as families land
+    EXPECT_EQ(checked, 122u);
 }
 
 // The lists above stay true: no stale entry hides a fault.

@@ -1,0 +1,69 @@
+#include "commands/image_family.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "bridge/arguments.hpp"
+#include "bridge/image.hpp"
+
+namespace corvanta::commands {
+namespace {
+
+// Refused before any argument is looked at: there is no decoder to hand the data to.
+bridge::CommandTable::Handler refuse_decoding(const std::string& command) {
+    return [message = "image " + command +
+                      " needs PNG or ICO decoding support, which this program does "
+                      "not include"](bridge::Call&) -> Status { return Error::invalid(message); };
+}
+
+Result<std::vector<std::uint8_t>> read_bytes(const Json& value) {
+    return json::read_sequence(value, json::read_u8);
+}
+
+} // namespace
+
+ImageFamily::ImageFamily(bridge::ResourceTables& resources)
+    : m_resources(resources), m_commands({
+                                  {"new", [this](bridge::Call& call) { return create(call); }},
+                                  {"rgba", [this](bridge::Call& call) { return rgba(call); }},
+                                  {"size", [this](bridge::Call& call) { return size(call); }},
+                                  {"from_bytes", refuse_decoding("from_bytes")},
+                                  {"from_path", refuse_decoding("from_path")},
+                              }) {}
+
+// The byte count is checked here rather than when the image is first drawn: a handle never stands
+// for pixels that are not there.
+Status ImageFamily::create(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto image = std::make_shared<bridge::Image>();
+    image->rgba = TRY(args.required<std::vector<std::uint8_t>>("rgba", read_bytes));
+    image->width = TRY(args.required<std::uint32_t>("width", json::read_u32));
+    image->height = TRY(args.required<std::uint32_t>("height", json::read_u32));
+    if (auto fault = bridge::rgba_size_fault(image->rgba.size(), image->width, image->height))
+        return Error::invalid("invalid icon: " + *fault);
+    auto rid = TRY(m_resources.webview(call.caller.webview)->add(std::move(image)));
+    call.resolver.resolve(Json(rid));
+    return {};
+}
+
+Status ImageFamily::rgba(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto rid = TRY(args.required<std::uint32_t>("rid", json::read_u32));
+    auto image = TRY(m_resources.webview(call.caller.webview)->get<bridge::Image>(rid));
+    Json bytes = Json::array();
+    bytes.get_ref<Json::array_t&>().reserve(image->rgba.size());
+    for (auto byte : image->rgba)
+        bytes.push_back(byte);
+    call.resolver.resolve(std::move(bytes));
+    return {};
+}
+
+Status ImageFamily::size(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto rid = TRY(args.required<std::uint32_t>("rid", json::read_u32));
+    auto image = TRY(m_resources.webview(call.caller.webview)->get<bridge::Image>(rid));
+    call.resolver.resolve(Json{{"width", image->width}, {"height", image->height}});
+    return {};
+}
+
+} // namespace corvanta::commands
