@@ -127,8 +127,9 @@ TEST_F(CommandTables, EveryPermissionNamesACommandOrSaysWhyNot) {
                     ++checked;
                 }
             }
-    EXPECT_EQ(checked,
-              117u); // the event, path, app, resources, window and webview families; grows as families land
+    EXPECT_EQ(
+        checked,
+        136u); // the event, path, app, resources, window, webview and menu families; grows as families land
 }
 
 // The lists above stay true: no stale entry hides a fault.
