@@ -13,6 +13,7 @@
 #include "bridge/bridge_host.hpp"
 #include "native/backend.hpp"
 #include "shell/app_event.hpp"
+#include "shell/menu/menu_ids.hpp"
 #include "shell/permission_policy.hpp"
 #include "shell/window_creator.hpp"
 #include "shell/window_model.hpp"
@@ -99,6 +100,7 @@ class Application final : public native::Listener {
     bridge::BridgeHost m_bridge;
     shell::WindowCreator m_creator;
     shell::PermissionPolicy m_permissions;
+    shell::MenuIds m_menu_ids; // every menu element's automatic id
     std::vector<std::string> m_arguments;
     SetupHook m_setup_hook;
     RunCallback m_run_callback;

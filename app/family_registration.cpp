@@ -4,9 +4,9 @@
 #include "commands/app_family.hpp"
 #include "commands/event_family.hpp"
 #include "commands/image_family.hpp"
+#include "commands/menu_family.hpp"
 #include "commands/path_family.hpp"
 #include "commands/resources_family.hpp"
-#include "commands/script_only_family.hpp"
 #include "commands/webview_family.hpp"
 #include "commands/window_family.hpp"
 #include "config/bundle_type.hpp"
@@ -44,6 +44,21 @@ std::unique_ptr<commands::AppFamily> make_app_family(const AppContext& context, 
     return std::make_unique<commands::AppFamily>(std::move(facts), std::move(actions), resources);
 }
 
+// Predefined items name the product as it runs; handler channels reach the calling document.
+std::unique_ptr<commands::MenuFamily> make_menu_family(const AppContext& context, shell::MenuIds& ids,
+                                                       bridge::BridgeHost& bridge) {
+    commands::MenuFamily::Facts facts{context.package.name, context.package.version_text(),
+                                      config::product_name, context.config.bundle.copyright,
+                                      context.config.bundle.publisher};
+    auto open_channel = [&bridge](const bridge::Caller& caller, std::uint32_t callback) {
+        native::WebViewId webview = caller.webview;
+        return std::make_shared<bridge::Channel>(
+            callback, bridge::ChannelOwner{caller.webview, caller.document}, bridge.channel_data(),
+            [&bridge, webview](std::string script) { bridge.evaluate_script(webview, std::move(script)); });
+    };
+    return std::make_unique<commands::MenuFamily>(std::move(facts), ids, bridge.resources(), open_channel);
+}
+
 } // namespace
 
 // Families in their fixed order; the bridge host then adds the channel family and opens.
@@ -52,9 +67,6 @@ Status Application::build() {
     auto plugin_config = [this](const std::string& name) {
         auto it = m_context.config.plugins.find(name);
         return it == m_context.config.plugins.end() ? bridge::Json() : it->second;
-    };
-    auto script_family = [](const char* name, std::string script) {
-        return std::make_unique<commands::ScriptOnlyFamily>(name, std::move(script));
     };
     TRY_STATUS(families.add(make_path_family(m_context), plugin_config("path")));
     TRY_STATUS(
@@ -83,7 +95,7 @@ Status Application::build() {
                             plugin_config("resources")));
     TRY_STATUS(
         families.add(std::make_unique<commands::ImageFamily>(m_bridge.resources()), plugin_config("image")));
-    TRY_STATUS(families.add(script_family("menu", {}), plugin_config("menu")));
+    TRY_STATUS(families.add(make_menu_family(m_context, m_menu_ids, m_bridge), plugin_config("menu")));
     // Shared state: the process arguments are kept as given (set_process_arguments).
     return m_bridge.open(std::move(m_context.permissions));
 }

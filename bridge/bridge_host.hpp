@@ -48,6 +48,8 @@ class BridgeHost {
     EventRegistry& event_registry() { return m_event_registry; }
     EventEmitter& events() { return m_emitter; }
     ResourceTables& resources() { return m_resources; }
+    // Where channels park large values for their page to fetch.
+    const std::shared_ptr<ChannelDataStore>& channel_data() const { return m_channel_data; }
 
     // Once the program's families are registered: the channel family goes last, then the
     // dispatcher and the transports are made. Calls are served from then on.

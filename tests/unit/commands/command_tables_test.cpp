@@ -21,16 +21,18 @@ using Commands = std::map<std::string, std::set<std::string>>; // family -> comm
 
 // Families whose commands come with issues still to land. Their permissions are not checked yet,
 // and each must still have no commands: the day one gets its table, it leaves this list.
-const std::set<std::string> kPending = {"menu"};
+const std::set<std::string> kPending = {};
 
 // Families with permissions that the program never registers.
 const std::set<std::string> kUnregistered = {"tray", "log"};
 
 // Granted commands that no family answers: the page gets "Command … not found".
 const std::set<std::string> kGrantedNotFound = {
-    "plugin:app|register_listener",         "plugin:app|remove_listener",
-    "plugin:app|supports_multiple_windows", "plugin:webview|internal_toggle_devtools",
-    "plugin:window|activity_name",          "plugin:window|scene_identifier"};
+    "plugin:app|register_listener", "plugin:app|remove_listener", "plugin:app|supports_multiple_windows",
+    "plugin:webview|internal_toggle_devtools", "plugin:window|activity_name",
+    "plugin:window|scene_identifier",
+    // These come with the native menus.
+    "plugin:menu|popup", "plugin:menu|set_as_app_menu", "plugin:menu|set_as_window_menu"};
 
 // Permissions, never granted, whose command has no row in any command table.
 const std::set<std::string> kNoRow = {"plugin:window|set_overlay_icon"};
@@ -125,8 +127,8 @@ TEST_F(CommandTables, EveryPermissionNamesACommandOrSaysWhyNot) {
                     ++checked;
                 }
             }
-    // the event, path, app, resources, window, webview and image families; grows as families land
-    EXPECT_EQ(checked, 122u);
+    // every registered family: event, path, app, resources, window, webview, image and menu
+    EXPECT_EQ(checked, 141u);
 }
 
 // The lists above stay true: no stale entry hides a fault.

@@ -1,0 +1,265 @@
+#include "commands/menu_family.hpp"
+
+#include <algorithm>
+
+#include "bridge/arguments.hpp"
+#include "commands/menu_builder.hpp"
+#include "shell/menu/default_menu.hpp"
+
+namespace corvanta::commands {
+namespace {
+
+using shell::MenuElement;
+using shell::MenuKind;
+
+constexpr std::initializer_list<MenuKind> kContainers = {MenuKind::Menu, MenuKind::Submenu};
+constexpr std::initializer_list<MenuKind> kTexts = {MenuKind::MenuItem, MenuKind::Predefined,
+                                                    MenuKind::Submenu, MenuKind::Check, MenuKind::Icon};
+constexpr std::initializer_list<MenuKind> kEnables = {MenuKind::MenuItem, MenuKind::Submenu, MenuKind::Check,
+                                                      MenuKind::Icon};
+constexpr std::initializer_list<MenuKind> kAccelerators = {MenuKind::MenuItem, MenuKind::Check,
+                                                           MenuKind::Icon};
+constexpr std::initializer_list<MenuKind> kIcons = {MenuKind::Icon, MenuKind::Submenu};
+
+ItemDescription::Form form_of(MenuKind kind) {
+    using Form = ItemDescription::Form;
+    switch (kind) {
+    case MenuKind::Menu:
+        return Form::Menu;
+    case MenuKind::Submenu:
+        return Form::Submenu;
+    case MenuKind::MenuItem:
+        return Form::Normal;
+    case MenuKind::Check:
+        return Form::Check;
+    case MenuKind::Icon:
+        return Form::Icon;
+    case MenuKind::Predefined:
+        return Form::Predefined;
+    }
+    return Form::Normal;
+}
+
+} // namespace
+
+MenuFamily::MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables& resources,
+                       OpenChannel open_channel)
+    : m_facts(std::move(facts)), m_ids(ids), m_resources(resources), m_open_channel(std::move(open_channel)) {
+    auto done = [](bridge::Call& call, Json value = Json()) {
+        call.resolver.resolve(std::move(value));
+        return Status{};
+    };
+    auto text = [done](bridge::Call& call, const MenuElement::Ptr& e) { return done(call, Json(e->text())); };
+    auto set_text = [done](bridge::Call& call, const MenuElement::Ptr& e) -> Status {
+        bridge::ArgumentReader args(call);
+        e->set_text(TRY(args.required("text", json::read_string)));
+        return done(call);
+    };
+    auto is_enabled = [done](bridge::Call& call, const MenuElement::Ptr& e) {
+        return done(call, Json(e->enabled()));
+    };
+    auto set_enabled = [done](bridge::Call& call, const MenuElement::Ptr& e) -> Status {
+        bridge::ArgumentReader args(call);
+        e->set_enabled(TRY(args.required("enabled", json::read_bool)));
+        return done(call);
+    };
+    // An absent or unparsable accelerator removes it.
+    auto set_accelerator = [done](bridge::Call& call, const MenuElement::Ptr& e) -> Status {
+        bridge::ArgumentReader args(call);
+        auto text = TRY(args.optional("accelerator", json::read_string));
+        e->set_accelerator(text ? shell::item_accelerator(*text) : std::nullopt);
+        return done(call);
+    };
+    auto is_checked = [done](bridge::Call& call, const MenuElement::Ptr& e) {
+        return done(call, Json(e->checked()));
+    };
+    auto set_checked = [done](bridge::Call& call, const MenuElement::Ptr& e) -> Status {
+        bridge::ArgumentReader args(call);
+        e->set_checked(TRY(args.required("checked", json::read_bool)));
+        return done(call);
+    };
+    // Only AppKit's menus take these roles further; elsewhere the submenu just remembers it.
+    auto role = [done](shell::SubmenuRole role) {
+        return [done, role](bridge::Call& call, const MenuElement::Ptr& e) {
+            e->set_role(role);
+            return done(call);
+        };
+    };
+    using Self = MenuFamily;
+    auto method = [this](Status (Self::*run)(bridge::Call&, const MenuElement::Ptr&)) {
+        return [this, run](bridge::Call& call, const MenuElement::Ptr& e) { return (this->*run)(call, e); };
+    };
+    m_commands = bridge::CommandTable({
+        {"new", [this](bridge::Call& call) { return create(call); }},
+        {"create_default", [this](bridge::Call& call) { return create_default(call); }},
+        {"append", on_element(kContainers,
+                              [this](bridge::Call& call, const MenuElement::Ptr& menu) {
+                                  return add_items(call, menu, std::nullopt, false);
+                              })},
+        {"prepend", on_element(kContainers,
+                               [this](bridge::Call& call, const MenuElement::Ptr& menu) {
+                                   return add_items(call, menu, std::nullopt, true);
+                               })},
+        {"insert", on_element(kContainers,
+                              [this](bridge::Call& call, const MenuElement::Ptr& menu) -> Status {
+                                  bridge::ArgumentReader args(call);
+                                  auto position = TRY(args.required("position", json::read_u64));
+                                  return add_items(call, menu, std::size_t(position), false);
+                              })},
+        {"remove", on_element(kContainers, method(&Self::remove))},
+        {"remove_at", on_element(kContainers, method(&Self::remove_at))},
+        {"items", on_element(kContainers, method(&Self::items))},
+        {"get", on_element(kContainers, method(&Self::get))},
+        {"set_as_windows_menu_for_nsapp", on_rid(MenuKind::Submenu, role(shell::SubmenuRole::WindowMenu))},
+        {"set_as_help_menu_for_nsapp", on_rid(MenuKind::Submenu, role(shell::SubmenuRole::HelpMenu))},
+        {"text", on_element(kTexts, text)},
+        {"set_text", on_element(kTexts, set_text)},
+        {"is_enabled", on_element(kEnables, is_enabled)},
+        {"set_enabled", on_element(kEnables, set_enabled)},
+        {"set_accelerator", on_element(kAccelerators, set_accelerator)},
+        {"set_icon", on_element(kIcons, method(&Self::set_icon))},
+        {"is_checked", on_rid(MenuKind::Check, is_checked)},
+        {"set_checked", on_rid(MenuKind::Check, set_checked)},
+    });
+}
+
+// The check item's own flip on activation is the native menu's part; this only tells the page.
+void MenuFamily::on_event(const shell::AppEvent& event) {
+    if (const auto* menu = std::get_if<shell::MenuEvent>(&event))
+        m_handlers.activated(menu->id);
+}
+
+std::shared_ptr<bridge::ResourceTable> MenuFamily::table(const bridge::Call& call) {
+    return m_resources.webview(call.caller.webview);
+}
+
+bridge::CommandTable::Handler MenuFamily::on_element(std::initializer_list<MenuKind> accepted, Handler run) {
+    std::vector<MenuKind> kinds(accepted);
+    return [this, kinds, run = std::move(run)](bridge::Call& call) -> Status {
+        bridge::ArgumentReader args(call);
+        auto rid = TRY(args.required("rid", json::read_u32));
+        auto kind = TRY(args.required("kind", read_menu_kind));
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            return Error::invalid(kUnexpectedKind);
+        auto element = TRY(find_element(*table(call), ElementRef{rid, kind}));
+        return run(call, element);
+    };
+}
+
+bridge::CommandTable::Handler MenuFamily::on_rid(MenuKind kind, Handler run) {
+    return [this, kind, run = std::move(run)](bridge::Call& call) -> Status {
+        bridge::ArgumentReader args(call);
+        auto rid = TRY(args.required("rid", json::read_u32));
+        auto element = TRY(find_element(*table(call), ElementRef{rid, kind}));
+        return run(call, element);
+    };
+}
+
+Result<std::vector<MenuElement::Ptr>> MenuFamily::build(const bridge::Call& call,
+                                                        const std::vector<ItemDescription>& descriptions) {
+    MenuBuilder builder(m_ids, *table(call), m_facts.app_name);
+    auto made = TRY(builder.build_all(descriptions));
+    for (const auto& [id, callback] : builder.handlers())
+        m_handlers.set(id, m_open_channel(call.caller, callback));
+    return made;
+}
+
+Status MenuFamily::create(bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto kind = TRY(args.required("kind", read_menu_kind));
+    auto options = TRY(args.optional("options", read_new_options)).value_or(ItemDescription{});
+    auto handler = TRY(args.optional("handler", bridge::parse_channel_id));
+    options.form = form_of(kind);
+    if (kind == MenuKind::Predefined && !options.has_item)
+        return Error::invalid("invalid args `options` for command `new`: missing field `item`");
+    auto webview_table = table(call);
+    MenuBuilder builder(m_ids, *webview_table, m_facts.app_name);
+    auto element = TRY(builder.build(options));
+    for (const auto& [id, callback] : builder.handlers())
+        m_handlers.set(id, m_open_channel(call.caller, callback));
+    if (handler)
+        m_handlers.set(element->id(), m_open_channel(call.caller, *handler));
+    call.resolver.resolve(TRY(register_element(*webview_table, std::move(element))));
+    return {};
+}
+
+Status MenuFamily::create_default(bridge::Call& call) {
+    shell::DefaultMenuFacts facts{m_facts.package_name, m_facts.version, m_facts.app_name, m_facts.copyright,
+                                  m_facts.publisher};
+    auto menu = shell::build_default_menu(m_ids, facts);
+    call.resolver.resolve(TRY(register_element(*table(call), std::move(menu))));
+    return {};
+}
+
+Status MenuFamily::add_items(bridge::Call& call, const MenuElement::Ptr& menu,
+                             std::optional<std::size_t> position, bool front) {
+    bridge::ArgumentReader args(call);
+    auto descriptions = TRY(args.required("items", read_item_descriptions));
+    auto elements = TRY(build(call, descriptions));
+    // A menu inside itself would never end when shown.
+    for (const auto& element : elements)
+        if (holds(*element, *menu))
+            return Error::invalid("menu error: a menu cannot contain itself");
+    if (position)
+        menu->insert(*position, elements);
+    else if (front)
+        menu->prepend(elements);
+    else
+        menu->append(elements);
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status MenuFamily::remove(bridge::Call& call, const MenuElement::Ptr& menu) {
+    bridge::ArgumentReader args(call);
+    auto ref = TRY(args.required("item", read_element_ref));
+    auto child = TRY(find_element(*table(call), ref));
+    auto removed = menu->remove(*child);
+    if (!removed.ok())
+        return Error::invalid("menu error: " + removed.error().message);
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status MenuFamily::remove_at(bridge::Call& call, const MenuElement::Ptr& menu) {
+    bridge::ArgumentReader args(call);
+    auto position = TRY(args.required("position", json::read_u64));
+    auto removed = menu->remove_at(std::size_t(position));
+    if (!removed) {
+        call.resolver.resolve(Json());
+        return {};
+    }
+    call.resolver.resolve(TRY(register_element(*table(call), std::move(removed))));
+    return {};
+}
+
+// Each child under a fresh rid, every time.
+Status MenuFamily::items(bridge::Call& call, const MenuElement::Ptr& menu) {
+    auto webview_table = table(call);
+    Json answer = Json::array();
+    for (const auto& child : menu->children())
+        answer.push_back(TRY(register_element(*webview_table, child, true)));
+    call.resolver.resolve(std::move(answer));
+    return {};
+}
+
+Status MenuFamily::get(bridge::Call& call, const MenuElement::Ptr& menu) {
+    bridge::ArgumentReader args(call);
+    auto id = TRY(args.required("id", json::read_string));
+    auto child = menu->child_with_id(id);
+    call.resolver.resolve(child ? TRY(register_element(*table(call), std::move(child), true)) : Json());
+    return {};
+}
+
+Status MenuFamily::set_icon(bridge::Call& call, const MenuElement::Ptr& element) {
+    bridge::ArgumentReader args(call);
+    auto icon = TRY(args.optional("icon", read_icon));
+    std::optional<shell::MenuIcon> resolved;
+    if (icon)
+        resolved = TRY(resolve_icon(*icon, *table(call)));
+    element->set_icon(std::move(resolved));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+} // namespace corvanta::commands

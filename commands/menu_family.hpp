@@ -1,0 +1,67 @@
+#pragma once
+// The "menu" family: pages build menus from item descriptions, change their items and hear of
+// activations, all through handles in the calling web view's resource table. Handlers run where
+// calls are served, the main thread, which owns the menu model.
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "bridge/channel.hpp"
+#include "bridge/command_family.hpp"
+#include "bridge/resource_tables.hpp"
+#include "commands/menu_description.hpp"
+#include "commands/menu_handlers.hpp"
+#include "shell/menu/menu_element.hpp"
+
+namespace corvanta::commands {
+
+class MenuFamily final : public bridge::CommandFamily {
+  public:
+    struct Facts {
+        std::string package_name, version; // the default menu's title and About panel
+        std::string app_name;              // the running name predefined texts show
+        std::optional<std::string> copyright, publisher;
+    };
+    // A channel to the calling document's callback.
+    using OpenChannel = std::function<std::shared_ptr<bridge::Channel>(const bridge::Caller&, std::uint32_t)>;
+
+    MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables& resources, OpenChannel open_channel);
+
+    std::string_view name() const override { return "menu"; }
+    const bridge::CommandTable& commands() const override { return m_commands; }
+    // An activated item's id goes to the channel registered for it.
+    void on_event(const shell::AppEvent& event) override;
+
+  private:
+    using Handler = std::function<Status(bridge::Call&, const shell::MenuElement::Ptr&)>;
+    // Reads "rid" and "kind", refuses kinds outside `accepted`, then looks the element up.
+    bridge::CommandTable::Handler on_element(std::initializer_list<shell::MenuKind> accepted, Handler run);
+    // For commands whose element has one possible kind and only its "rid" is sent.
+    bridge::CommandTable::Handler on_rid(shell::MenuKind kind, Handler run);
+
+    Status create(bridge::Call& call);
+    Status create_default(bridge::Call& call);
+    Status add_items(bridge::Call& call, const shell::MenuElement::Ptr& menu,
+                     std::optional<std::size_t> position, bool front);
+    Status remove(bridge::Call& call, const shell::MenuElement::Ptr& menu);
+    Status remove_at(bridge::Call& call, const shell::MenuElement::Ptr& menu);
+    Status items(bridge::Call& call, const shell::MenuElement::Ptr& menu);
+    Status get(bridge::Call& call, const shell::MenuElement::Ptr& menu);
+    Status set_icon(bridge::Call& call, const shell::MenuElement::Ptr& element);
+
+    // Makes the described elements; channels are opened only once all of them were made.
+    Result<std::vector<shell::MenuElement::Ptr>> build(const bridge::Call& call,
+                                                       const std::vector<ItemDescription>& descriptions);
+    std::shared_ptr<bridge::ResourceTable> table(const bridge::Call& call);
+
+    Facts m_facts;
+    shell::MenuIds& m_ids;
+    bridge::ResourceTables& m_resources;
+    OpenChannel m_open_channel;
+    MenuHandlers m_handlers;
+    bridge::CommandTable m_commands;
+};
+
+} // namespace corvanta::commands

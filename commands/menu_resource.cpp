@@ -1,0 +1,48 @@
+#include "commands/menu_resource.hpp"
+
+#include <array>
+
+#include "support/json_read.hpp"
+
+namespace corvanta::commands {
+
+using shell::MenuKind;
+
+Result<shell::MenuElement::Ptr> find_element(const bridge::ResourceTable& table, const ElementRef& ref) {
+    auto held = TRY(table.get<MenuResource>(ref.rid));
+    if (held->element->kind() != ref.kind)
+        return bridge::invalid_resource(ref.rid);
+    return held->element;
+}
+
+Result<MenuKind> read_menu_kind(const Json& value) {
+    static constexpr std::array<std::string_view, 6> names{"Menu",    "MenuItem", "Predefined",
+                                                           "Submenu", "Check",    "Icon"};
+    if (!value.is_string())
+        return json::invalid_type(value, "a string");
+    const auto& text = value.get_ref<const std::string&>();
+    auto kind = shell::menu_kind_named(text);
+    if (!kind)
+        return json::unknown_variant(text, names);
+    return *kind;
+}
+
+Result<ElementRef> read_element_ref(const Json& value) {
+    if (!value.is_array())
+        return json::invalid_type(value, "a tuple of size 2");
+    if (value.size() != 2)
+        return json::invalid_value(value, "a tuple of size 2");
+    return ElementRef{TRY(json::read_u32(value[0])), TRY(read_menu_kind(value[1]))};
+}
+
+Result<Json> register_element(bridge::ResourceTable& table, shell::MenuElement::Ptr element, bool with_kind) {
+    std::string id = element->id();
+    MenuKind kind = element->kind();
+    auto rid = TRY(table.add(std::make_shared<MenuResource>(std::move(element))));
+    Json answer = Json::array({Json(rid), Json(id)});
+    if (with_kind)
+        answer.push_back(Json(std::string(shell::menu_kind_name(kind))));
+    return answer;
+}
+
+} // namespace corvanta::commands

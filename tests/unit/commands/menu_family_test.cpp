@@ -1,0 +1,386 @@
+// The "menu" family through its command table: item descriptions in their forms, kinds each
+// command accepts, handles and the activation channel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/image.hpp"
+#include "commands/menu_family.hpp"
+#include "commands/menu_resource.hpp"
+
+namespace {
+
+using namespace corvanta;
+using bridge::CallAnswer;
+using commands::MenuFamily;
+using shell::MenuElement;
+using shell::MenuKind;
+
+constexpr native::WebViewId kWebview = 5;
+constexpr native::WindowId kWindow = 6;
+
+struct MenuFamilyFixture : ::testing::Test {
+    shell::MenuIds ids;
+    bridge::ResourceTables resources{
+        [n = std::make_shared<std::uint32_t>(100)]() -> Result<std::uint32_t> { return ++*n; }};
+    std::vector<std::pair<std::uint32_t, std::string>> scripts; // (callback, script) sent to pages
+    MenuFamily family{
+        {"corvanta-studio", "1.0.7", "corvanta-studio", std::nullopt, std::nullopt},
+        ids,
+        resources,
+        [this](const bridge::Caller& caller, std::uint32_t callback) {
+            EXPECT_EQ(caller.webview, kWebview);
+            return std::make_shared<bridge::Channel>(
+                callback, bridge::ChannelOwner{caller.webview, caller.document},
+                std::make_shared<bridge::ChannelDataStore>(),
+                [this, callback](std::string script) { scripts.emplace_back(callback, script); });
+        }};
+
+    CallAnswer call(const std::string& command, Json args = Json::object()) {
+        auto answer = std::make_shared<CallAnswer>();
+        answer->kind = CallAnswer::Kind::Error;
+        answer->value = "no answer";
+        bridge::Call c{{kWebview, "main", kWindow, "main", 1},
+                       command,
+                       std::move(args),
+                       {},
+                       {},
+                       bridge::Resolver([answer](CallAnswer a) { *answer = std::move(a); }),
+                       true};
+        EXPECT_TRUE(family.commands().run(c)) << command;
+        return *answer;
+    }
+    Json ok(const std::string& command, Json args = Json::object()) {
+        auto answer = call(command, std::move(args));
+        EXPECT_NE(answer.kind, CallAnswer::Kind::Error) << command << ": " << answer.value;
+        return answer.value;
+    }
+    std::string error(const std::string& command, Json args = Json::object()) {
+        auto answer = call(command, std::move(args));
+        EXPECT_EQ(answer.kind, CallAnswer::Kind::Error) << command << " answered " << answer.value;
+        return answer.value.is_string() ? answer.value.get<std::string>() : answer.value.dump();
+    }
+
+    // A new element of `kind`; its rid.
+    std::uint32_t make(const std::string& kind, Json options = Json::object()) {
+        return ok("new", {{"kind", kind}, {"options", std::move(options)}})[0].get<std::uint32_t>();
+    }
+    MenuElement::Ptr element(std::uint32_t rid) {
+        auto held = resources.webview(kWebview)->get<commands::MenuResource>(rid);
+        return held.ok() ? (*held)->element : nullptr;
+    }
+};
+
+// Each description form makes its kind, read in the fixed order of forms.
+TEST_F(MenuFamilyFixture, ItemDescriptionsMakeTheirKinds) {
+    auto existing = make("MenuItem", {{"text", "Old"}, {"id", "old"}});
+    struct Case {
+        const char* name;
+        Json description;
+        MenuKind kind;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"check", {{"text", "A"}, {"checked", true}}, MenuKind::Check, "A"},
+        {"submenu", {{"text", "A"}, {"items", Json::array()}}, MenuKind::Submenu, "A"},
+        {"normal", {{"text", "A"}}, MenuKind::MenuItem, "A"},
+        {"predefined", {{"item", "Copy"}}, MenuKind::Predefined, "Copy"},
+        {"about", {{"item", {{"About", nullptr}}}}, MenuKind::Predefined, "About corvanta-studio"},
+        {"icon by name", {{"text", "A"}, {"icon", "Add"}}, MenuKind::Icon, "A"},
+        {"existing", Json::array({existing, "MenuItem"}), MenuKind::MenuItem, "Old"},
+        // A check form whose "checked" is not a boolean falls through to the normal form.
+        {"loose normal", {{"text", "A"}, {"checked", "yes"}}, MenuKind::MenuItem, "A"},
+    };
+    for (const auto& c : cases) {
+        auto menu = make("Menu");
+        EXPECT_TRUE(ok("append", {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array({c.description})}})
+                        .is_null())
+            << c.name;
+        const auto& children = element(menu)->children();
+        ASSERT_EQ(children.size(), 1u) << c.name;
+        EXPECT_EQ(children[0]->kind(), c.kind) << c.name;
+        EXPECT_EQ(children[0]->text(), c.text) << c.name;
+    }
+    auto menu = make("Menu", {{"items", Json::array({Json::array({existing, "MenuItem"})})}});
+    EXPECT_EQ(element(menu)->children()[0], element(existing)) << "the very element, shared";
+    auto about = make("Menu", {{"items", Json::array({{{"item", {{"About", nullptr}}}}})}});
+    EXPECT_FALSE(element(about)->children()[0]->about().has_value()) << "the panel without options";
+    EXPECT_TRUE(element(about)->children()[0]->predefined_kind() == shell::PredefinedKind::About);
+}
+
+TEST_F(MenuFamilyFixture, DescriptionsCarryTheirMembers) {
+    auto menu = make("Menu");
+    Json items = Json::array({
+        {{"text", "&Save"}, {"id", "save"}, {"enabled", false}, {"accelerator", "CmdOrCtrl+S"}},
+        {{"text", "Wrap"}, {"checked", true}, {"accelerator", "Hyper+K"}},
+        {{"text", "Tools"},
+         {"id", "tools"},
+         {"items", Json::array({{{"item", "Separator"}}, {{"text", "Deep"}}})}},
+        {{"text", "Pic"}, {"icon", {{"rgba", {1, 2, 3, 4}}, {"width", 1}, {"height", 1}}}},
+    });
+    ok("append", {{"rid", menu}, {"kind", "Menu"}, {"items", items}});
+    const auto& children = element(menu)->children();
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_EQ(children[0]->id(), "save");
+    EXPECT_EQ(children[0]->text(), "Save");
+    EXPECT_FALSE(children[0]->enabled());
+    EXPECT_TRUE(children[0]->accelerator().has_value());
+    EXPECT_TRUE(children[1]->checked());
+    EXPECT_FALSE(children[1]->accelerator().has_value()) << "an unparsable accelerator is dropped silently";
+    ASSERT_EQ(children[2]->children().size(), 2u);
+    EXPECT_EQ(children[2]->children()[1]->text(), "Deep");
+    ASSERT_TRUE(children[3]->icon().has_value());
+    EXPECT_EQ(std::get<shell::MenuImage>(*children[3]->icon()).rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+}
+
+TEST_F(MenuFamilyFixture, MalformedDescriptionsAreArgumentErrorsAndChangeNothing) {
+    const std::string none = "data did not match any variant of untagged enum MenuItemDescription";
+    const std::vector<Json> bad = {
+        Json(42),
+        Json("Copy"),
+        Json::object(),
+        {{"item", "Bogus"}},
+        {{"item", "About"}},
+        {{"text", 5}},
+        Json::array({1, "Window"}),
+        Json::array({1, "MenuItem", 3}),
+        {{"text", "A"}, {"icon", true}, {"id", 3}},
+    };
+    auto menu = make("Menu");
+    for (const auto& entry : bad) {
+        Json items = Json::array({{{"text", "first"}}, entry});
+        EXPECT_EQ(error("append", {{"rid", menu}, {"kind", "Menu"}, {"items", items}}),
+                  "invalid args `items` for command `append`: " + none)
+            << entry;
+    }
+    EXPECT_TRUE(element(menu)->children().empty()) << "a failed call adds nothing";
+    EXPECT_EQ(error("insert", {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array()}}),
+              "invalid args `position` for command `insert`: command insert missing required key position");
+}
+
+// Lookups, unlike shapes, fail with their own message, not as argument errors.
+TEST_F(MenuFamilyFixture, ReferencesAndImagesAreResolvedWithTheirOwnErrors) {
+    auto menu = make("Menu");
+    auto item = make("MenuItem", {{"text", "A"}});
+    auto append = [&](Json entry) {
+        return error("append", {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array({entry})}});
+    };
+    EXPECT_EQ(append(Json::array({999, "MenuItem"})), "The resource id 999 is invalid.");
+    EXPECT_EQ(append(Json::array({item, "Check"})),
+              "The resource id " + std::to_string(item) + " is invalid.");
+    EXPECT_EQ(append(Json::array({menu, "Menu"})), "unexpected menu item kind");
+    EXPECT_EQ(append({{"text", "A"}, {"icon", "icon.png"}}), "expected RGBA image data, found a file path");
+    EXPECT_EQ(append({{"text", "A"}, {"icon", 77}}), "The resource id 77 is invalid.");
+    EXPECT_TRUE(element(menu)->children().empty());
+
+    auto image = std::make_shared<bridge::Image>();
+    image->rgba = {9, 9, 9, 9};
+    image->width = image->height = 1;
+    auto image_rid = *resources.webview(kWebview)->add(image);
+    ok("set_icon", {{"rid", make("Submenu")}, {"kind", "Submenu"}, {"icon", image_rid}});
+    EXPECT_EQ(
+        error("set_icon", {{"rid", make("Icon")}, {"kind", "Icon"}, {"icon", true}}),
+        "invalid args `icon` for command `set_icon`: data did not match any variant of untagged enum Icon");
+    EXPECT_EQ(error("text", {{"rid", image_rid}, {"kind", "MenuItem"}}),
+              "The resource id " + std::to_string(image_rid) + " is invalid.");
+}
+
+TEST_F(MenuFamilyFixture, CommandsRefuseKindsTheyDoNotTake) {
+    struct Case {
+        const char* command;
+        const char* kind;
+        Json args;
+    };
+    const std::vector<Case> cases = {
+        {"text", "Menu", Json::object()},
+        {"set_text", "Menu", {{"text", "B"}}},
+        {"is_enabled", "Predefined", Json::object()},
+        {"set_accelerator", "Submenu", {{"accelerator", "Ctrl+A"}}},
+        {"set_icon", "MenuItem", Json::object()},
+        {"append", "MenuItem", {{"items", Json::array()}}},
+        {"items", "Check", Json::object()},
+    };
+    for (const auto& c : cases) {
+        auto rid =
+            make(c.kind, std::string(c.kind) == "Predefined" ? Json{{"item", "Copy"}} : Json::object());
+        Json args = c.args;
+        args["rid"] = rid;
+        args["kind"] = c.kind;
+        EXPECT_EQ(error(c.command, args), "unexpected menu item kind") << c.command << " on " << c.kind;
+    }
+    auto menu = make("Menu", {{"items", Json::array({{{"text", "A"}}})}});
+    error("text", {{"rid", menu}, {"kind", "Menu"}});
+    EXPECT_EQ(element(menu)->children().size(), 1u);
+    EXPECT_EQ(element(menu)->kind(), MenuKind::Menu);
+
+    // Commands that take the rid only know the kind themselves.
+    auto normal = make("MenuItem", {{"text", "A"}});
+    EXPECT_EQ(error("set_checked", {{"rid", normal}, {"checked", true}}),
+              "The resource id " + std::to_string(normal) + " is invalid.");
+    EXPECT_EQ(error("is_checked", {{"rid", 4242}}), "The resource id 4242 is invalid.");
+    EXPECT_EQ(error("text", {{"rid", normal}, {"kind", "Window"}})
+                  .rfind("invalid args `kind` for command `text`:", 0),
+              0u);
+}
+
+TEST_F(MenuFamilyFixture, ItemsChangeThroughTheirHandles) {
+    auto check = make("Check", {{"text", "Wrap"}});
+    EXPECT_EQ(ok("is_checked", {{"rid", check}}), false);
+    ok("set_checked", {{"rid", check}, {"checked", true}});
+    EXPECT_EQ(ok("is_checked", {{"rid", check}}), true);
+    ok("set_text", {{"rid", check}, {"kind", "Check"}, {"text", "&Word Wrap"}});
+    EXPECT_EQ(ok("text", {{"rid", check}, {"kind", "Check"}}), "Word Wrap");
+    ok("set_enabled", {{"rid", check}, {"kind", "Check"}, {"enabled", false}});
+    EXPECT_EQ(ok("is_enabled", {{"rid", check}, {"kind", "Check"}}), false);
+    ok("set_accelerator", {{"rid", check}, {"kind", "Check"}, {"accelerator", "Ctrl+W"}});
+    EXPECT_TRUE(element(check)->accelerator().has_value());
+    ok("set_accelerator", {{"rid", check}, {"kind", "Check"}});
+    EXPECT_FALSE(element(check)->accelerator().has_value()) << "absent removes it";
+
+    auto icon = make("Icon", {{"text", "I"}, {"icon", "Add"}});
+    EXPECT_TRUE(element(icon)->icon().has_value());
+    ok("set_icon", {{"rid", icon}, {"kind", "Icon"}});
+    EXPECT_FALSE(element(icon)->icon().has_value());
+
+    auto submenu = make("Submenu", {{"text", "Window"}});
+    EXPECT_TRUE(ok("set_as_windows_menu_for_nsapp", {{"rid", submenu}}).is_null());
+    EXPECT_EQ(element(submenu)->role(), shell::SubmenuRole::WindowMenu);
+    ok("set_as_help_menu_for_nsapp", {{"rid", submenu}});
+    EXPECT_EQ(element(submenu)->role(), shell::SubmenuRole::HelpMenu);
+    auto plain = make("Menu");
+    EXPECT_EQ(error("set_as_help_menu_for_nsapp", {{"rid", plain}}),
+              "The resource id " + std::to_string(plain) + " is invalid.");
+}
+
+TEST_F(MenuFamilyFixture, ChildrenAreListedRemovedAndPlaced) {
+    auto menu =
+        make("Menu", {{"items", Json::array({{{"text", "A"}, {"id", "a"}}, {{"text", "B"}, {"id", "b"}}})}});
+    Json args = {{"rid", menu}, {"kind", "Menu"}};
+    auto first = ok("items", args), second = ok("items", args);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0][1], "a");
+    EXPECT_EQ(first[0][2], "MenuItem");
+    EXPECT_NE(first[0][0], second[0][0]) << "fresh rids every time";
+    EXPECT_EQ(element(first[0][0]), element(second[0][0]));
+
+    auto got = ok("get", {{"rid", menu}, {"kind", "Menu"}, {"id", "b"}});
+    EXPECT_EQ(got[1], "b");
+    EXPECT_NE(got[0], first[1][0]);
+    EXPECT_TRUE(ok("get", {{"rid", menu}, {"kind", "Menu"}, {"id", "zz"}}).is_null());
+
+    ok("prepend",
+       {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array({{{"text", "P"}}, {{"text", "Q"}}})}});
+    ok("insert", {{"rid", menu},
+                  {"kind", "Menu"},
+                  {"position", 3},
+                  {"items", Json::array({{{"text", "X"}}, {{"text", "Y"}}})}});
+    std::vector<std::string> texts;
+    for (const auto& child : element(menu)->children())
+        texts.push_back(child->text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"P", "Q", "A", "X", "Y", "B"}));
+
+    EXPECT_TRUE(ok("remove_at", {{"rid", menu}, {"kind", "Menu"}, {"position", 6}}).is_null());
+    EXPECT_EQ(element(menu)->children().size(), 6u) << "past the end changes nothing";
+    auto removed = ok("remove_at", {{"rid", menu}, {"kind", "Menu"}, {"position", 0}});
+    EXPECT_EQ(element(removed[0])->text(), "P");
+
+    Json a = Json::array({first[0][0], "MenuItem"});
+    EXPECT_TRUE(ok("remove", {{"rid", menu}, {"kind", "Menu"}, {"item", a}}).is_null());
+    EXPECT_EQ(error("remove", {{"rid", menu}, {"kind", "Menu"}, {"item", a}}),
+              "menu error: This menu item is not a child of this `Menu` or `Submenu`");
+    EXPECT_EQ(element(menu)->children().size(), 4u);
+}
+
+TEST_F(MenuFamilyFixture, ASubmenuCannotBePutInsideItself) {
+    auto outer = make("Submenu", {{"text", "Outer"}});
+    auto inner = make("Submenu", {{"text", "Inner"}});
+    ok("append",
+       {{"rid", outer}, {"kind", "Submenu"}, {"items", Json::array({Json::array({inner, "Submenu"})})}});
+    for (auto rid : {outer, inner})
+        EXPECT_EQ(error("append", {{"rid", inner},
+                                   {"kind", "Submenu"},
+                                   {"items", Json::array({Json::array({rid, "Submenu"})})}}),
+                  "menu error: a menu cannot contain itself");
+    EXPECT_TRUE(element(inner)->children().empty());
+}
+
+TEST_F(MenuFamilyFixture, HandlesAreIndependent) {
+    auto first = ok("new", {{"kind", "MenuItem"}, {"options", {{"id", "same"}, {"text", "1"}}}});
+    auto second = ok("new", {{"kind", "MenuItem"}, {"options", {{"id", "same"}, {"text", "2"}}}});
+    EXPECT_EQ(first[1], "same");
+    EXPECT_EQ(second[1], "same");
+    EXPECT_NE(element(first[0]), element(second[0])) << "two elements with one id";
+    auto auto1 = make("MenuItem"), auto2 = make("MenuItem");
+    EXPECT_NE(element(auto1)->id(), element(auto2)->id());
+
+    auto menu = make("Menu", {{"items", Json::array({{{"text", "A"}}})}});
+    auto listed = ok("items", {{"rid", menu}, {"kind", "Menu"}})[0][0].get<std::uint32_t>();
+    EXPECT_TRUE(resources.close(kWebview, kWindow, listed).ok());
+    EXPECT_FALSE(resources.close(kWebview, kWindow, listed).ok()) << "the second close fails";
+    EXPECT_EQ(element(menu)->children().size(), 1u) << "the child lives on in its menu";
+    EXPECT_TRUE(resources.close(kWebview, kWindow, menu).ok());
+    EXPECT_EQ(error("items", {{"rid", menu}, {"kind", "Menu"}}),
+              "The resource id " + std::to_string(menu) + " is invalid.");
+}
+
+TEST_F(MenuFamilyFixture, NewAndDefaultMenus) {
+    auto copy = make("Predefined", {{"item", "Copy"}, {"text", "Duplicate"}});
+    EXPECT_EQ(element(copy)->text(), "Duplicate");
+    EXPECT_EQ(error("new", {{"kind", "Predefined"}}),
+              "invalid args `options` for command `new`: missing field `item`");
+    auto submenu = make("Submenu", {{"items", Json::array({{{"text", "A"}}})}, {"enabled", false}});
+    EXPECT_EQ(element(submenu)->text(), "");
+    EXPECT_FALSE(element(submenu)->enabled());
+    EXPECT_EQ(element(submenu)->children().size(), 1u);
+
+    auto made = ok("create_default");
+    auto menu = element(made[0]);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->kind(), MenuKind::Menu);
+    EXPECT_EQ(made[1], menu->id());
+    ASSERT_FALSE(menu->children().empty());
+    EXPECT_EQ(menu->children()[0]->text(), "corvanta-studio");
+    EXPECT_NE(ok("create_default")[1], made[1]) << "a new menu each time";
+}
+
+TEST_F(MenuFamilyFixture, ActivationsReachTheRegisteredChannel) {
+    ok("new", {{"kind", "MenuItem"}, {"options", {{"id", "open"}}}, {"handler", "__CHANNEL__:7"}});
+    auto menu = make("Menu");
+    ok("append",
+       {{"rid", menu},
+        {"kind", "Menu"},
+        {"items",
+         Json::array({{{"text", "Save"}, {"id", "save"}, {"handler", "__CHANNEL__:8"}},
+                      {{"text", "W"}, {"id", "wrap"}, {"checked", false}, {"handler", "__CHANNEL__:9"}}})}});
+    scripts.clear();
+    for (const char* id : {"open", "wrap", "nobody", "save"})
+        family.on_event(shell::MenuEvent{id});
+    ASSERT_EQ(scripts.size(), 3u);
+    EXPECT_EQ(scripts[0].first, 7u);
+    EXPECT_NE(scripts[0].second.find("\"open\""), std::string::npos) << scripts[0].second;
+    EXPECT_EQ(scripts[1].first, 9u);
+    EXPECT_EQ(scripts[2].first, 8u);
+
+    // A later registration for the id replaces the channel.
+    ok("new", {{"kind", "MenuItem"}, {"options", {{"id", "open"}}}, {"handler", "__CHANNEL__:11"}});
+    scripts.clear();
+    family.on_event(shell::MenuEvent{"open"});
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(scripts[0].first, 11u);
+
+    // A failed call registers nothing.
+    error("append", {{"rid", menu},
+                     {"kind", "Menu"},
+                     {"items", Json::array({{{"text", "X"}, {"id", "x"}, {"handler", "__CHANNEL__:12"}},
+                                            Json::array({999, "MenuItem"})})}});
+    scripts.clear();
+    family.on_event(shell::MenuEvent{"x"});
+    EXPECT_TRUE(scripts.empty());
+    EXPECT_EQ(error("new", {{"kind", "MenuItem"}, {"handler", "7"}})
+                  .rfind("invalid args `handler` for command `new`:", 0),
+              0u);
+}
+
+} // namespace
