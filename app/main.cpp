@@ -5,6 +5,9 @@ int main(int argc, char** argv) {
 #ifdef CORVANTA_KEEP_PLATFORM_DIAGNOSTICS
     diagnostics.keep_platform_diagnostics = true;
 #endif
+#ifdef CORVANTA_DESCRIBE_MENUS
+    diagnostics.describe_menus = true;
+#endif
 #ifdef CORVANTA_ECHO_PAGE_CONSOLE
     diagnostics.echo_page_console = true;
 #endif

@@ -10,6 +10,7 @@ namespace corvanta::app {
 int main_routine(int argc, char** argv, BuildDiagnostics diagnostics) {
     StartOptions options;
     options.keep_platform_diagnostics = diagnostics.keep_platform_diagnostics;
+    options.describe_menus = diagnostics.describe_menus;
     options.echo_page_console = diagnostics.echo_page_console;
     options.make_backend = native::make_backend;
     options.stderr_line = [](const std::string& line) {

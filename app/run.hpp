@@ -7,6 +7,7 @@ namespace corvanta::app {
 // What a test build adds for its logs; the product keeps both off.
 struct BuildDiagnostics {
     bool keep_platform_diagnostics = false;
+    bool describe_menus = false;
     bool echo_page_console = false;
 };
 

@@ -29,15 +29,13 @@ native::ProcessSpec process_spec(const std::string& identifier, const std::strin
     for (std::string_view scheme : {bridge::kIpcScheme, bridge::kAssetScheme})
         spec.schemes.push_back({std::string(scheme), true, true});
     spec.message_handler_name = bridge::kMessageHandlerName;
-    // Ctrl+Q quits from any window, as Linux users expect; it asks no window whether it may close.
-    spec.key_bindings.push_back(
-        {{native::key_for_character('Q'), native::kModControl}, native::MenuRole::Quit, "quit"});
     auto directories = shell::website_data_directories(identifier, shell::process_environment);
     spec.data_directory = std::move(directories.data);
     spec.cache_directory = std::move(directories.cache);
     spec.invoke_key = key;
     spec.max_message_bytes = bridge::kMaxCallBytes;
     spec.keep_platform_diagnostics = options.keep_platform_diagnostics;
+    spec.describe_menus = options.describe_menus;
     return spec;
 }
 

@@ -83,6 +83,9 @@ class GtkBackend final : public Backend {
     void window_action(WindowId, WindowAction) override;
     std::optional<WindowSnapshot> window_snapshot(WindowId) override;
 
+    void set_menu_bar(WindowId, const std::optional<MenuElement>& menu) override;
+    void popup_menu(WindowId, const MenuElement& menu, std::optional<LogicalPoint> at) override;
+
     Status create_webview(WindowId, const WebViewSpec&) override;
     void change_webview(WebViewId, const WebViewChange&) override;
     void webview_action(WebViewId, WebViewAction) override;
@@ -148,7 +151,6 @@ class GtkBackend final : public Backend {
 // Free helpers shared between the backend's files.
 WindowGeometry measure_window(const WindowRecord&);
 void connect_window_signals(WindowRecord&);
-void connect_key_bindings(GtkWidget* window, GtkBackend&);
 void configure_webview_settings(WebKitSettings*, const WebViewSettings&);
 void connect_webview_signals(WebViewRecord&);
 void connect_file_drop(WebViewRecord&);

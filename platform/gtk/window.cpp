@@ -195,7 +195,6 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
     gtk_window_set_focus_on_map(window, spec.focused && gtk_window_get_accept_focus(window));
     record->last_scale = gtk_widget_get_scale_factor(record->window);
     connect_window_signals(*record);
-    connect_key_bindings(record->window, *this);
     gtk_widget_show_all(record->box);
     if (spec.visible) {
         if (spec.focused)

@@ -68,29 +68,6 @@ void connect_window_signals(WindowRecord& record) {
     connect<"window-state-event">(record.window, on_state, &record);
 }
 
-// The run's application-wide keys work in every window.
-void connect_key_bindings(GtkWidget* window, GtkBackend& backend) {
-    auto on_key = +[](GtkWidget*, GdkEventKey* event, gpointer data) noexcept -> gboolean {
-        auto* backend = static_cast<GtkBackend*>(data);
-        auto mods = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
-        guint keyval = gdk_keyval_to_lower(event->keyval);
-        for (const KeyBinding& binding : backend->process_spec().key_bindings) {
-            GdkKey key = to_gdk(binding.accelerator);
-            if (key.keyval == 0 || key.keyval != keyval || key.modifiers != mods)
-                continue;
-            if (binding.role == MenuRole::Quit)
-                backend->report(fact::QuitAsked{});
-            else if (binding.role == MenuRole::None)
-                backend->report(fact::MenuActivated{binding.id});
-            else
-                continue; // the other roles belong to menu items
-            return TRUE;
-        }
-        return FALSE;
-    };
-    connect<"key-press-event">(window, on_key, &backend);
-}
-
 WindowGeometry measure_window(const WindowRecord& record) {
     WindowGeometry geometry;
     geometry.scale_factor = gtk_widget_get_scale_factor(record.window);

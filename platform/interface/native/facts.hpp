@@ -17,7 +17,10 @@ namespace fact {
 struct Launched {};  // the loop has started: the core's ready event
 struct Woken {};     // posted work is waiting (see Backend::wake)
 struct QuitAsked {}; // the platform's quit (menu Quit, session end, a signal): no close events
+// A normal, check or icon item was chosen (a click or its accelerator). A check item's native
+// state is left to the core, which flips its record and sends the bars again.
 struct MenuActivated {
+    MenuHandle handle = 0;
     std::string id;
 };
 

@@ -120,16 +120,33 @@ struct Accelerator {
     bool operator==(const Accelerator&) const = default;
 };
 
+// What an About item's panel shows; absent fields are left out. Platforms show what they can.
+struct AboutPanel {
+    std::optional<std::string> name, version, short_version;
+    std::vector<std::string> authors;
+    std::optional<std::string> comments, copyright, license, website, website_label, credits;
+    IconView icon;
+};
+
+// The platform's own duties a submenu may carry: listing the open windows, or the help menu.
+enum class SubmenuRole { None, Windows, Help };
+
+// One element of a menu tree. A tree handed to the backend is borrowed for the call (icons point
+// into the core's images); the backend copies what it keeps.
 struct MenuElement {
     MenuHandle handle = 0;
     std::string id; // the element's text id, reported back on activation
     std::string text;
     MenuRole role = MenuRole::None;
+    bool submenu = false; // a menu or submenu, even without children
+    SubmenuRole submenu_role = SubmenuRole::None;
     bool enabled = true;
     std::optional<bool> checked; // a check item when set
     std::optional<Accelerator> accelerator;
     IconView icon;
-    std::vector<MenuElement> children; // a submenu when not empty
+    std::string native_icon;         // a named system image by its stem ("Add"); empty: none
+    std::optional<AboutPanel> about; // for MenuRole::About
+    std::vector<MenuElement> children;
 };
 
 } // namespace corvanta::native

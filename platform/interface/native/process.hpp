@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "native/menu.hpp"
-
 namespace corvanta::native {
 
 // A URL scheme whose requests the core answers (fact::SchemeRequested).
@@ -16,14 +14,6 @@ struct CustomScheme {
     bool cors_enabled = false; // fetch() from another origin may reach it
 };
 
-// A key that acts in every window: an item role the platform carries out, or, without a role, a
-// menu activation reported with the id.
-struct KeyBinding {
-    Accelerator accelerator;
-    MenuRole role = MenuRole::None;
-    std::string id;
-};
-
 struct ProcessSpec {
     std::vector<CustomScheme> schemes;
     // The name pages post call messages under (window.webkit.messageHandlers.<name>).
@@ -31,14 +21,15 @@ struct ProcessSpec {
     // Where website data (cookies, storage) and caches persist for web views that keep them.
     std::string data_directory;
     std::string cache_directory;
-    // Application-wide keys, until a menu bar carries them as item accelerators.
-    std::vector<KeyBinding> key_bindings;
     // Lets a backend refuse a call message whose key is wrong before it reaches this process.
     std::string invoke_key;
     // The largest call message or request body accepted; a larger one is refused unread.
     std::size_t max_message_bytes = 0;
     // Test builds keep the platform libraries' warnings for failure logs; the product drops them.
     bool keep_platform_diagnostics = false;
+    // Test builds print every menu they show (items, states, places on screen) to standard
+    // output, one line each, so that end-to-end tests can read and click them.
+    bool describe_menus = false;
 };
 
 } // namespace corvanta::native

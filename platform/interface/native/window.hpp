@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "native/menu.hpp"
 #include "native/pointer.hpp"
 #include "native/units.hpp"
 
@@ -107,6 +108,7 @@ struct WindowSpec {
     bool transparent = false;            // fixed for the window's life
     bool visible = true, focused = true; // how it first appears, once its properties are applied
     std::vector<WindowChange> properties;
+    std::optional<MenuElement> menu_bar; // shown above the content, which keeps its size
 };
 
 // Frame and content area in logical units at `scale_factor`, the window's backing scale.

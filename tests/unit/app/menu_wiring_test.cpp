@@ -29,8 +29,8 @@ TEST(MenuWiring, AnActivatedItemsIdReachesItsPagesChannel) {
                                        R"("handler":"__CHANNEL__:7"},"__NUVET_INVOKE_KEY__":")" +
                                        b.process.invoke_key + "\"}";
                 b.report(native::fact::ScriptMessaged{view, {envelope, kStudioPage, true, 1}});
-                b.report(native::fact::MenuActivated{"save"});
-                b.report(native::fact::MenuActivated{"other"});
+                b.report(native::fact::MenuActivated{0, "save"});
+                b.report(native::fact::MenuActivated{0, "other"});
             },
             [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
         return backend;

@@ -42,6 +42,16 @@ Status FakeBackend::create_window(const native::WindowSpec& spec) {
     return {};
 }
 
+const native::MenuElement* FakeBackend::menu_bar_of(native::WindowId id) const {
+    for (auto it = menu_bars.rbegin(); it != menu_bars.rend(); ++it)
+        if (it->first == id)
+            return it->second ? &*it->second : nullptr;
+    for (const auto& spec : windows)
+        if (spec.id == id && spec.menu_bar)
+            return &*spec.menu_bar;
+    return nullptr;
+}
+
 void FakeBackend::set_appearance(std::optional<native::Theme> appearance) {
     check_thread();
     appearances.push_back(appearance);

@@ -37,6 +37,16 @@ class FakeBackend : public native::Backend {
     std::vector<std::pair<native::WindowId, native::WindowAction>> window_actions;
     // What window_snapshot answers for a window; others get a fixed 800 by 600 window at 1x.
     std::map<native::WindowId, native::WindowSnapshot> snapshots;
+    // Every menu bar sent, in order, and every popup.
+    std::vector<std::pair<native::WindowId, std::optional<native::MenuElement>>> menu_bars;
+    struct Popup {
+        native::WindowId window = 0;
+        native::MenuElement menu;
+        std::optional<native::LogicalPoint> at;
+    };
+    std::vector<Popup> popups;
+    // The last menu bar sent for a window, if any.
+    const native::MenuElement* menu_bar_of(native::WindowId id) const;
     std::vector<native::WebViewId> reloaded;
     std::vector<std::pair<native::WebViewId, native::WebViewAction>> webview_actions; // reloads too
     bool running = false;
@@ -72,6 +82,15 @@ class FakeBackend : public native::Backend {
     void window_action(native::WindowId id, native::WindowAction action) override;
     std::optional<native::WindowSnapshot> window_snapshot(native::WindowId id) override;
 
+    void set_menu_bar(native::WindowId id, const std::optional<native::MenuElement>& menu) override {
+        check_thread();
+        menu_bars.emplace_back(id, menu);
+    }
+    void popup_menu(native::WindowId id, const native::MenuElement& menu,
+                    std::optional<native::LogicalPoint> at) override {
+        check_thread();
+        popups.push_back({id, menu, at});
+    }
     Status create_webview(native::WindowId window, const native::WebViewSpec& spec) override;
     void change_webview(native::WebViewId id, const native::WebViewChange& change) override;
     void webview_action(native::WebViewId id, native::WebViewAction action) override;
