@@ -119,6 +119,72 @@ GdkKey to_gdk(const Accelerator& a) {
     return key;
 }
 
+const char* freedesktop_icon_name(std::string_view stem) {
+    static constexpr std::pair<std::string_view, const char*> names[] = {
+        {"Add", "list-add"},
+        {"Advanced", "preferences-system"},
+        {"Bluetooth", "bluetooth"},
+        {"Bookmarks", "user-bookmarks"},
+        {"Caution", "dialog-warning"},
+        {"ColorPanel", "preferences-desktop-theme"},
+        {"ColumnView", nullptr},
+        {"Computer", "computer"},
+        {"EnterFullScreen", "view-fullscreen"},
+        {"Everyone", "system-users"},
+        {"ExitFullScreen", "view-restore"},
+        {"FlowView", nullptr},
+        {"Folder", "folder"},
+        {"FolderBurnable", "media-optical"},
+        {"FolderSmart", "folder-saved-search"},
+        {"FollowLinkFreestanding", "go-jump"},
+        {"FontPanel", "preferences-desktop-font"},
+        {"GoLeft", "go-previous"},
+        {"GoRight", "go-next"},
+        {"Home", "go-home"},
+        {"IChatTheater", nullptr},
+        {"IconView", "view-grid"},
+        {"Info", "dialog-information"},
+        {"InvalidDataFreestanding", "dialog-error"},
+        {"LeftFacingTriangle", "pan-start-symbolic"},
+        {"ListView", "view-list"},
+        {"LockLocked", "changes-prevent"},
+        {"LockUnlocked", "changes-allow"},
+        {"MenuMixedState", nullptr},
+        {"MenuOnState", "object-select-symbolic"},
+        {"MobileMe", nullptr},
+        {"MultipleDocuments", nullptr},
+        {"Network", "network-workgroup"},
+        {"Path", nullptr},
+        {"PreferencesGeneral", "preferences-system"},
+        {"QuickLook", "view-reveal-symbolic"},
+        {"RefreshFreestanding", "view-refresh"},
+        {"Refresh", "view-refresh"},
+        {"Remove", "list-remove"},
+        {"RevealFreestanding", "edit-find"},
+        {"RightFacingTriangle", "pan-end-symbolic"},
+        {"Share", "emblem-shared"},
+        {"Slideshow", "x-office-presentation"},
+        {"SmartBadge", nullptr},
+        {"StatusAvailable", "user-available"},
+        {"StatusNone", "user-offline"},
+        {"StatusPartiallyAvailable", "user-away"},
+        {"StatusUnavailable", "user-busy"},
+        {"StopProgressFreestanding", "process-stop"},
+        {"StopProgress", "process-stop"},
+        {"TrashEmpty", "user-trash"},
+        {"TrashFull", "user-trash-full"},
+        {"User", "avatar-default"},
+        {"UserAccounts", "system-users"},
+        {"UserGroup", "system-users"},
+        {"UserGuest", "avatar-default"},
+    };
+    static_assert(std::size(names) == 56);
+    for (const auto& [name, icon] : names)
+        if (name == stem)
+            return icon;
+    return nullptr;
+}
+
 const char* css_cursor_name(CursorIcon icon) {
     // In CursorIcon's order; "arrow" is the ordinary pointer.
     static constexpr const char* names[] = {

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <string_view>
 
 #include "gobject_ref.hpp"
 #include "native/menu.hpp"
@@ -44,5 +45,9 @@ struct GdkKey {
     GdkModifierType modifiers = GdkModifierType(0);
 };
 GdkKey to_gdk(const Accelerator& accelerator);
+
+// The freedesktop icon name closest to a named system image ("Add" → "list-add"); null when the
+// icon themes have nothing like it.
+const char* freedesktop_icon_name(std::string_view stem);
 
 } // namespace corvanta::native::gtk

@@ -11,8 +11,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gobject_ref.hpp"
+#include "menu_tree.hpp"
 #include "native/backend.hpp"
 
 namespace corvanta::native::gtk {
@@ -37,6 +39,8 @@ struct WindowRecord {
     WindowState state;
     CursorIcon cursor = CursorIcon::Default;
     bool cursor_hidden = false;
+    std::unique_ptr<NativeMenu> menu_bar;
+    std::unique_ptr<NativeMenu> popup; // the last context menu shown
 };
 
 struct DragState {
@@ -115,6 +119,11 @@ class GtkBackend final : public Backend {
     WebViewRecord* webview_by_view(WebKitWebView*);
     WebViewRecord* webview_by_id(WebViewId);
     WindowRecord* window_by_id(WindowId);
+    std::vector<WindowRecord*> window_records();
+    // Lists the open windows again in every Windows submenu.
+    void refresh_window_lists();
+    // The About dialog on screen, if any; it clears this itself when it goes.
+    GtkWidget*& about_dialog() { return m_about; }
 
   private:
     struct LiveRequest {
@@ -146,10 +155,13 @@ class GtkBackend final : public Backend {
     RequestId m_next_request = 1;
     gulong m_theme_handlers[2] = {0, 0};
     guint m_signal_sources[2] = {0, 0};
+    GtkWidget* m_about = nullptr;
 };
 
 // Free helpers shared between the backend's files.
 WindowGeometry measure_window(const WindowRecord&);
+// Measures the menu bar again and keeps the content area's size around the change.
+void refit_menu_slot(WindowRecord&);
 void connect_window_signals(WindowRecord&);
 void configure_webview_settings(WebKitSettings*, const WebViewSettings&);
 void connect_webview_signals(WebViewRecord&);

@@ -127,6 +127,10 @@ GtkBackend::~GtkBackend() {
     m_requests.clear();
     for (guint timer : m_timers)
         g_source_remove(timer);
+    if (m_about) {
+        g_object_remove_weak_pointer(G_OBJECT(m_about), reinterpret_cast<gpointer*>(&m_about));
+        gtk_widget_destroy(std::exchange(m_about, nullptr));
+    }
     // Windows still open at the end go away without reporting to a core that is shutting down.
     for (auto& [id, record] : m_webviews) {
         g_signal_handlers_disconnect_by_data(record->view, record.get());

@@ -21,6 +21,13 @@ template <> struct Signal<"window-state-event"> {
 template <> struct Signal<"key-press-event"> { using type = gboolean(GtkWidget*, GdkEventKey*, gpointer); };
 template <> struct Signal<"size-allocate"> { using type = void(GtkWidget*, GtkAllocation*, gpointer); };
 template <> struct Signal<"response"> { using type = void(GtkDialog*, gint, gpointer); };
+template <> struct Signal<"hide"> { using type = void(GtkWidget*, gpointer); };
+
+// Menus.
+template <> struct Signal<"activate"> { using type = void(GtkMenuItem*, gpointer); };
+template <> struct Signal<"popped-up"> {
+    using type = void(GtkMenu*, gpointer, gpointer, gboolean, gboolean, gpointer);
+};
 
 // Files dragged onto a widget.
 template <> struct Signal<"drag-motion"> {

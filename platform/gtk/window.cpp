@@ -81,7 +81,10 @@ void apply_change(WindowRecord& record, const WindowChange& change) {
     namespace c = window_change;
     GtkWindow* window = GTK_WINDOW(record.window);
     std::visit(Overloaded{
-                   [&](const c::Title& t) { gtk_window_set_title(window, t.text.c_str()); },
+                   [&](const c::Title& t) {
+                       gtk_window_set_title(window, t.text.c_str());
+                       record.backend->refresh_window_lists();
+                   },
                    [&](const c::InnerSize& s) { apply_inner_size(record, s.size); },
                    [&](const c::Position& p) {
                        if (p.top_left)
@@ -143,6 +146,26 @@ void apply_change(WindowRecord& record, const WindowChange& change) {
 
 } // namespace
 
+void refit_menu_slot(WindowRecord& record) {
+    int height = 0;
+    gtk_widget_get_preferred_height(record.menu_slot, nullptr, &height);
+    if (height == record.menu_height)
+        return;
+    record.menu_height = height;
+    apply_size_hints(record);
+    if (!gtk_widget_get_realized(record.window)) {
+        // Not on screen yet: the size asked for so far (if any) now includes the bar.
+        if (record.requested_inner.width > 0 || record.requested_inner.height > 0)
+            apply_inner_size(record, record.requested_inner);
+        return;
+    }
+    // A maximized or full-screen window keeps its frame; the content area gives way.
+    if (record.state.maximized || record.state.fullscreen)
+        apply_fixed_size(record);
+    else
+        apply_inner_size(record, measure_window(record).content.size);
+}
+
 void GtkBackend::set_appearance(std::optional<Theme> appearance) {
     // GTK has one dark-theme preference for the whole application; none: the theme's own.
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
@@ -182,9 +205,12 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
     record->box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     record->menu_slot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(record->box), record->menu_slot, FALSE, FALSE, 0);
+    gtk_widget_show(record->menu_slot); // a hidden widget measures 0 high, bar or not
     gtk_container_add(GTK_CONTAINER(record->window), record->box);
     gtk_widget_get_preferred_height(record->menu_slot, nullptr, &record->menu_height);
     record->style.set(StyleFlag::Resizable);
+    // The bar is in place before the size is applied: the content area gets the size asked for.
+    install_menu_bar(*record, spec.menu_bar);
     if (spec.parent)
         if (WindowRecord* parent = window_by_id(*spec.parent))
             gtk_window_set_transient_for(window, GTK_WINDOW(parent->window));
@@ -195,6 +221,7 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
     gtk_window_set_focus_on_map(window, spec.focused && gtk_window_get_accept_focus(window));
     record->last_scale = gtk_widget_get_scale_factor(record->window);
     connect_window_signals(*record);
+    connect_key_routing(*record);
     gtk_widget_show_all(record->box);
     if (spec.visible) {
         if (spec.focused)
@@ -203,6 +230,7 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
             gtk_widget_show(record->window);
     }
     m_windows.emplace(spec.id, std::move(record));
+    refresh_window_lists();
     return {};
 }
 
@@ -229,6 +257,14 @@ void GtkBackend::forget_window(WindowRecord& record) {
         it = next;
     }
     m_windows.erase(id);
+    refresh_window_lists();
+}
+
+std::vector<WindowRecord*> GtkBackend::window_records() {
+    std::vector<WindowRecord*> records;
+    for (auto& [id, record] : m_windows)
+        records.push_back(record.get());
+    return records;
 }
 
 std::optional<WindowSnapshot> GtkBackend::window_snapshot(WindowId id) {

@@ -1,6 +1,7 @@
 // What a native window reports: geometry, close questions, focus, scale, its end; and the
 // measurement of its outer frame and inner (web view) area, logical.
 
+#include <algorithm>
 #include <cmath>
 
 #include "conversions.hpp"
@@ -93,6 +94,11 @@ WindowGeometry measure_window(const WindowRecord& record) {
     if (gtk_widget_get_realized(inner) &&
         !gtk_widget_translate_coordinates(inner, record.window, 0, 0, &dx, &dy))
         dx = dy = 0;
+    if (!record.webview) {
+        // Without a web view the box stands in for the content, less the menu bar above it.
+        dy += record.menu_height;
+        allocation.height = std::max(allocation.height - record.menu_height, 0);
+    }
     geometry.content.origin = {double(origin_x + dx), double(origin_y + dy)};
     if (gtk_widget_get_realized(inner) && allocation.width > 1)
         geometry.content.size = to_logical(allocation).size;

@@ -55,12 +55,22 @@ class Recorder final : public Listener {
     std::vector<Theme> themes;
     std::vector<WindowState> states;
     int close_asked = 0, closing = 0;
+    std::vector<std::string> menu_facts; // "menu <handle> <id>", "quit", "close <window>"
 
     void on_fact(Fact fact) override {
         std::visit(
             Overloaded{
                 [&](fact::WindowGeometryChanged& f) { note([&] { geometries.push_back(f.geometry); }); },
-                [&](fact::CloseAsked&) { note([&] { ++close_asked; }); },
+                [&](fact::CloseAsked& f) {
+                    note([&] {
+                        ++close_asked;
+                        menu_facts.push_back("close " + std::to_string(f.window));
+                    });
+                },
+                [&](fact::QuitAsked&) { note([&] { menu_facts.push_back("quit"); }); },
+                [&](fact::MenuActivated& f) {
+                    note([&] { menu_facts.push_back("menu " + std::to_string(f.handle) + " " + f.id); });
+                },
                 [&](fact::WindowClosing&) { note([&] { ++closing; }); },
                 [&](fact::ThemeChanged& f) { note([&] { themes.push_back(f.theme); }); },
                 [&](fact::WindowStateChanged& f) { note([&] { states.push_back(f.state); }); },
@@ -994,6 +1004,358 @@ TEST_F(GtkBackendTest, ThemeChangesReachEveryWindow) {
     EXPECT_EQ(backend.desktop().theme, Theme::Light);
     EXPECT_EQ(recorder.themes.size(), 4u);
     EXPECT_EQ(recorder.themes.back(), Theme::Light);
+}
+
+// Menus. Trees are written with small helpers; handles are the numbers tests look items up by.
+MenuElement leaf(MenuHandle handle, std::string text, MenuRole role = MenuRole::None,
+                 std::optional<Accelerator> accelerator = std::nullopt) {
+    MenuElement e;
+    e.handle = handle;
+    e.id = "id" + std::to_string(handle);
+    e.text = std::move(text);
+    e.role = role;
+    e.accelerator = accelerator;
+    return e;
+}
+MenuElement submenu(MenuHandle handle, std::string text, std::vector<MenuElement> children) {
+    MenuElement e = leaf(handle, std::move(text));
+    e.submenu = true;
+    e.children = std::move(children);
+    return e;
+}
+MenuElement separator(MenuHandle handle) {
+    return leaf(handle, "", MenuRole::Separator);
+}
+Accelerator ctrl(char c) {
+    return {key_for_character(c), kModControl};
+}
+
+// The widgets of the element with the handle, from the window's bar or its last popup.
+const MenuNode* find_node(const MenuNode& node, MenuHandle handle) {
+    if (node.handle == handle)
+        return &node;
+    for (const auto& child : node.children)
+        if (const MenuNode* found = find_node(*child, handle))
+            return found;
+    return nullptr;
+}
+
+class GtkMenuTest : public GtkBackendTest {
+  protected:
+    const MenuNode& bar_node(MenuHandle handle) {
+        const MenuNode* node = find_node(backend.window_by_id(1)->menu_bar->root, handle);
+        EXPECT_TRUE(node) << handle;
+        static const MenuNode none;
+        return node ? *node : none;
+    }
+    static std::string text_of(const MenuNode& node) { return gtk_label_get_text(GTK_LABEL(node.label)); }
+
+    // A key pressed and released on the window as the X server would deliver it.
+    void press(guint keyval, GdkModifierType state) {
+        GtkWidget* window = backend.window_by_id(1)->window;
+        GdkDisplay* display = gtk_widget_get_display(window);
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        ASSERT_TRUE(
+            gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count));
+        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+            event->key.send_event = TRUE;
+            event->key.time = GDK_CURRENT_TIME;
+            event->key.state = state;
+            event->key.keyval = keyval;
+            event->key.hardware_keycode = guint16(keys[0].keycode);
+            event->key.group = guint8(keys[0].group);
+            gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        }
+        g_free(keys);
+    }
+
+    // The page reports each keydown it sees, and keeps Ctrl+Z and Ctrl+Q from the menus.
+    void open_key_page() {
+        recorder.pages["keys"] =
+            "<body><script>addEventListener('keydown', e => {"
+            "  const kept = e.ctrlKey && (e.key === 'z' || e.key === 'q') && !window.letGo;"
+            "  if (kept) e.preventDefault();" +
+            post("'key ' + e.key + (kept ? ' kept' : '')") + "});" + post("'ready'") + "</script></body>";
+        open("keys");
+        ASSERT_TRUE(run_until([&] { return recorder.has_message("ready"); }));
+        gtk_widget_grab_focus(GTK_WIDGET(view()));
+    }
+    // Every key the page saw, in order.
+    std::vector<std::string> keys_seen() const {
+        std::vector<std::string> keys;
+        for (const Message& m : recorder.messages)
+            if (m.text.starts_with("key "))
+                keys.push_back(m.text);
+        return keys;
+    }
+    // Presses the key, then Escape as a marker: WebKit answers keys in order, so by the time the
+    // page saw the marker every outcome of the key is in.
+    void press_and_settle(guint keyval, GdkModifierType state) {
+        std::size_t before = keys_seen().size();
+        press(keyval, state);
+        press(GDK_KEY_Escape, GdkModifierType(0));
+        ASSERT_TRUE(run_until([&] {
+            auto keys = keys_seen();
+            return keys.size() > before && keys.back() == "key Escape";
+        }));
+    }
+};
+
+TEST_F(GtkMenuTest, BarIsBuiltFromTheTree) {
+    MenuElement wrap = leaf(22, "Wrap");
+    wrap.checked = true;
+    MenuElement frozen = leaf(23, "Frozen");
+    frozen.enabled = false;
+    MenuElement add =
+        leaf(24, "Add", MenuRole::None, Accelerator{key_for_character('N'), kModControl | kModShift});
+    add.native_icon = "Add";
+    MenuElement tree =
+        submenu(1, "",
+                {
+                    submenu(10, "corvanta-studio",
+                            {leaf(11, "About", MenuRole::About), separator(12),
+                             leaf(13, "Quit", MenuRole::Quit, ctrl('Q'))}),
+                    submenu(20, "Edit", {leaf(21, "Copy", MenuRole::Copy, ctrl('C')), wrap, frozen, add}),
+                    submenu(30, "Empty", {}),
+                });
+    recorder.pages["page"] = "<p>page</p>";
+    open("page");
+    backend.set_menu_bar(1, tree);
+    WindowRecord* record = backend.window_by_id(1);
+    ASSERT_TRUE(record->menu_bar);
+    GtkWidget* bar = record->menu_bar->widget.get();
+    ASSERT_TRUE(GTK_IS_MENU_BAR(bar));
+    EXPECT_EQ(gtk_widget_get_parent(bar), record->menu_slot);
+    GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+    ASSERT_EQ(g_list_length(tops), 3u);
+    EXPECT_EQ(tops->data, bar_node(10).item) << "the application menu comes first";
+    g_list_free(tops);
+
+    struct Expected {
+        MenuHandle handle;
+        const char* text;
+        GType type;
+        bool sensitive;
+        const char* accel; // as GTK shows it
+    } cases[] = {
+        {10, "corvanta-studio", GTK_TYPE_MENU_ITEM, true, ""},
+        {13, "Quit", GTK_TYPE_MENU_ITEM, true, "Ctrl+Q"},
+        {21, "Copy", GTK_TYPE_MENU_ITEM, true, "Ctrl+C"},
+        {22, "Wrap", GTK_TYPE_CHECK_MENU_ITEM, true, ""},
+        {23, "Frozen", GTK_TYPE_MENU_ITEM, false, ""},
+        {24, "Add", GTK_TYPE_MENU_ITEM, true, "Shift+Ctrl+N"},
+        {30, "Empty", GTK_TYPE_MENU_ITEM, true, ""},
+    };
+    for (const Expected& c : cases) {
+        const MenuNode& node = bar_node(c.handle);
+        ASSERT_TRUE(node.item) << c.text;
+        EXPECT_EQ(G_OBJECT_TYPE(node.item), c.type) << c.text;
+        EXPECT_EQ(text_of(node), c.text);
+        EXPECT_EQ(bool(gtk_widget_get_sensitive(node.item)), c.sensitive) << c.text;
+        guint key = 0;
+        GdkModifierType mods;
+        gtk_accel_label_get_accel(GTK_ACCEL_LABEL(node.label), &key, &mods);
+        GText shown(gtk_accelerator_get_label(key, mods));
+        EXPECT_STREQ(key ? shown.get() : "", c.accel) << c.text;
+    }
+    EXPECT_TRUE(GTK_IS_SEPARATOR_MENU_ITEM(bar_node(12).item));
+    EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(bar_node(22).item)));
+    GtkWidget* empty = gtk_menu_item_get_submenu(GTK_MENU_ITEM(bar_node(30).item));
+    ASSERT_TRUE(GTK_IS_MENU(empty)) << "an empty submenu is still a menu";
+    EXPECT_TRUE(gtk_image_get_storage_type(GTK_IMAGE(bar_node(24).image)) == GTK_IMAGE_ICON_NAME);
+    EXPECT_TRUE(gtk_widget_get_visible(bar_node(24).image));
+    EXPECT_FALSE(gtk_widget_get_visible(bar_node(21).image)) << "no icon, no space for one";
+
+    backend.set_menu_bar(1, std::nullopt);
+    EXPECT_FALSE(record->menu_bar);
+    GList* left = gtk_container_get_children(GTK_CONTAINER(record->menu_slot));
+    EXPECT_EQ(left, nullptr) << "removing the bar leaves the slot empty";
+    g_list_free(left);
+}
+
+TEST_F(GtkMenuTest, SameShapeUpdatesInPlaceAndAnotherShapeRebuilds) {
+    auto tree = [](const std::string& text, bool enabled, bool checked) {
+        MenuElement check = leaf(12, "Check");
+        check.checked = checked;
+        MenuElement item = leaf(11, text, MenuRole::None, ctrl('K'));
+        item.enabled = enabled;
+        return submenu(1, "", {submenu(10, "File", {item, check})});
+    };
+    open("page");
+    backend.set_menu_bar(1, tree("Open", true, false));
+    GtkWidget* bar = backend.window_by_id(1)->menu_bar->widget.get();
+    GtkWidget* item = bar_node(11).item;
+    GtkWidget* check = bar_node(12).item;
+    backend.set_menu_bar(1, tree("Open Recent", false, true));
+    EXPECT_EQ(backend.window_by_id(1)->menu_bar->widget.get(), bar);
+    EXPECT_EQ(bar_node(11).item, item);
+    EXPECT_EQ(bar_node(12).item, check);
+    EXPECT_EQ(text_of(bar_node(11)), "Open Recent");
+    EXPECT_FALSE(gtk_widget_get_sensitive(item));
+    EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(check)));
+    EXPECT_TRUE(recorder.menu_facts.empty()) << "setting a check item's state is no activation";
+
+    MenuElement other = tree("Open", true, false);
+    other.children[0].children.push_back(leaf(13, "More"));
+    backend.set_menu_bar(1, other);
+    EXPECT_NE(bar_node(11).item, item) << "a new shape gets new widgets";
+    EXPECT_EQ(text_of(bar_node(13)), "More");
+}
+
+// Choosing an item, by click or by its accelerator, reports it or carries out its role.
+TEST_F(GtkMenuTest, ActivationReportsItemsAndCarriesOutRoles) {
+    struct Case {
+        MenuRole role;
+        std::vector<std::string> facts;
+    } cases[] = {
+        {MenuRole::None, {"menu 11 id11"}},
+        {MenuRole::Quit, {"quit"}},
+        {MenuRole::CloseWindow, {"close 1"}},
+        {MenuRole::HideOthers, {}},
+        {MenuRole::Services, {}},
+        {MenuRole::Copy, {}}, // the page's own editing, nothing for the core
+    };
+    open("page");
+    for (const Case& c : cases) {
+        recorder.menu_facts.clear();
+        backend.set_menu_bar(1, submenu(1, "", {submenu(10, "File", {leaf(11, "Item", c.role)})}));
+        gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
+        EXPECT_EQ(recorder.menu_facts, c.facts) << int(c.role);
+        EXPECT_TRUE(backend.window_by_id(1)) << "the window stays until the core closes it";
+    }
+    // A check item is reported like any other; its new state comes from the core.
+    MenuElement check = leaf(11, "Check");
+    check.checked = false;
+    recorder.menu_facts.clear();
+    backend.set_menu_bar(1, submenu(1, "", {submenu(10, "File", {check})}));
+    gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
+    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 11 id11"}));
+}
+
+// The core may close the window or replace the bar while it hears of the activation.
+TEST_F(GtkMenuTest, TheCoreMayReplaceTheMenuWhileHearingOfIt) {
+    open("page");
+    backend.set_menu_bar(
+        1,
+        submenu(1, "", {submenu(10, "File", {leaf(11, "Close", MenuRole::CloseWindow), leaf(12, "Item")})}));
+    bool destroyed = false;
+    recorder.after_each = [&] {
+        if (recorder.menu_facts == std::vector<std::string>{"menu 12 id12"})
+            backend.set_menu_bar(1, submenu(2, "", {submenu(20, "Other", {})}));
+        else if (recorder.menu_facts.size() == 2 && !std::exchange(destroyed, true))
+            backend.window_action(1, window_action::Destroy{});
+    };
+    gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(12).item));
+    ASSERT_TRUE(backend.window_by_id(1)->menu_bar);
+    EXPECT_TRUE(find_node(backend.window_by_id(1)->menu_bar->root, 20));
+    backend.set_menu_bar(1,
+                         submenu(1, "", {submenu(10, "File", {leaf(11, "Close", MenuRole::CloseWindow)})}));
+    gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
+    recorder.after_each = nullptr;
+    EXPECT_FALSE(backend.window_by_id(1));
+    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 12 id12", "close 1"}));
+}
+
+// Adding or removing the bar leaves the content area at its size; the frame grows or shrinks.
+TEST_F(GtkMenuTest, ContentKeepsItsSizeWithABar) {
+    WindowSpec window;
+    window.id = 1;
+    window.properties = {window_change::InnerSize{{640, 480}}};
+    window.menu_bar = submenu(1, "", {submenu(10, "File", {leaf(11, "Item")})});
+    ASSERT_TRUE(backend.create_window(window).ok());
+    WebViewSpec view;
+    view.id = 7;
+    view.url = "nuvet://localhost/page";
+    view.incognito = true;
+    view.properties = {webview_change::Visible{true}};
+    ASSERT_TRUE(backend.create_webview(1, view).ok());
+    auto content_is = [&](LogicalSize size) {
+        return run_until(
+            [&] { return !recorder.geometries.empty() && recorder.geometries.back().content.size == size; });
+    };
+    ASSERT_TRUE(content_is({640, 480}));
+    int bar_height = backend.window_by_id(1)->menu_height;
+    EXPECT_GT(bar_height, 0);
+    auto frame_height = [&] { return recorder.geometries.back().frame.size.height; };
+    double with_bar = frame_height();
+    // The frame and the content settle in steps; what counts is where they end.
+    backend.set_menu_bar(1, std::nullopt);
+    EXPECT_TRUE(run_until([&] {
+        return frame_height() == with_bar - bar_height &&
+               recorder.geometries.back().content.size == LogicalSize{640, 480};
+    })) << frame_height()
+        << " " << recorder.geometries.back().content.size.height;
+    backend.set_menu_bar(1, submenu(1, "", {submenu(10, "File", {})}));
+    EXPECT_TRUE(run_until([&] {
+        return frame_height() == with_bar && recorder.geometries.back().content.size == LogicalSize{640, 480};
+    })) << frame_height()
+        << " " << recorder.geometries.back().content.size.height;
+}
+
+// The page has every key first; a key it leaves alone goes to the bar's accelerators, once.
+TEST_F(GtkMenuTest, KeysReachMenusOnlyWhenThePageLeavesThem) {
+    MenuElement disabled = leaf(14, "Disabled", MenuRole::None, ctrl('D'));
+    disabled.enabled = false;
+    MenuElement off = submenu(20, "Off", {leaf(21, "Under a disabled menu", MenuRole::None, ctrl('U'))});
+    off.enabled = false;
+    open_key_page();
+    backend.set_menu_bar(1, submenu(1, "",
+                                    {submenu(10, "File",
+                                             {leaf(11, "Kick", MenuRole::None, ctrl('K')),
+                                              leaf(12, "Undo", MenuRole::None, ctrl('Z')),
+                                              leaf(13, "Quit", MenuRole::Quit, ctrl('Q')), disabled}),
+                                     off}));
+    struct Case {
+        guint keyval;
+        const char* page_sees;
+        std::vector<std::string> menu_facts;
+    } cases[] = {
+        {GDK_KEY_k, "key k", {"menu 11 id11"}},
+        {GDK_KEY_z, "key z kept", {}},
+        {GDK_KEY_q, "key q kept", {}},
+        {GDK_KEY_d, "key d", {}},
+        {GDK_KEY_u, "key u", {}},
+    };
+    for (const Case& c : cases) {
+        recorder.menu_facts.clear();
+        std::size_t before = keys_seen().size();
+        press_and_settle(c.keyval, GDK_CONTROL_MASK);
+        auto keys = keys_seen();
+        ASSERT_EQ(keys.size(), before + 2) << c.page_sees;
+        EXPECT_EQ(keys[before], c.page_sees);
+        EXPECT_EQ(recorder.menu_facts, c.menu_facts) << c.page_sees;
+    }
+    // Once the page lets Ctrl+Q go, it quits, once.
+    backend.evaluate_script(7, "window.letGo = true");
+    recorder.menu_facts.clear();
+    press_and_settle(GDK_KEY_q, GDK_CONTROL_MASK);
+    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"quit"}));
+}
+
+TEST_F(GtkMenuTest, PopupOpensAtThePointOfTheContentArea) {
+    recorder.pages["page"] = "<p>page</p>";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.geometries.empty(); }));
+    backend.popup_menu(1, submenu(1, "", {leaf(2, "Cut", MenuRole::Cut), leaf(3, "Inspect")}),
+                       LogicalPoint{100, 50});
+    WindowRecord* record = backend.window_by_id(1);
+    ASSERT_TRUE(record->popup);
+    GtkWidget* menu = record->popup->widget.get();
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(menu); }, 5000) || gtk_widget_get_mapped(menu));
+    int mx = 0, my = 0, vx = 0, vy = 0;
+    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(menu)), &mx, &my);
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view())), &vx, &vy);
+    EXPECT_EQ(mx - vx, 100);
+    EXPECT_EQ(my - vy, 50);
+    const MenuNode* inspect = find_node(record->popup->root, 3);
+    ASSERT_TRUE(inspect);
+    gtk_menu_item_activate(GTK_MENU_ITEM(inspect->item));
+    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 3 id3"}));
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+// The About panel as GTK's about dialog, one at a time, over the window whose menu asked.
+
+#include "gtk_backend.hpp"
+#include "menu_tree.hpp"
+#include "signal_table.hpp"
+
+namespace corvanta::native::gtk {
+
+namespace {
+
+void fill(GtkAboutDialog* dialog, const AboutFacts& facts) {
+    const AboutPanel& p = facts.panel;
+    if (p.name)
+        gtk_about_dialog_set_program_name(dialog, p.name->c_str());
+    // Both versions read like "2.1 (2104)", as the panel elsewhere shows them.
+    std::string version = p.short_version && p.version ? *p.short_version + " (" + *p.version + ")"
+                          : p.version                  ? *p.version
+                          : p.short_version            ? *p.short_version
+                                                       : "";
+    if (!version.empty())
+        gtk_about_dialog_set_version(dialog, version.c_str());
+    if (p.copyright)
+        gtk_about_dialog_set_copyright(dialog, p.copyright->c_str());
+    std::string comments = p.comments.value_or("");
+    if (p.credits)
+        comments += (comments.empty() ? "" : "\n\n") + *p.credits;
+    if (!comments.empty())
+        gtk_about_dialog_set_comments(dialog, comments.c_str());
+    if (p.website)
+        gtk_about_dialog_set_website(dialog, p.website->c_str());
+    if (p.website_label)
+        gtk_about_dialog_set_website_label(dialog, p.website_label->c_str());
+    if (p.license) {
+        gtk_about_dialog_set_license(dialog, p.license->c_str());
+        gtk_about_dialog_set_wrap_license(dialog, TRUE);
+    }
+    if (!p.authors.empty()) {
+        std::vector<const gchar*> names;
+        for (const std::string& author : p.authors)
+            names.push_back(author.c_str());
+        names.push_back(nullptr);
+        gtk_about_dialog_set_authors(dialog, names.data());
+    }
+    if (facts.logo)
+        gtk_about_dialog_set_logo(dialog, facts.logo.get());
+}
+
+void on_response(GtkDialog* dialog, gint, gpointer) noexcept {
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+} // namespace
+
+void show_about(GtkBackend& backend, WindowRecord& record, const std::optional<AboutFacts>& facts) {
+    GtkWidget*& open = backend.about_dialog();
+    if (!open) {
+        open = gtk_about_dialog_new();
+        g_object_add_weak_pointer(G_OBJECT(open), reinterpret_cast<gpointer*>(&open));
+        GtkAboutDialog* dialog = GTK_ABOUT_DIALOG(open);
+        const gchar* name = g_get_application_name();
+        gtk_about_dialog_set_program_name(dialog, name ? name : g_get_prgname());
+        if (facts)
+            fill(dialog, *facts);
+        connect<"response">(open, on_response, nullptr);
+    }
+    gtk_window_set_transient_for(GTK_WINDOW(open), GTK_WINDOW(record.window));
+    gtk_window_present(GTK_WINDOW(open));
+}
+
+} // namespace corvanta::native::gtk
