@@ -12,13 +12,15 @@ Application::Application(AppContext context, std::string invoke_key, std::string
                {std::move(invoke_key), std::move(invoke_script), m_context.config.build.base_address(),
                 m_context.config.app.security.freeze_prototype, m_stderr_line}),
       m_creator(m_backend, m_windows, m_context.config, m_context.default_window_icon),
-      m_permissions(m_context.config.build.base_address()) {
+      m_permissions(m_context.config.build.base_address()),
+      m_menus(m_backend, [this] { return m_windows.window_ids(); }) {
     m_main.bind_to_current_thread();
     // New windows get the bridge's page scripts, and the bridge hears of them.
     m_creator.set_page_scripts(
         [this](const config::WindowEntry& entry) { return m_bridge.page_scripts(entry); });
     m_creator.set_created(
         [this](native::WindowId id, const std::string& label) { m_bridge.on_window_created(id, label); });
+    m_creator.set_menu_bar([this](native::WindowId id) { return m_menus.bar_of(id); });
 }
 
 Application::~Application() {
@@ -150,6 +152,7 @@ void Application::on_window_closing(native::WindowId id) {
             m_bridge.resources().drop_webview(webview);
         m_bridge.resources().drop_window(id);
         m_windows.remove_window(id);
+        m_menus.window_closed(id);
         if (m_windows.empty())
             request_exit(std::nullopt);
     });
@@ -179,8 +182,15 @@ void Application::on_quit() {
     });
 }
 
-void Application::on_menu_item(std::string id) {
-    guarded([&] { dispatch_app_event(shell::MenuEvent{std::move(id)}); });
+// A check item flips on every native copy before anyone hears of it.
+void Application::on_menu_item(native::MenuHandle handle, std::string id) {
+    guarded([&] {
+        if (auto element = m_menus.find(handle); element && element->kind() == shell::MenuKind::Check) {
+            element->set_checked(!element->checked());
+            m_menus.refresh();
+        }
+        dispatch_app_event(shell::MenuEvent{std::move(id)});
+    });
 }
 
 } // namespace corvanta::app

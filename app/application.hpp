@@ -13,6 +13,7 @@
 #include "bridge/bridge_host.hpp"
 #include "native/backend.hpp"
 #include "shell/app_event.hpp"
+#include "shell/menu/installed_menus.hpp"
 #include "shell/menu/menu_ids.hpp"
 #include "shell/permission_policy.hpp"
 #include "shell/window_creator.hpp"
@@ -76,7 +77,8 @@ class Application final : public native::Listener {
     void on_close_asked(native::WindowId);
     void on_window_closing(native::WindowId);
     void on_quit();
-    void on_menu_item(std::string id);
+    void on_menu_item(native::MenuHandle handle, std::string id);
+    Status install_default_menu();
     void guarded(const std::function<void()>& body);
     void setup();
     void dispatch_app_event(const shell::AppEvent& event);
@@ -101,6 +103,7 @@ class Application final : public native::Listener {
     shell::WindowCreator m_creator;
     shell::PermissionPolicy m_permissions;
     shell::MenuIds m_menu_ids; // every menu element's automatic id
+    shell::InstalledMenus m_menus;
     std::vector<std::string> m_arguments;
     SetupHook m_setup_hook;
     RunCallback m_run_callback;

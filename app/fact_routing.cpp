@@ -17,7 +17,7 @@ void Application::on_fact(native::Fact fact) {
             [&](Launched&) { on_launched(); },
             [&](Woken&) { on_wake(); },
             [&](QuitAsked&) { on_quit(); },
-            [&](MenuActivated& f) { on_menu_item(std::move(f.id)); },
+            [&](MenuActivated& f) { on_menu_item(f.handle, std::move(f.id)); },
             [&](WindowGeometryChanged& f) {
                 guarded(
                     [&] { forward_window_events(f.window, m_windows.on_geometry(f.window, f.geometry)); });

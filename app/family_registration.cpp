@@ -10,6 +10,7 @@
 #include "commands/webview_family.hpp"
 #include "commands/window_family.hpp"
 #include "config/bundle_type.hpp"
+#include "shell/menu/default_menu.hpp"
 #include "shell/website_data.hpp"
 #include "support/process_paths.hpp"
 
@@ -45,24 +46,40 @@ std::unique_ptr<commands::AppFamily> make_app_family(const AppContext& context, 
 }
 
 // Predefined items name the product as it runs; handler channels reach the calling document.
+commands::MenuFamily::Facts menu_facts(const AppContext& context) {
+    return {context.package.name, context.package.version_text(), config::product_name,
+            context.config.bundle.copyright, context.config.bundle.publisher};
+}
+
 std::unique_ptr<commands::MenuFamily> make_menu_family(const AppContext& context, shell::MenuIds& ids,
-                                                       bridge::BridgeHost& bridge) {
-    commands::MenuFamily::Facts facts{context.package.name, context.package.version_text(),
-                                      config::product_name, context.config.bundle.copyright,
-                                      context.config.bundle.publisher};
+                                                       bridge::BridgeHost& bridge,
+                                                       shell::InstalledMenus& menus,
+                                                       const shell::WindowModel& windows) {
     auto open_channel = [&bridge](const bridge::Caller& caller, std::uint32_t callback) {
         native::WebViewId webview = caller.webview;
         return std::make_shared<bridge::Channel>(
             callback, bridge::ChannelOwner{caller.webview, caller.document}, bridge.channel_data(),
             [&bridge, webview](std::string script) { bridge.evaluate_script(webview, std::move(script)); });
     };
-    return std::make_unique<commands::MenuFamily>(std::move(facts), ids, bridge.resources(), open_channel);
+    return std::make_unique<commands::MenuFamily>(menu_facts(context), ids, bridge.resources(), open_channel,
+                                                  menus, windows);
 }
 
 } // namespace
 
-// Families in their fixed order; the bridge host then adds the channel family and opens.
+// The menu bar every window shows until a page installs another; no window exists yet.
+Status Application::install_default_menu() {
+    auto facts = menu_facts(m_context);
+    auto menu = shell::build_default_menu(
+        m_menu_ids, {facts.package_name, facts.version, facts.app_name, facts.copyright, facts.publisher});
+    TRY_STATUS(m_menus.set_app_menu(std::move(menu)));
+    return {};
+}
+
+// The default menu, then the families in their fixed order; the bridge host then adds the channel
+// family and opens.
 Status Application::build() {
+    TRY_STATUS(install_default_menu());
     auto& families = m_bridge.families();
     auto plugin_config = [this](const std::string& name) {
         auto it = m_context.config.plugins.find(name);
@@ -95,7 +112,8 @@ Status Application::build() {
                             plugin_config("resources")));
     TRY_STATUS(
         families.add(std::make_unique<commands::ImageFamily>(m_bridge.resources()), plugin_config("image")));
-    TRY_STATUS(families.add(make_menu_family(m_context, m_menu_ids, m_bridge), plugin_config("menu")));
+    TRY_STATUS(families.add(make_menu_family(m_context, m_menu_ids, m_bridge, m_menus, m_windows),
+                            plugin_config("menu")));
     // Shared state: the process arguments are kept as given (set_process_arguments).
     return m_bridge.open(std::move(m_context.permissions));
 }

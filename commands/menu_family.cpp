@@ -4,7 +4,11 @@
 
 #include "bridge/arguments.hpp"
 #include "commands/menu_builder.hpp"
+#include "commands/window_geometry_args.hpp"
 #include "shell/menu/default_menu.hpp"
+#include "shell/menu/native_menu.hpp"
+#include "shell/menu/unsupported_key.hpp"
+#include "support/overloaded.hpp"
 
 namespace corvanta::commands {
 namespace {
@@ -40,11 +44,20 @@ ItemDescription::Form form_of(MenuKind kind) {
     return Form::Normal;
 }
 
+// Native items refuse keys they cannot carry; the model says it as a menu error.
+template <typename T> Result<T> menu_error(Result<T> result) {
+    if (!result.ok())
+        return Error::invalid("menu error: " + result.error().message);
+    return result;
+}
+
 } // namespace
 
 MenuFamily::MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables& resources,
-                       OpenChannel open_channel)
-    : m_facts(std::move(facts)), m_ids(ids), m_resources(resources), m_open_channel(std::move(open_channel)) {
+                       OpenChannel open_channel, shell::InstalledMenus& installed,
+                       const shell::WindowModel& windows)
+    : m_facts(std::move(facts)), m_ids(ids), m_resources(resources), m_open_channel(std::move(open_channel)),
+      m_installed(installed), m_windows(windows) {
     auto done = [](bridge::Call& call, Json value = Json()) {
         call.resolver.resolve(std::move(value));
         return Status{};
@@ -61,13 +74,6 @@ MenuFamily::MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables&
     auto set_enabled = [done](bridge::Call& call, const MenuElement::Ptr& e) -> Status {
         bridge::ArgumentReader args(call);
         e->set_enabled(TRY(args.required("enabled", json::read_bool)));
-        return done(call);
-    };
-    // An absent or unparsable accelerator removes it.
-    auto set_accelerator = [done](bridge::Call& call, const MenuElement::Ptr& e) -> Status {
-        bridge::ArgumentReader args(call);
-        auto text = TRY(args.optional("accelerator", json::read_string));
-        e->set_accelerator(text ? shell::item_accelerator(*text) : std::nullopt);
         return done(call);
     };
     auto is_checked = [done](bridge::Call& call, const MenuElement::Ptr& e) {
@@ -92,38 +98,40 @@ MenuFamily::MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables&
     m_commands = bridge::CommandTable({
         {"new", [this](bridge::Call& call) { return create(call); }},
         {"create_default", [this](bridge::Call& call) { return create_default(call); }},
-        {"append", on_element(kContainers,
-                              [this](bridge::Call& call, const MenuElement::Ptr& menu) {
+        {"append", on_element(kContainers, shown([this](bridge::Call& call, const MenuElement::Ptr& menu) {
                                   return add_items(call, menu, std::nullopt, false);
-                              })},
-        {"prepend", on_element(kContainers,
-                               [this](bridge::Call& call, const MenuElement::Ptr& menu) {
+                              }))},
+        {"prepend", on_element(kContainers, shown([this](bridge::Call& call, const MenuElement::Ptr& menu) {
                                    return add_items(call, menu, std::nullopt, true);
-                               })},
-        {"insert", on_element(kContainers,
-                              [this](bridge::Call& call, const MenuElement::Ptr& menu) -> Status {
-                                  bridge::ArgumentReader args(call);
-                                  auto position = TRY(args.required("position", json::read_u64));
-                                  return add_items(call, menu, std::size_t(position), false);
-                              })},
-        {"remove", on_element(kContainers, method(&Self::remove))},
-        {"remove_at", on_element(kContainers, method(&Self::remove_at))},
+                               }))},
+        {"insert",
+         on_element(kContainers, shown([this](bridge::Call& call, const MenuElement::Ptr& menu) -> Status {
+                        bridge::ArgumentReader args(call);
+                        auto position = TRY(args.required("position", json::read_u64));
+                        return add_items(call, menu, std::size_t(position), false);
+                    }))},
+        {"remove", on_element(kContainers, shown(method(&Self::remove)))},
+        {"remove_at", on_element(kContainers, shown(method(&Self::remove_at)))},
         {"items", on_element(kContainers, method(&Self::items))},
         {"get", on_element(kContainers, method(&Self::get))},
-        {"set_as_windows_menu_for_nsapp", on_rid(MenuKind::Submenu, role(shell::SubmenuRole::WindowMenu))},
-        {"set_as_help_menu_for_nsapp", on_rid(MenuKind::Submenu, role(shell::SubmenuRole::HelpMenu))},
+        {"popup", on_element(kContainers, method(&Self::popup))},
+        {"set_as_app_menu", on_element({MenuKind::Menu}, method(&Self::set_as_app_menu))},
+        {"set_as_window_menu", on_element({MenuKind::Menu}, method(&Self::set_as_window_menu))},
+        {"set_as_windows_menu_for_nsapp",
+         on_rid(MenuKind::Submenu, shown(role(shell::SubmenuRole::WindowMenu)))},
+        {"set_as_help_menu_for_nsapp", on_rid(MenuKind::Submenu, shown(role(shell::SubmenuRole::HelpMenu)))},
         {"text", on_element(kTexts, text)},
-        {"set_text", on_element(kTexts, set_text)},
+        {"set_text", on_element(kTexts, shown(set_text))},
         {"is_enabled", on_element(kEnables, is_enabled)},
-        {"set_enabled", on_element(kEnables, set_enabled)},
-        {"set_accelerator", on_element(kAccelerators, set_accelerator)},
-        {"set_icon", on_element(kIcons, method(&Self::set_icon))},
+        {"set_enabled", on_element(kEnables, shown(set_enabled))},
+        {"set_accelerator", on_element(kAccelerators, shown(method(&Self::set_accelerator)))},
+        {"set_icon", on_element(kIcons, shown(method(&Self::set_icon)))},
         {"is_checked", on_rid(MenuKind::Check, is_checked)},
-        {"set_checked", on_rid(MenuKind::Check, set_checked)},
+        {"set_checked", on_rid(MenuKind::Check, shown(set_checked))},
     });
 }
 
-// The check item's own flip on activation is the native menu's part; this only tells the page.
+// A check item has flipped before its event comes (the application does it for the native menus).
 void MenuFamily::on_event(const shell::AppEvent& event) {
     if (const auto* menu = std::get_if<shell::MenuEvent>(&event))
         m_handlers.activated(menu->id);
@@ -155,10 +163,21 @@ bridge::CommandTable::Handler MenuFamily::on_rid(MenuKind kind, Handler run) {
     };
 }
 
+MenuFamily::Handler MenuFamily::shown(Handler run) {
+    return [this, run = std::move(run)](bridge::Call& call, const MenuElement::Ptr& element) -> Status {
+        TRY_STATUS(run(call, element));
+        m_installed.refresh();
+        return {};
+    };
+}
+
 Result<std::vector<MenuElement::Ptr>> MenuFamily::build(const bridge::Call& call,
                                                         const std::vector<ItemDescription>& descriptions) {
     MenuBuilder builder(m_ids, *table(call), m_facts.app_name);
     auto made = TRY(builder.build_all(descriptions));
+    // Every element made here goes into a menu at once.
+    for (const auto& element : made)
+        TRY_STATUS(menu_error(shell::check_accelerators(*element)));
     for (const auto& [id, callback] : builder.handlers())
         m_handlers.set(id, m_open_channel(call.caller, callback));
     return made;
@@ -175,6 +194,8 @@ Status MenuFamily::create(bridge::Call& call) {
     auto webview_table = table(call);
     MenuBuilder builder(m_ids, *webview_table, m_facts.app_name);
     auto element = TRY(builder.build(options));
+    for (const auto& child : element->children())
+        TRY_STATUS(menu_error(shell::check_accelerators(*child)));
     for (const auto& [id, callback] : builder.handlers())
         m_handlers.set(id, m_open_channel(call.caller, callback));
     if (handler)
@@ -259,6 +280,66 @@ Status MenuFamily::set_icon(bridge::Call& call, const MenuElement::Ptr& element)
         resolved = TRY(resolve_icon(*icon, *table(call)));
     element->set_icon(std::move(resolved));
     call.resolver.resolve(Json());
+    return {};
+}
+
+// An absent or unparsable accelerator removes it; a key no native item carries is refused while
+// the item sits in a menu.
+Status MenuFamily::set_accelerator(bridge::Call& call, const MenuElement::Ptr& element) {
+    bridge::ArgumentReader args(call);
+    auto text = TRY(args.optional("accelerator", json::read_string));
+    auto accelerator = text ? shell::item_accelerator(*text) : std::nullopt;
+    if (accelerator && element->placed())
+        TRY_STATUS(menu_error(shell::check_key_equivalent(accelerator->key)));
+    element->set_accelerator(accelerator);
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Result<native::WindowId> MenuFamily::target_window(const bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto label = TRY(args.optional("window", json::read_string));
+    std::optional<native::WindowId> window;
+    if (label)
+        window = m_windows.window_by_label(*label);
+    else if (auto webview = m_windows.webview(call.caller.webview))
+        window = webview->window;
+    if (!window)
+        return Error::not_found("window not found");
+    return *window;
+}
+
+// "at" is in the window's coordinates; physical pixels go through the window's scale.
+Status MenuFamily::popup(bridge::Call& call, const MenuElement::Ptr& menu) {
+    auto window = TRY(target_window(call));
+    bridge::ArgumentReader args(call);
+    auto at = TRY(args.optional("at", read_position));
+    std::optional<native::LogicalPoint> point;
+    if (at) {
+        auto view = m_windows.window(window);
+        double scale =
+            view && view->reported.geometry.scale_factor > 0 ? view->reported.geometry.scale_factor : 1;
+        point = std::visit(Overloaded{[&](const shell::PhysicalPosition& p) {
+                                          return native::LogicalPoint{p.x / scale, p.y / scale};
+                                      },
+                                      [](const native::LogicalPoint& p) { return p; }},
+                           *at);
+    }
+    TRY_STATUS(menu_error(m_installed.popup(window, menu, point)));
+    call.resolver.resolve(Json());
+    return {};
+}
+
+Status MenuFamily::set_as_app_menu(bridge::Call& call, const MenuElement::Ptr& menu) {
+    auto previous = TRY(menu_error(m_installed.set_app_menu(menu)));
+    call.resolver.resolve(previous ? TRY(register_element(*table(call), std::move(previous))) : Json());
+    return {};
+}
+
+Status MenuFamily::set_as_window_menu(bridge::Call& call, const MenuElement::Ptr& menu) {
+    auto window = TRY(target_window(call));
+    auto previous = TRY(menu_error(m_installed.set_window_menu(window, menu)));
+    call.resolver.resolve(previous ? TRY(register_element(*table(call), std::move(previous))) : Json());
     return {};
 }
 

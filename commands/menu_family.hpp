@@ -13,7 +13,9 @@
 #include "bridge/resource_tables.hpp"
 #include "commands/menu_description.hpp"
 #include "commands/menu_handlers.hpp"
+#include "shell/menu/installed_menus.hpp"
 #include "shell/menu/menu_element.hpp"
+#include "shell/window_model.hpp"
 
 namespace corvanta::commands {
 
@@ -27,7 +29,9 @@ class MenuFamily final : public bridge::CommandFamily {
     // A channel to the calling document's callback.
     using OpenChannel = std::function<std::shared_ptr<bridge::Channel>(const bridge::Caller&, std::uint32_t)>;
 
-    MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables& resources, OpenChannel open_channel);
+    // `installed` shows menus on `windows`' windows.
+    MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables& resources, OpenChannel open_channel,
+               shell::InstalledMenus& installed, const shell::WindowModel& windows);
 
     std::string_view name() const override { return "menu"; }
     const bridge::CommandTable& commands() const override { return m_commands; }
@@ -40,6 +44,8 @@ class MenuFamily final : public bridge::CommandFamily {
     bridge::CommandTable::Handler on_element(std::initializer_list<shell::MenuKind> accepted, Handler run);
     // For commands whose element has one possible kind and only its "rid" is sent.
     bridge::CommandTable::Handler on_rid(shell::MenuKind kind, Handler run);
+    // Shown menus follow a change at once: every bar is sent again after `run` succeeded.
+    Handler shown(Handler run);
 
     Status create(bridge::Call& call);
     Status create_default(bridge::Call& call);
@@ -50,6 +56,12 @@ class MenuFamily final : public bridge::CommandFamily {
     Status items(bridge::Call& call, const shell::MenuElement::Ptr& menu);
     Status get(bridge::Call& call, const shell::MenuElement::Ptr& menu);
     Status set_icon(bridge::Call& call, const shell::MenuElement::Ptr& element);
+    Status set_accelerator(bridge::Call& call, const shell::MenuElement::Ptr& element);
+    Status popup(bridge::Call& call, const shell::MenuElement::Ptr& menu);
+    Status set_as_app_menu(bridge::Call& call, const shell::MenuElement::Ptr& menu);
+    Status set_as_window_menu(bridge::Call& call, const shell::MenuElement::Ptr& menu);
+    // The window named by the optional "window" label, else the calling web view's window.
+    Result<native::WindowId> target_window(const bridge::Call& call);
 
     // Makes the described elements; channels are opened only once all of them were made.
     Result<std::vector<shell::MenuElement::Ptr>> build(const bridge::Call& call,
@@ -61,6 +73,8 @@ class MenuFamily final : public bridge::CommandFamily {
     bridge::ResourceTables& m_resources;
     OpenChannel m_open_channel;
     MenuHandlers m_handlers;
+    shell::InstalledMenus& m_installed;
+    const shell::WindowModel& m_windows;
     bridge::CommandTable m_commands;
 };
 

@@ -55,6 +55,8 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     // GTK and AppKit both theme the whole application, not one window.
     if (theme)
         m_backend.set_appearance(theme);
+    if (m_menu_bar)
+        plan.spec.menu_bar = m_menu_bar(window_id);
     if (!m_backend.create_window(plan.spec).ok())
         return Error::runtime("runtime error: failed to create window");
     WindowRecord record;

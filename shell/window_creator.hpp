@@ -22,6 +22,8 @@ class WindowCreator {
     using PageScripts = std::function<Result<std::vector<native::UserScript>>(const config::WindowEntry&)>;
     // The window and its web view exist and are recorded, both under `label`.
     using Created = std::function<void(native::WindowId, const std::string& label)>;
+    // The menu bar a new window shows from the start.
+    using MenuBar = std::function<std::optional<native::MenuElement>(native::WindowId)>;
 
     // `config` must outlive the creator.
     WindowCreator(native::Backend& backend, WindowModel& windows, const config::ConfigurationRecord& config,
@@ -30,6 +32,7 @@ class WindowCreator {
 
     void set_page_scripts(PageScripts scripts) { m_page_scripts = std::move(scripts); }
     void set_created(Created created) { m_created = std::move(created); }
+    void set_menu_bar(MenuBar menu_bar) { m_menu_bar = std::move(menu_bar); }
     // Test builds copy every page's console to standard output for their logs.
     void set_page_console_echo(bool echo) { m_echo_page_console = echo; }
 
@@ -43,6 +46,7 @@ class WindowCreator {
     config::IconData m_default_icon;
     PageScripts m_page_scripts;
     Created m_created;
+    MenuBar m_menu_bar;
     bool m_echo_page_console = false;
 };
 

@@ -79,6 +79,15 @@ std::vector<std::string> WindowModel::window_labels() const {
     return labels;
 }
 
+std::vector<native::WindowId> WindowModel::window_ids() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<native::WindowId> ids;
+    for (const auto& [id, record] : m_windows)
+        if (record.registered)
+            ids.push_back(id);
+    return ids;
+}
+
 std::optional<WindowSettings>
 WindowModel::update_desired(native::WindowId id, const std::function<void(WindowSettings&)>& change) {
     std::lock_guard lock(m_mutex);

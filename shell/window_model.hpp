@@ -85,8 +85,9 @@ class WindowModel {
     std::optional<WebViewRecord> webview(native::WebViewId id) const;
     std::optional<WebViewRecord> webview_by_label(const std::string& label) const;
     std::vector<WindowListener> listeners(native::WindowId id) const;
-    // The labels of the windows still registered.
+    // The labels of the windows still registered, and their ids.
     std::vector<std::string> window_labels() const;
+    std::vector<native::WindowId> window_ids() const;
     // Changes what the core asked of a window; the settings after the change, none when the
     // window is gone.
     std::optional<WindowSettings> update_desired(native::WindowId id,

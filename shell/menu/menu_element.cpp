@@ -1,6 +1,7 @@
 #include "shell/menu/menu_element.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "shell/menu/menu_text.hpp"
@@ -9,6 +10,8 @@ namespace corvanta::shell {
 namespace {
 
 constexpr std::string_view kind_names[] = {"Menu", "Submenu", "MenuItem", "Check", "Icon", "Predefined"};
+
+std::atomic<native::MenuHandle> last_handle{0};
 
 } // namespace
 
@@ -21,6 +24,19 @@ std::optional<MenuKind> menu_kind_named(std::string_view name) {
         if (kind_names[i] == name)
             return MenuKind(i);
     return std::nullopt;
+}
+
+MenuElement::MenuElement(MenuKind kind, std::string id)
+    : m_kind(kind), m_id(std::move(id)), m_handle(last_handle.fetch_add(1, std::memory_order_relaxed) + 1) {}
+
+MenuElement::~MenuElement() {
+    for (const Ptr& child : m_children)
+        --child->m_placements;
+}
+
+void MenuElement::adopt(const std::vector<Ptr>& elements) {
+    for (const Ptr& element : elements)
+        ++element->m_placements;
 }
 
 std::string MenuElement::id_or_next(MenuIds& ids, std::optional<std::string> id) {
@@ -92,14 +108,17 @@ void MenuElement::set_enabled(bool enabled) {
 }
 
 void MenuElement::append(const std::vector<Ptr>& elements) {
+    adopt(elements);
     m_children.insert(m_children.end(), elements.begin(), elements.end());
 }
 
 void MenuElement::prepend(const std::vector<Ptr>& elements) {
+    adopt(elements);
     m_children.insert(m_children.begin(), elements.begin(), elements.end());
 }
 
 void MenuElement::insert(std::size_t position, const std::vector<Ptr>& elements) {
+    adopt(elements);
     position = std::min(position, m_children.size());
     m_children.insert(m_children.begin() + std::ptrdiff_t(position), elements.begin(), elements.end());
 }
@@ -109,6 +128,7 @@ Status MenuElement::remove(const MenuElement& child) {
         std::find_if(m_children.begin(), m_children.end(), [&](const Ptr& c) { return c.get() == &child; });
     if (it == m_children.end())
         return Error::invalid("This menu item is not a child of this `Menu` or `Submenu`");
+    --(*it)->m_placements;
     m_children.erase(it);
     return {};
 }
@@ -117,6 +137,7 @@ MenuElement::Ptr MenuElement::remove_at(std::size_t position) {
     if (position >= m_children.size())
         return nullptr;
     Ptr removed = m_children[position];
+    --removed->m_placements;
     m_children.erase(m_children.begin() + std::ptrdiff_t(position));
     return removed;
 }

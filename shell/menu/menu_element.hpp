@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "native/units.hpp"
 #include "shell/menu/accelerator.hpp"
 #include "shell/menu/menu_ids.hpp"
 #include "shell/menu/native_icons.hpp"
@@ -64,8 +65,16 @@ class MenuElement {
     static Ptr predefined(MenuIds& ids, PredefinedKind kind, std::optional<std::string_view> text,
                           std::string_view app_name, std::optional<AboutMetadata> about = std::nullopt);
 
+    ~MenuElement();
+    MenuElement(const MenuElement&) = delete;
+    MenuElement& operator=(const MenuElement&) = delete;
+
     MenuKind kind() const { return m_kind; }
     const std::string& id() const { return m_id; }
+    // Names the element to the native layer for the whole run, unlike its id, which may repeat.
+    native::MenuHandle handle() const { return m_handle; }
+    // Sits in at least one menu or submenu, so native items exist for it wherever that is shown.
+    bool placed() const { return m_placements > 0; }
     // The number drawn for a menu's or submenu's native menu; 0 for items.
     std::uint64_t native_menu_number() const { return m_native_menu; }
 
@@ -99,11 +108,14 @@ class MenuElement {
     bool has_children() const { return m_kind == MenuKind::Menu || m_kind == MenuKind::Submenu; }
 
   private:
-    MenuElement(MenuKind kind, std::string id) : m_kind(kind), m_id(std::move(id)) {}
+    MenuElement(MenuKind kind, std::string id);
     static std::string id_or_next(MenuIds& ids, std::optional<std::string> id);
+    void adopt(const std::vector<Ptr>& elements);
 
     MenuKind m_kind;
     std::string m_id;
+    native::MenuHandle m_handle;
+    int m_placements = 0; // how many places in menus hold this element
     std::uint64_t m_native_menu = 0;
     std::string m_text;
     bool m_enabled = true;

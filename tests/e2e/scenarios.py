@@ -540,6 +540,62 @@ def listeners_after_navigation(s, check):
           f" ended with {status!r}")
 
 
+MENU_PROBE = "corvanta-menu-probe "
+
+
+def menu_probes(s):
+    """Every menu the program showed so far, as its test build printed them."""
+    return [json.loads(line[len(MENU_PROBE):]) for line in s.program_output().splitlines()
+            if line.startswith(MENU_PROBE)]
+
+
+def wait_menu(s, what, predicate, after=0):
+    """The first menu shown after the first `after` ones that satisfies the predicate; its index."""
+    def found():
+        probes = menu_probes(s)
+        for index in range(after, len(probes)):
+            if predicate(probes[index]):
+                return index, probes[index]
+        return None
+    return s.wait_for(found, what)
+
+
+def click_item(s, item):
+    x, y = item["x"] + item["width"] // 2, item["y"] + item["height"] // 2
+    s.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+
+def item_with(menu, **fields):
+    return next(i for i in menu["items"] if all(i.get(k) == v for k, v in fields.items()))
+
+
+def save_screenshot(s, name):
+    path = os.path.join(s.work, name)
+    s.run(["import", "-display", s.display, "-window", "root", path], check=False)
+    print("screenshot:", path)
+
+
+def page_menu_click(s, check):
+    s.launch()
+    installed = s.wait_report("menu-installed")
+    check(installed.get("replaced") is not None, f"installing did not hand back the default menu: {installed}")
+    at, bar = wait_menu(s, "the page's menu in the menu bar",
+                        lambda m: m["menu"] == "bar" and [i["text"] for i in m["items"]] == ["Studio"])
+    s.focus(s.window_id())
+    chosen = []
+    for number, text in enumerate(["Say hello", "Wrap lines", "Wrap lines"], start=1):
+        click_item(s, bar["items"][0])
+        at, submenu = wait_menu(s, "the Studio menu open", lambda m: m["menu"] == "submenu" and any(
+            i["text"] == text for i in m["items"]), after=at + 1)
+        if number == 1:
+            save_screenshot(s, "page-menu.png")
+        click_item(s, item_with(submenu, text=text))
+        chosen.append(s.wait_report("chosen", count=number))
+    check(chosen == [{"id": "hello", "checked": False}, {"id": "wrap", "checked": True},
+                     {"id": "wrap", "checked": False}],
+          f"the page heard {chosen}: each click once, the check item flipped before the page heard")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
@@ -548,5 +604,5 @@ ALL = {f.__name__: f for f in [
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
     listeners_after_navigation,
-    webview_calls, window_calls,
+    webview_calls, window_calls, page_menu_click,
 ]}

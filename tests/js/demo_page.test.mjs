@@ -23,6 +23,7 @@ function shell() {
   const state = {
     geometry: { inner_size: { width: 800, height: 600 }, outer_position: { x: 240, y: 100 }, scale_factor: 1 },
     listeners: new Map(),
+    menu: [], // [command, args] of every menu call
     internals: null,
   };
   state.deliver = (event, payload) => {
@@ -42,6 +43,13 @@ function shell() {
     if (command === 'plugin:event|listen') {
       state.listeners.set(args.event, { handler: args.handler, target: args.target, id: state.listeners.size + 1 });
       return ok(state.listeners.size);
+    }
+    if (family === 'menu') {
+      state.menu.push([name, args]);
+      if (name === 'create_default') return ok([1, 'default']);
+      if (name === 'get') return ok([state.menu.length + 10, args.id, args.id === 'demo-studio' ? 'Submenu' : 'Check']);
+      if (name === 'is_checked') return ok(false);
+      return ok(null);
     }
     if (command === 'plugin:event|emit') {
       setImmediate(() => state.deliver(args.event, args.payload));
@@ -89,6 +97,7 @@ test('the demo page fills every slot, whatever the bridge answers', async () => 
         theme: ['dark', 'plain'], primary: ['screen', 'plain'], monitorCount: ['1', 'plain'],
         refused: [refusal, 'yes'], listening: ['listening to 10 window events', 'yes'],
         'round-trip': ['id 11: "hello from the page"', 'yes'],
+        menuInstalled: ['the standard menus and "Studio"', 'yes'], menuChosen: ['nothing yet', 'plain'],
       },
       paths: ['/dir/21', '/dir/6', '/dir/7', '/dir/13', '/dir/14', '/dir/12', '/dir/11'],
       dataTheme: 'dark',
@@ -100,6 +109,7 @@ test('the demo page fills every slot, whatever the bridge answers', async () => 
         innerSize: ['boom', 'no'], outerPosition: ['boom', 'no'], scaleFactor: ['boom', 'no'], theme: ['boom', 'no'],
         primary: ['boom', 'no'], monitorCount: ['boom', 'no'], refused: ['boom', 'no'], refusedVerdict: [/another reason/, 'no'],
         listen: ['boom', 'no'], emit: ['not sent', 'no'], 'round-trip': ['not listening', 'no'],
+        menuInstalled: ['boom', 'no'],
       },
       paths: Array(7).fill('boom'),
       dataTheme: 'light',
@@ -110,6 +120,7 @@ test('the demo page fills every slot, whatever the bridge answers', async () => 
       slots: {
         badge: ['no bridge', 'plain'], innerSize: [/no bridge/, 'no'], theme: [/no bridge/, 'no'], monitorCount: [/no bridge/, 'no'],
         refused: [/no bridge/, 'no'], listening: ['no bridge', 'no'], 'round-trip': ['no bridge', 'no'],
+        menuInstalled: ['no bridge', 'no'],
       },
       paths: Array(7).fill('Error: no bridge on this page'),
       dataTheme: 'light',
@@ -162,4 +173,27 @@ test('the demo page follows the window events it hears, and never holds the wind
     ['move', '{"x":10,"y":20}'],
     ['resize ×2', '{"width":1024,"height":700}'],
   ]);
+});
+
+test('the demo page installs its menu after building it, and shows what was chosen', async () => {
+  const s = shell();
+  const page = await settled(openDemo({ shell: s }));
+  assert.deepEqual(s.menu.map(([name]) => name), ['create_default', 'append', 'get', 'get', 'set_as_app_menu']);
+  const [, appended] = s.menu[1];
+  const studio = appended.items[0];
+  assert.deepEqual(studio.items.map((item) => item.id), ['demo-hello', 'demo-grid']);
+  const handler = studio.items[0].handler;
+  assert.match(handler, /^__CHANNEL__:\d+$/);
+  assert.equal(studio.items[1].handler, handler, 'one channel hears both items');
+  assert.deepEqual(s.menu[4][1], { rid: 1, kind: 'Menu' }, 'the default menu with the page\'s own added');
+
+  const channel = Number(handler.slice('__CHANNEL__:'.length));
+  page.window.__NUVET_INTERNALS__.callbacks[channel]({ message: 'demo-hello', index: 0 });
+  await settled(page);
+  assert.equal(text(page, 'menuChosen'), 'demo-hello');
+  page.window.__NUVET_INTERNALS__.callbacks[channel]({ message: 'demo-grid', index: 1 });
+  await settled(page);
+  assert.equal(text(page, 'menuChosen'), 'demo-grid: unchecked');
+  const gridRid = 14; // what the second "get" answered (the stub numbers answers by call count)
+  assert.deepEqual(s.menu.at(-1), ['is_checked', { rid: gridRid, kind: 'Check' }]);
 });

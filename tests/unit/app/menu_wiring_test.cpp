@@ -49,4 +49,102 @@ TEST(MenuWiring, AnActivatedItemsIdReachesItsPagesChannel) {
     EXPECT_EQ(to_channel, 1);
 }
 
+// A page call as the script-message fallback carries it.
+void page_call(FakeBackend& b, int callback, const std::string& command, const std::string& payload) {
+    auto view = b.webviews.at(0).second.id;
+    std::string envelope = R"({"cmd":")" + command + R"(","callback":)" + std::to_string(callback) +
+                           R"(,"error":99,"payload":)" + payload + R"(,"__NUVET_INVOKE_KEY__":")" +
+                           b.process.invoke_key + "\"}";
+    b.report(native::fact::ScriptMessaged{view, {envelope, kStudioPage, true, 1}});
+}
+
+// The first number of the array a callback was answered with.
+std::string answered_rid(const FakeBackend& b, int callback) {
+    std::string prefix = "window.__NUVET_INTERNALS__.runCallback(" + std::to_string(callback) + ", [";
+    for (const auto& [webview, script] : b.scripts())
+        if (script.rfind(prefix, 0) == 0)
+            return script.substr(prefix.size(), script.find(',', prefix.size()) - prefix.size());
+    return "0";
+}
+
+TEST(MenuWiring, TheMainWindowOpensWithTheDefaultMenuBar) {
+    std::shared_ptr<FakeBackend> backend;
+    app::StartOptions options;
+    options.make_backend = [&backend]() -> std::shared_ptr<native::Backend> {
+        backend = std::make_shared<FakeBackend>();
+        backend->after_launch = {[](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
+        return backend;
+    };
+    options.stderr_line = [](const std::string&) {};
+    ASSERT_EQ(app::run_application(std::move(options)), 0);
+    ASSERT_EQ(backend->windows.size(), 1u);
+    ASSERT_TRUE(backend->windows[0].menu_bar) << "shown from the window's creation";
+    const native::MenuElement& bar = *backend->windows[0].menu_bar;
+    std::vector<std::string> titles;
+    for (const auto& menu : bar.children) {
+        titles.push_back(menu.text);
+        EXPECT_TRUE(menu.submenu);
+    }
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"corvanta-studio", "File", "Edit", "View", "Window", "Help"}));
+    EXPECT_EQ(bar.children[4].submenu_role, native::SubmenuRole::Windows);
+    EXPECT_EQ(bar.children[5].submenu_role, native::SubmenuRole::Help);
+    EXPECT_TRUE(bar.children[5].children.empty());
+
+    const auto& application = bar.children[0].children;
+    ASSERT_EQ(application.size(), 8u);
+    EXPECT_EQ(application[0].role, native::MenuRole::About);
+    ASSERT_TRUE(application[0].about);
+    EXPECT_EQ(application[0].about->name, "corvanta-studio");
+    EXPECT_EQ(application[0].about->version, "1.0.7");
+    EXPECT_FALSE(application[0].about->copyright);
+    EXPECT_EQ(application[7].text, "Quit corvanta-studio");
+    EXPECT_EQ(application[7].role, native::MenuRole::Quit);
+    EXPECT_EQ(application[7].accelerator,
+              (native::Accelerator{native::key_for_character('Q'), native::kModControl}));
+    const native::Accelerator ctrl_w{native::key_for_character('W'), native::kModControl};
+    EXPECT_EQ(bar.children[1].children.at(0).role, native::MenuRole::CloseWindow);
+    EXPECT_EQ(bar.children[1].children.at(0).accelerator, ctrl_w);
+    EXPECT_EQ(bar.children[4].children.at(3).role, native::MenuRole::CloseWindow);
+    EXPECT_EQ(bar.children[4].children.at(3).accelerator, ctrl_w);
+    EXPECT_EQ(bar.children[3].children.at(0).accelerator,
+              (native::Accelerator{native::key_for_character('F'), native::kModControl | native::kModSuper}))
+        << "Control+Command+F: Command is Ctrl, Control is Super";
+}
+
+TEST(MenuWiring, ACheckItemFlipsOnEveryShownCopyBeforeItsPageHears) {
+    std::shared_ptr<FakeBackend> backend;
+    std::vector<bool> checked_when_told; // the bar's state each time the page's channel is called
+    app::StartOptions options;
+    options.make_backend = [&]() -> std::shared_ptr<native::Backend> {
+        backend = std::make_shared<FakeBackend>();
+        backend->script_outcome = [&](native::WebViewId, const std::string& script) -> std::optional<Status> {
+            if (script.rfind("window.__NUVET_INTERNALS__.runCallback(7, ", 0) == 0)
+                checked_when_told.push_back(
+                    *backend->menu_bar_of(backend->windows.at(0).id)->children.at(0).children.at(0).checked);
+            return Status{};
+        };
+        backend->after_launch = {
+            [](FakeBackend& b) {
+                auto view = b.webviews.at(0).second.id;
+                b.report(native::fact::DocumentShown{view, 1, kStudioPage});
+                page_call(b, 1, "plugin:menu|new",
+                          R"({"kind":"Menu","options":{"items":[{"text":"View","items":[)"
+                          R"({"text":"Wrap","id":"wrap","checked":false,"handler":"__CHANNEL__:7"}]}]}})");
+                page_call(b, 2, "plugin:menu|set_as_app_menu",
+                          R"({"kind":"Menu","rid":)" + answered_rid(b, 1) + "}");
+            },
+            [](FakeBackend& b) {
+                const auto& wrap = b.menu_bar_of(b.windows.at(0).id)->children.at(0).children.at(0);
+                b.report(native::fact::MenuActivated{wrap.handle, "wrap"});
+                b.report(native::fact::MenuActivated{wrap.handle, "wrap"});
+            },
+            [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
+        return backend;
+    };
+    options.stderr_line = [](const std::string&) {};
+    ASSERT_EQ(app::run_application(std::move(options)), 0);
+    EXPECT_EQ(checked_when_told, (std::vector<bool>{true, false}));
+}
+
 } // namespace

@@ -30,9 +30,7 @@ const std::set<std::string> kUnregistered = {"tray", "log"};
 const std::set<std::string> kGrantedNotFound = {
     "plugin:app|register_listener", "plugin:app|remove_listener", "plugin:app|supports_multiple_windows",
     "plugin:webview|internal_toggle_devtools", "plugin:window|activity_name",
-    "plugin:window|scene_identifier",
-    // These come with the native menus.
-    "plugin:menu|popup", "plugin:menu|set_as_app_menu", "plugin:menu|set_as_window_menu"};
+    "plugin:window|scene_identifier"};
 
 // Permissions, never granted, whose command has no row in any command table.
 const std::set<std::string> kNoRow = {"plugin:window|set_overlay_icon"};
@@ -128,7 +126,7 @@ TEST_F(CommandTables, EveryPermissionNamesACommandOrSaysWhyNot) {
                 }
             }
     // every registered family: event, path, app, resources, window, webview, image and menu
-    EXPECT_EQ(checked, 141u);
+    EXPECT_EQ(checked, 144u);
 }
 
 // The lists above stay true: no stale entry hides a fault.

@@ -9,6 +9,7 @@
 #include "bridge/image.hpp"
 #include "commands/menu_family.hpp"
 #include "commands/menu_resource.hpp"
+#include "support/fake_backend.hpp"
 
 namespace {
 
@@ -26,6 +27,9 @@ struct MenuFamilyFixture : ::testing::Test {
     bridge::ResourceTables resources{
         [n = std::make_shared<std::uint32_t>(100)]() -> Result<std::uint32_t> { return ++*n; }};
     std::vector<std::pair<std::uint32_t, std::string>> scripts; // (callback, script) sent to pages
+    corvanta::testing::FakeBackend backend;
+    shell::WindowModel windows;
+    shell::InstalledMenus installed{backend, [this] { return windows.window_ids(); }};
     MenuFamily family{
         {"corvanta-studio", "1.0.7", "corvanta-studio", std::nullopt, std::nullopt},
         ids,
@@ -36,7 +40,20 @@ struct MenuFamilyFixture : ::testing::Test {
                 callback, bridge::ChannelOwner{caller.webview, caller.document},
                 std::make_shared<bridge::ChannelDataStore>(),
                 [this, callback](std::string script) { scripts.emplace_back(callback, script); });
-        }};
+        },
+        installed,
+        windows};
+
+    // The calling web view's window, "main", and a second one, "other".
+    MenuFamilyFixture() {
+        for (auto [id, label] : {std::pair{kWindow, "main"}, std::pair{kWindow + 1, "other"}}) {
+            shell::WindowRecord record;
+            record.id = id;
+            record.label = label;
+            windows.add_window(std::move(record));
+        }
+        windows.add_webview({kWebview, "main", kWindow, "main", "https://studio.corvanta.app"});
+    }
 
     CallAnswer call(const std::string& command, Json args = Json::object()) {
         auto answer = std::make_shared<CallAnswer>();
@@ -384,3 +401,157 @@ TEST_F(MenuFamilyFixture, ActivationsReachTheRegisteredChannel) {
 }
 
 } // namespace
+
+namespace installing {
+
+using corvanta::testing::FakeBackend;
+
+std::vector<std::string> texts(const native::MenuElement& menu) {
+    std::vector<std::string> out;
+    for (const auto& child : menu.children)
+        out.push_back(child.text);
+    return out;
+}
+
+TEST_F(MenuFamilyFixture, InstalledMenusAreShownAndHandedBack) {
+    auto first = make("Menu", {{"items", Json::array({{{"text", "One"}, {"items", Json::array()}}})}});
+    EXPECT_TRUE(ok("set_as_app_menu", {{"rid", first}, {"kind", "Menu"}}).is_null()) << "nothing replaced";
+    for (auto window : {kWindow, kWindow + 1}) {
+        ASSERT_TRUE(backend.menu_bar_of(window)) << window;
+        EXPECT_EQ(texts(*backend.menu_bar_of(window)), std::vector<std::string>{"One"});
+        EXPECT_TRUE(backend.menu_bar_of(window)->children[0].submenu) << "an empty submenu is still one";
+    }
+
+    auto own = make("Menu", {{"items", Json::array({{{"text", "Own"}, {"items", Json::array()}}})}});
+    EXPECT_TRUE(ok("set_as_window_menu", {{"rid", own}, {"kind", "Menu"}, {"window", "other"}}).is_null());
+    auto second = make("Menu", {{"items", Json::array({{{"text", "Two"}, {"items", Json::array()}}})}});
+    auto replaced = ok("set_as_app_menu", {{"rid", second}, {"kind", "Menu"}});
+    EXPECT_EQ(element(replaced[0]), element(first)) << "the replaced menu under a fresh rid";
+    EXPECT_NE(replaced[0], first);
+    EXPECT_EQ(texts(*backend.menu_bar_of(kWindow)), std::vector<std::string>{"Two"});
+    EXPECT_EQ(texts(*backend.menu_bar_of(kWindow + 1)), std::vector<std::string>{"Own"})
+        << "a window's own menu wins over the application menu";
+
+    // Without "window": the calling web view's window.
+    EXPECT_TRUE(ok("set_as_window_menu", {{"rid", own}, {"kind", "Menu"}}).is_null());
+    EXPECT_EQ(texts(*backend.menu_bar_of(kWindow)), std::vector<std::string>{"Own"});
+    EXPECT_EQ(error("set_as_window_menu", {{"rid", own}, {"kind", "Menu"}, {"window", "nope"}}),
+              "window not found");
+    EXPECT_EQ(error("set_as_app_menu", {{"rid", own}, {"kind", "Submenu"}}), "unexpected menu item kind");
+
+    // Page handles are not what keeps an installed menu alive.
+    EXPECT_TRUE(resources.close(kWebview, kWindow, second).ok());
+    EXPECT_TRUE(resources.close(kWebview, kWindow, replaced[0]).ok());
+    ASSERT_TRUE(installed.app_menu());
+    EXPECT_EQ(installed.app_menu()->children()[0]->text(), "Two");
+}
+
+TEST_F(MenuFamilyFixture, ReservedIdsGiveRolesOnlyToTheApplicationMenusDirectChildren) {
+    Json nested = {
+        {"text", "Deep"},
+        {"items", Json::array({{{"text", "W2"}, {"id", shell::kWindowMenuId}, {"items", Json::array()}}})}};
+    auto menu =
+        make("Menu",
+             {{"items", Json::array({{{"text", "W"}, {"id", shell::kWindowMenuId}, {"items", Json::array()}},
+                                     {{"text", "H"}, {"id", shell::kHelpMenuId}, {"items", Json::array()}},
+                                     nested})}});
+    ok("set_as_window_menu", {{"rid", menu}, {"kind", "Menu"}, {"window", "other"}});
+    for (const auto& child : backend.menu_bar_of(kWindow + 1)->children)
+        EXPECT_EQ(child.submenu_role, native::SubmenuRole::None) << "a window's menu takes no roles";
+
+    ok("set_as_app_menu", {{"rid", menu}, {"kind", "Menu"}});
+    const auto& bar = *backend.menu_bar_of(kWindow);
+    EXPECT_EQ(bar.children[0].submenu_role, native::SubmenuRole::Windows);
+    EXPECT_EQ(bar.children[1].submenu_role, native::SubmenuRole::Help);
+    EXPECT_EQ(bar.children[2].children[0].submenu_role, native::SubmenuRole::None) << "nested too deep";
+}
+
+TEST_F(MenuFamilyFixture, ChangesReachEveryShownCopy) {
+    auto menu = make(
+        "Menu", {{"items", Json::array({{{"text", "File"},
+                                         {"items", Json::array({{{"text", "Save"},
+                                                                 {"id", "save"},
+                                                                 {"accelerator", "CmdOrCtrl+S"}}})}}})}});
+    ok("set_as_app_menu", {{"rid", menu}, {"kind", "Menu"}});
+    auto file = ok("get", {{"rid", menu}, {"kind", "Menu"}, {"id", element(menu)->children()[0]->id()}});
+    auto save = ok("get", {{"rid", file[0]}, {"kind", "Submenu"}, {"id", "save"}});
+    auto item_of = [&](native::WindowId window) {
+        return backend.menu_bar_of(window)->children[0].children[0];
+    };
+    ASSERT_TRUE(item_of(kWindow).accelerator);
+    EXPECT_EQ(*item_of(kWindow).accelerator,
+              (native::Accelerator{native::key_for_character('S'), native::kModControl}))
+        << "Command is Ctrl on Linux";
+    EXPECT_EQ(item_of(kWindow).handle, element(save[0])->handle());
+
+    ok("set_text", {{"rid", save[0]}, {"kind", "MenuItem"}, {"text", "Save &All"}});
+    ok("set_enabled", {{"rid", save[0]}, {"kind", "MenuItem"}, {"enabled", false}});
+    ok("set_accelerator", {{"rid", save[0]}, {"kind", "MenuItem"}});
+    for (auto window : {kWindow, kWindow + 1}) {
+        EXPECT_EQ(item_of(window).text, "Save All");
+        EXPECT_FALSE(item_of(window).enabled);
+        EXPECT_FALSE(item_of(window).accelerator);
+    }
+    ok("append", {{"rid", file[0]}, {"kind", "Submenu"}, {"items", Json::array({{{"item", "Quit"}}})}});
+    EXPECT_EQ(backend.menu_bar_of(kWindow)->children[0].children.at(1).role, native::MenuRole::Quit);
+    ok("remove_at", {{"rid", file[0]}, {"kind", "Submenu"}, {"position", 0}});
+    EXPECT_EQ(backend.menu_bar_of(kWindow)->children[0].children.size(), 1u);
+}
+
+// Caps Lock, Num Lock and the volume keys parse, but no native item carries them.
+TEST_F(MenuFamilyFixture, KeysWithoutNativeFormAreRefusedWhereItemsAreMade) {
+    const std::string refusal =
+        "menu error: Couldn't recognize \"CapsLock\" as a valid key for accelerator, if "
+        "you feel like it should be, please report this to "
+        "https://github.com/corvanta/studio-desktop/issues";
+    auto menu = make("Menu");
+    EXPECT_EQ(error("append", {{"rid", menu},
+                               {"kind", "Menu"},
+                               {"items", Json::array({{{"text", "A"}, {"accelerator", "CapsLock"}}})}}),
+              refusal);
+    EXPECT_EQ(
+        error("new",
+              {{"kind", "Menu"},
+               {"options", {{"items", Json::array({{{"text", "A"}, {"accelerator", "Shift+CapsLock"}}})}}}}),
+        "menu error: Couldn't recognize \"CapsLock\" as a valid key for accelerator, if you feel like it "
+        "should be, please report this to https://github.com/corvanta/studio-desktop/issues");
+    EXPECT_TRUE(element(menu)->children().empty());
+
+    auto loose = make("MenuItem", {{"text", "Loose"}, {"accelerator", "CapsLock"}});
+    EXPECT_TRUE(element(loose)->accelerator()) << "an item in no menu has no native item yet";
+    EXPECT_EQ(
+        error("append",
+              {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array({Json::array({loose, "MenuItem"})})}}),
+        refusal);
+    ok("set_accelerator", {{"rid", loose}, {"kind", "MenuItem"}, {"accelerator", "Ctrl+L"}});
+    ok("append",
+       {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array({Json::array({loose, "MenuItem"})})}});
+    EXPECT_EQ(
+        error("set_accelerator", {{"rid", loose}, {"kind", "MenuItem"}, {"accelerator", "VolumeUp"}}),
+        "menu error: Couldn't recognize \"AudioVolumeUp\" as a valid key for accelerator, if you feel like "
+        "it should be, please report this to https://github.com/corvanta/studio-desktop/issues");
+    EXPECT_EQ(element(loose)->accelerator()->key, native::key_for_character('L')) << "unchanged";
+}
+
+TEST_F(MenuFamilyFixture, PopupsShowAtAPointInTheirWindowOrAtThePointer) {
+    auto menu = make("Menu", {{"items", Json::array({{{"text", "Cut here"}}})}});
+    EXPECT_TRUE(ok("popup", {{"rid", menu}, {"kind", "Menu"}}).is_null());
+    EXPECT_TRUE(ok("popup", {{"rid", menu},
+                             {"kind", "Menu"},
+                             {"window", "other"},
+                             {"at", {{"Logical", {{"x", 10.5}, {"y", 4}}}}}})
+                    .is_null());
+    EXPECT_EQ(error("popup", {{"rid", menu}, {"kind", "Menu"}, {"window", "gone"}}), "window not found");
+    EXPECT_EQ(error("popup", {{"rid", menu}, {"kind", "MenuItem"}}), "unexpected menu item kind");
+    ASSERT_EQ(backend.popups.size(), 2u);
+    EXPECT_EQ(backend.popups[0].window, kWindow);
+    EXPECT_FALSE(backend.popups[0].at) << "at the pointer";
+    EXPECT_EQ(texts(backend.popups[0].menu), std::vector<std::string>{"Cut here"});
+    EXPECT_EQ(backend.popups[1].window, kWindow + 1);
+    EXPECT_EQ(backend.popups[1].at, (native::LogicalPoint{10.5, 4}));
+    auto shown = installed.find(backend.popups[0].menu.children[0].handle);
+    ASSERT_TRUE(shown) << "an activation from a popup finds its element";
+    EXPECT_EQ(shown->text(), "Cut here");
+}
+
+} // namespace installing

@@ -1,0 +1,26 @@
+#include "shell/menu/platform_accelerator.hpp"
+
+#include "shell/menu/linux_accelerator.hpp"
+#include "shell/menu/unsupported_key.hpp"
+
+namespace corvanta::shell {
+
+Result<native::Accelerator> platform_accelerator(const ParsedAccelerator& accelerator) {
+#if defined(__APPLE__)
+    TRY_STATUS(check_key_equivalent(accelerator.key));
+    std::uint32_t modifiers = 0;
+    if (accelerator.modifiers & kAccelShift)
+        modifiers |= native::kModShift;
+    if (accelerator.modifiers & kAccelControl)
+        modifiers |= native::kModControl;
+    if (accelerator.modifiers & kAccelOption)
+        modifiers |= native::kModAlt;
+    if (accelerator.modifiers & kAccelCommand)
+        modifiers |= native::kModSuper;
+    return native::Accelerator{accelerator.key, modifiers};
+#else
+    return linux_accelerator(accelerator);
+#endif
+}
+
+} // namespace corvanta::shell

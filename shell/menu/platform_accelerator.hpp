@@ -1,0 +1,14 @@
+#pragma once
+// An accelerator in the physical modifiers of the platform this program is built for: Command is
+// Ctrl on Linux and stays Command on macOS.
+
+#include "native/menu.hpp"
+#include "shell/menu/accelerator.hpp"
+#include "support/result.hpp"
+
+namespace corvanta::shell {
+
+// Fails for keys without key equivalent, with check_key_equivalent's error.
+Result<native::Accelerator> platform_accelerator(const ParsedAccelerator& accelerator);
+
+} // namespace corvanta::shell
