@@ -18,15 +18,17 @@ bool matches(const GdkKey& key, const GdkEventKey& event) {
     guint mask = gtk_accelerator_get_default_mod_mask();
     if (gdk_keyval_to_lower(event.keyval) == key.keyval && (event.state & mask) == (key.modifiers & mask))
         return true;
-    // Keys typed with Shift ("+" on many layouts) match an accelerator that does not name it.
+    // A symbol typed with Shift ("+" on many layouts) matches an accelerator that does not name
+    // Shift. Letters do not: Ctrl+Shift+Z is not Ctrl+Z.
     guint keyval = 0;
     GdkModifierType consumed = GdkModifierType(0);
-    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
-    if (!gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, GdkModifierType(event.state),
-                                             event.group, &keyval, nullptr, nullptr, &consumed))
+    GdkDisplay* display = event.window ? gdk_window_get_display(event.window) : gdk_display_get_default();
+    if (!gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(display), event.hardware_keycode,
+                                             GdkModifierType(event.state), event.group, &keyval, nullptr,
+                                             nullptr, &consumed))
         return false;
-    return gdk_keyval_to_lower(keyval) == key.keyval &&
-           (event.state & ~consumed & mask) == (key.modifiers & mask);
+    bool has_case = gdk_keyval_to_lower(keyval) != gdk_keyval_to_upper(keyval);
+    return !has_case && keyval == key.keyval && (event.state & ~consumed & mask) == (key.modifiers & mask);
 }
 
 MenuNode* find_accelerator(MenuNode& node, const GdkEventKey& event) {

@@ -1065,8 +1065,14 @@ class GtkMenuTest : public GtkBackendTest {
             event->key.time = GDK_CURRENT_TIME;
             event->key.state = state;
             event->key.keyval = keyval;
-            event->key.hardware_keycode = guint16(keys[0].keycode);
-            event->key.group = guint8(keys[0].group);
+            // The key that gives the symbol at the level the state chooses ("+" is Shift and "=").
+            int level = (state & GDK_SHIFT_MASK) ? 1 : 0;
+            const GdkKeymapKey* key =
+                std::find_if(keys, keys + count, [&](const GdkKeymapKey& k) { return k.level == level; });
+            if (key == keys + count)
+                key = keys;
+            event->key.hardware_keycode = guint16(key->keycode);
+            event->key.group = guint8(key->group);
             gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
             gtk_main_do_event(event);
             gdk_event_free(event);
@@ -1304,27 +1310,37 @@ TEST_F(GtkMenuTest, KeysReachMenusOnlyWhenThePageLeavesThem) {
     MenuElement off = submenu(20, "Off", {leaf(21, "Under a disabled menu", MenuRole::None, ctrl('U'))});
     off.enabled = false;
     open_key_page();
-    backend.set_menu_bar(1, submenu(1, "",
-                                    {submenu(10, "File",
-                                             {leaf(11, "Kick", MenuRole::None, ctrl('K')),
-                                              leaf(12, "Undo", MenuRole::None, ctrl('Z')),
-                                              leaf(13, "Quit", MenuRole::Quit, ctrl('Q')), disabled}),
-                                     off}));
+    backend.set_menu_bar(1,
+                         submenu(1, "",
+                                 {submenu(10, "File",
+                                          {leaf(11, "Kick", MenuRole::None, ctrl('K')),
+                                           leaf(12, "Undo", MenuRole::None, ctrl('Z')),
+                                           leaf(13, "Quit", MenuRole::Quit, ctrl('Q')), disabled,
+                                           leaf(15, "Redo", MenuRole::None,
+                                                Accelerator{key_for_character('Z'), kModControl | kModShift}),
+                                           leaf(16, "Bigger", MenuRole::None, ctrl('+'))}),
+                                  off}));
+    const auto ctrl_key = GDK_CONTROL_MASK;
+    const auto ctrl_shift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
     struct Case {
         guint keyval;
+        GdkModifierType state;
         const char* page_sees;
         std::vector<std::string> menu_facts;
     } cases[] = {
-        {GDK_KEY_k, "key k", {"menu 11 id11"}},
-        {GDK_KEY_z, "key z kept", {}},
-        {GDK_KEY_q, "key q kept", {}},
-        {GDK_KEY_d, "key d", {}},
-        {GDK_KEY_u, "key u", {}},
+        {GDK_KEY_k, ctrl_key, "key k", {"menu 11 id11"}},
+        {GDK_KEY_z, ctrl_key, "key z kept", {}},
+        {GDK_KEY_q, ctrl_key, "key q kept", {}},
+        {GDK_KEY_d, ctrl_key, "key d", {}},                 // the item is disabled
+        {GDK_KEY_u, ctrl_key, "key u", {}},                 // its submenu is
+        {GDK_KEY_Z, ctrl_shift, "key Z", {"menu 15 id15"}}, // not Ctrl+Z's item
+        {GDK_KEY_plus, ctrl_shift, "key +", {"menu 16 id16"}},
+        {GDK_KEY_K, ctrl_shift, "key K", {}}, // Shift is no part of Kick's shortcut
     };
     for (const Case& c : cases) {
         recorder.menu_facts.clear();
         std::size_t before = keys_seen().size();
-        press_and_settle(c.keyval, GDK_CONTROL_MASK);
+        press_and_settle(c.keyval, c.state);
         auto keys = keys_seen();
         ASSERT_EQ(keys.size(), before + 2) << c.page_sees;
         EXPECT_EQ(keys[before], c.page_sees);
@@ -1356,6 +1372,69 @@ TEST_F(GtkMenuTest, PopupOpensAtThePointOfTheContentArea) {
     ASSERT_TRUE(inspect);
     gtk_menu_item_activate(GTK_MENU_ITEM(inspect->item));
     EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 3 id3"}));
+}
+
+// One About dialog at a time, showing what the item's panel carries.
+TEST_F(GtkMenuTest, AboutShowsOneDialogWithThePanelsFacts) {
+    open("page");
+    MenuElement about = leaf(11, "About", MenuRole::About);
+    about.about = AboutPanel{};
+    about.about->name = "Studio X";
+    about.about->version = "2104";
+    about.about->short_version = "2.1";
+    about.about->authors = {"Ada", "Grace"};
+    about.about->website = "https://example.org/";
+    backend.set_menu_bar(1, submenu(1, "", {submenu(10, "App", {about})}));
+    gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
+    GtkWidget* dialog = backend.about_dialog();
+    ASSERT_TRUE(GTK_IS_ABOUT_DIALOG(dialog));
+    gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
+    EXPECT_EQ(backend.about_dialog(), dialog) << "a second About presents the first dialog again";
+    GtkAboutDialog* shown = GTK_ABOUT_DIALOG(dialog);
+    EXPECT_STREQ(gtk_about_dialog_get_program_name(shown), "Studio X");
+    EXPECT_STREQ(gtk_about_dialog_get_version(shown), "2.1 (2104)");
+    EXPECT_STREQ(gtk_about_dialog_get_website(shown), "https://example.org/");
+    const gchar* const* authors = gtk_about_dialog_get_authors(shown);
+    ASSERT_TRUE(authors && authors[0] && authors[1]);
+    EXPECT_STREQ(authors[1], "Grace");
+    EXPECT_EQ(GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(dialog))), backend.window_by_id(1)->window);
+    EXPECT_TRUE(recorder.menu_facts.empty());
+    gtk_widget_destroy(dialog);
+    EXPECT_EQ(backend.about_dialog(), nullptr);
+}
+
+// A Windows submenu lists the open windows after its own items and follows them.
+TEST_F(GtkMenuTest, WindowsMenuListsTheOpenWindows) {
+    WindowSpec first, second;
+    first.id = 1;
+    first.properties = {window_change::Title{"First"}};
+    MenuElement windows = submenu(10, "Window", {leaf(11, "Minimize", MenuRole::Minimize)});
+    windows.submenu_role = SubmenuRole::Windows;
+    first.menu_bar = submenu(1, "", {windows});
+    second.id = 2;
+    second.properties = {window_change::Title{"Second"}};
+    ASSERT_TRUE(backend.create_window(first).ok());
+    auto listed = [&] {
+        std::vector<std::string> texts;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(bar_node(10).shell));
+        for (GList* it = items; it; it = it->next) {
+            auto* node = static_cast<const MenuNode*>(g_object_get_data(G_OBJECT(it->data), k_node_key));
+            texts.push_back(GTK_IS_SEPARATOR_MENU_ITEM(it->data) ? "-"
+                            : node                               ? text_of(*node)
+                                   : gtk_menu_item_get_label(GTK_MENU_ITEM(it->data)));
+        }
+        g_list_free(items);
+        return texts;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Minimize", "-", "First"}));
+    ASSERT_TRUE(backend.create_window(second).ok());
+    backend.change_window(2, window_change::Title{"Renamed"});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Minimize", "-", "First", "Renamed"}));
+    const MenuNode& node = bar_node(10);
+    ASSERT_EQ(node.window_items.size(), 3u);
+    gtk_menu_item_activate(GTK_MENU_ITEM(node.window_items[2]));
+    backend.window_action(2, window_action::Destroy{});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Minimize", "-", "First"}));
 }
 
 } // namespace
