@@ -596,6 +596,58 @@ def page_menu_click(s, check):
           f"the page heard {chosen}: each click once, the check item flipped before the page heard")
 
 
+DEFAULT_MENUS = ["corvanta-studio", "File", "Edit", "View", "Window", "Help"]
+
+
+def default_menu_bar(s, check):
+    """The window shows the application's standard menus, the application menu first."""
+    s.launch()
+    s.wait_report("loaded")
+    at, bar = wait_menu(s, "the menu bar", lambda m: m["menu"] == "bar")
+    check([i["text"] for i in bar["items"]] == DEFAULT_MENUS, f"the bar shows {[i['text'] for i in bar['items']]}")
+    check(all(i["kind"] == "submenu" and i["sensitive"] for i in bar["items"]), f"bar items: {bar['items']}")
+    s.focus(s.window_id())
+    click_item(s, item_with(bar, text="Edit"))
+    at, edit = wait_menu(s, "the Edit menu open", lambda m: m["menu"] == "submenu" and m["handle"] == item_with(
+        bar, text="Edit")["handle"], after=at + 1)
+    save_screenshot(s, "default-menu-bar.png")
+    shown = [(i["text"], i["accel"]) for i in edit["items"] if i["kind"] != "separator"]
+    check(shown == [("Undo", "Ctrl+Z"), ("Redo", "Shift+Ctrl+Z"), ("Cut", "Ctrl+X"), ("Copy", "Ctrl+C"),
+                    ("Paste", "Ctrl+V"), ("Select All", "Ctrl+A")], f"the Edit menu shows {shown}")
+
+
+def close_window_shortcut(s, check):
+    """Ctrl+W goes through the close sequence: the listening page hears one close request and
+    keeps its window."""
+    s.launch()
+    listening = s.wait_report("listening")
+    check(listening.get("ok") is True, f"listen failed: {listening}")
+    s.press(s.window_id(), "ctrl+w")
+    s.wait_report("close-requested")
+    s.quiet_period(2, "the window closing")
+    check(s.alive(), "the window closed although the page listens for close requests")
+    check(len(s.reports("close-requested")) == 1, f"close requests: {s.reports('close-requested')}")
+    s.signal_program(signal.SIGTERM)
+    check(s.wait_exit() == 0, "SIGTERM did not end the program with status 0")
+
+
+def close_window_menu_click(s, check):
+    """A real click on File, then on Close Window, closes the only window and so ends the program."""
+    s.launch()
+    s.wait_report("loaded")
+    at, bar = wait_menu(s, "the menu bar", lambda m: m["menu"] == "bar")
+    s.focus(s.window_id())
+    file_menu = item_with(bar, text="File")
+    click_item(s, file_menu)
+    at, opened = wait_menu(s, "the File menu open", lambda m: m["menu"] == "submenu" and
+                           m["handle"] == file_menu["handle"], after=at + 1)
+    close = item_with(opened, text="Close Window")
+    check(close["accel"] == "Ctrl+W" and close["sensitive"], f"the Close Window item: {close}")
+    click_item(s, close)
+    status = s.wait_exit()
+    check(status == 0, f"exit status {status}")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
@@ -604,5 +656,6 @@ ALL = {f.__name__: f for f in [
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
     listeners_after_navigation,
-    webview_calls, window_calls, page_menu_click,
+    webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
+    close_window_menu_click,
 ]}
