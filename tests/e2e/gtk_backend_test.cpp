@@ -1080,10 +1080,11 @@ class GtkMenuTest : public GtkBackendTest {
         g_free(keys);
     }
 
-    // The page reports each keydown it sees, and keeps Ctrl+Z and Ctrl+Q from the menus.
+    // The page reports each keydown it sees, and keeps Ctrl+Z and Ctrl+Q from the menus. It has
+    // a text field "t".
     void open_key_page() {
         recorder.pages["keys"] =
-            "<body><script>addEventListener('keydown', e => {"
+            "<body><textarea id=t>ab</textarea><script>addEventListener('keydown', e => {"
             "  const kept = e.ctrlKey && (e.key === 'z' || e.key === 'q') && !window.letGo;"
             "  if (kept) e.preventDefault();" +
             post("'key ' + e.key + (kept ? ' kept' : '')") + "});" + post("'ready'") + "</script></body>";
@@ -1435,6 +1436,58 @@ TEST_F(GtkMenuTest, WindowsMenuListsTheOpenWindows) {
     gtk_menu_item_activate(GTK_MENU_ITEM(node.window_items[2]));
     backend.window_action(2, window_action::Destroy{});
     EXPECT_EQ(listed(), (std::vector<std::string>{"Minimize", "-", "First"}));
+}
+
+// WebKit edits the page on the editing keys itself; the menu items with the same shortcuts must
+// not do it a second time.
+TEST_F(GtkMenuTest, EditingKeysEditThePageOnce) {
+    open_key_page();
+    backend.set_menu_bar(1, submenu(1, "",
+                                    {submenu(10, "Edit",
+                                             {leaf(11, "Copy", MenuRole::Copy, ctrl('C')),
+                                              leaf(12, "Paste", MenuRole::Paste, ctrl('V')),
+                                              leaf(13, "Select All", MenuRole::SelectAll, ctrl('A'))})}));
+    backend.evaluate_script(7, "t.focus(); t.setSelectionRange(2, 2);" + post("'focused'"));
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("focused"); }));
+    press_and_settle(GDK_KEY_a, GDK_CONTROL_MASK);
+    press_and_settle(GDK_KEY_c, GDK_CONTROL_MASK);
+    press_and_settle(GDK_KEY_End, GdkModifierType(0));
+    press_and_settle(GDK_KEY_v, GDK_CONTROL_MASK);
+    backend.evaluate_script(7, post("'value ' + t.value"));
+    ASSERT_TRUE(run_until([&] {
+        return std::any_of(recorder.messages.begin(), recorder.messages.end(),
+                           [](const Message& m) { return m.text.starts_with("value "); });
+    }));
+    EXPECT_TRUE(recorder.has_message("value abab")) << recorder.messages.back().text;
+    EXPECT_TRUE(recorder.menu_facts.empty());
+}
+
+// The editing items act on the focused page when chosen from the menu.
+TEST_F(GtkMenuTest, EditingItemsActOnTheFocusedPage) {
+    open_key_page();
+    backend.set_menu_bar(
+        1, submenu(1, "",
+                   {submenu(10, "Edit",
+                            {leaf(11, "Copy", MenuRole::Copy), leaf(12, "Paste", MenuRole::Paste),
+                             leaf(13, "Select All", MenuRole::SelectAll)})}));
+    backend.evaluate_script(7, "t.focus();" + post("'focused'"));
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("focused"); }));
+    for (MenuHandle handle : {13, 11})
+        gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(handle).item));
+    // Commands run in the web process in order: the collapse to the end comes after the copy.
+    backend.evaluate_script(7, "t.setSelectionRange(2, 2);" + post("'collapsed'"));
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("collapsed"); }));
+    gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(12).item));
+    guint asking = g_timeout_add(
+        100,
+        +[](gpointer self) -> gboolean {
+            static_cast<GtkBackend*>(self)->evaluate_script(7, post("'value ' + t.value"));
+            return G_SOURCE_CONTINUE;
+        },
+        &backend);
+    bool pasted = run_until([&] { return recorder.has_message("value abab"); }, 5000);
+    g_source_remove(asking);
+    EXPECT_TRUE(pasted) << recorder.messages.back().text;
 }
 
 } // namespace
