@@ -2,14 +2,21 @@
 # Compiles every Objective-C++ file of the macOS backend for syntax and types only, against
 # GNUstep's Foundation and AppKit plus our own declarations of what GNUstep lacks (appkit_modern.h,
 # include/). Without ARC: GNUstep's headers cannot take it; the Apple build enforces it.
-# Usage: check.sh [clang++] [file.mm...]   (default: every .mm of the backend)
+# Usage: check.sh [clang++] [-Dflag...] [file.mm...]   (default files: every .mm of the backend)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 backend="$(dirname "$here")"
 root="$(cd "$backend/../.." && pwd)"
 compiler="${1:-clang++-14}"
 shift || true
-files=("$@")
+extra=()
+files=()
+for arg in "$@"; do
+  case "$arg" in
+    -*) extra+=("$arg") ;;
+    *) files+=("$arg") ;;
+  esac
+done
 if [ ${#files[@]} -eq 0 ]; then
   mapfile -t files < <(find "$backend" -maxdepth 1 -name '*.mm' | sort)
 fi
@@ -24,7 +31,8 @@ trap 'rm -rf "$scratch"' EXIT
 "$compiler" -x objective-c++-header "${flags[@]}" "$here/prefix.h" -o "$scratch/prefix.pch"
 status=0
 for file in "${files[@]}"; do
-  if ! "$compiler" -x objective-c++ -fsyntax-only "${flags[@]}" -include-pch "$scratch/prefix.pch" "$file"; then
+  if ! "$compiler" -x objective-c++ -fsyntax-only "${flags[@]}" ${extra[@]+"${extra[@]}"} \
+      -include-pch "$scratch/prefix.pch" "$file"; then
     echo "macOS backend check: $(basename "$file") does not compile" >&2
     status=1
   fi
