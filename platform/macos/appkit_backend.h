@@ -177,6 +177,8 @@ class AppKitBackend final : public Backend {
     void show_about(MenuHandle);
 
   private:
+    Status watch_quit_signals();
+    void unwatch_quit_signals();
     void cancel_requests_of(WebViewId);
     using NativeItems = std::map<MenuHandle, NSMenuItem*>;
     NSMenu* build_menu(const MenuElement&, NativeItems&);
@@ -190,6 +192,8 @@ class AppKitBackend final : public Backend {
     CFRunLoopSourceRef m_wake_source = nullptr;
     id m_app_delegate = nullptr;
     id m_theme_observer = nullptr;
+    id m_signal_observer = nullptr;
+    NSFileHandle* m_signal_reader = nullptr;
     CVScriptMessageHandler* m_message_handler = nullptr;
     CVSchemeHandler* m_scheme_handler = nullptr;
     CVMenuTarget* m_menu_target = nullptr;

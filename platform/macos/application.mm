@@ -71,7 +71,7 @@ Status AppKitBackend::init(Listener& listener, const ProcessSpec& spec) {
                   (void)note;
                   report_theme_to_all();
                 }];
-    return {};
+    return watch_quit_signals();
 }
 
 void AppKitBackend::run() {
@@ -135,6 +135,7 @@ void AppKitBackend::report_quit() {
 }
 
 void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
+    Theme before = theme_of([NSApp effectiveAppearance]);
     // None: follow the system's.
     if (!appearance)
         [NSApp setAppearance:nil];
@@ -142,6 +143,9 @@ void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
         [NSApp
             setAppearance:[NSAppearance appearanceNamed:*appearance == Theme::Dark ? NSAppearanceNameDarkAqua
                                                                                    : NSAppearanceNameAqua]];
+    // Windows follow the application's appearance: they change with it.
+    if (theme_of([NSApp effectiveAppearance]) != before)
+        report_theme_to_all();
 }
 
 void AppKitBackend::app_action(AppAction action) {
@@ -171,6 +175,7 @@ void AppKitBackend::report_theme_to_all() {
 }
 
 AppKitBackend::~AppKitBackend() {
+    unwatch_quit_signals();
     if (m_theme_observer)
         [[NSDistributedNotificationCenter defaultCenter] removeObserver:m_theme_observer];
     for (NSTimer* timer in m_timers)

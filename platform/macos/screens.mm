@@ -20,7 +20,9 @@ Desktop AppKitBackend::desktop() {
         out.monitors.push_back(std::move(monitor));
     }
     out.cursor = to_logical([NSEvent mouseLocation]);
-    out.theme = theme_of([NSApp effectiveAppearance]);
+    // The system's own setting, whatever appearance the application has taken.
+    NSString* style = [[NSUserDefaults standardUserDefaults] stringForKey:@"AppleInterfaceStyle"];
+    out.theme = [style isEqualToString:@"Dark"] ? Theme::Dark : Theme::Light;
     return out;
 }
 

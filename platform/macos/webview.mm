@@ -145,6 +145,12 @@ DocumentId AppKitBackend::new_document_id() {
 
 void AppKitBackend::forget_webview(WebViewRecord& record) {
     WebViewId webview_id = record.id;
+    // Its delegates may be on the stack (a load failing as its window closes): they live until
+    // this turn of the loop is over.
+    schedule(std::chrono::milliseconds(0), [view = record.view, delegate = record.delegate] {
+        (void)view;
+        (void)delegate;
+    });
     record.view->record = nullptr;
     [record.view setNavigationDelegate:nil];
     [record.view setUIDelegate:nil];
@@ -169,7 +175,10 @@ void AppKitBackend::evaluate_script(WebViewId webview_id, const std::string& scr
                      (void)result;
                      if (!finished)
                          return;
-                     if (!error)
+                     // A script that ran but ended in a value Cocoa cannot carry still succeeded.
+                     bool ran = !error || ([[error domain] isEqualToString:WKErrorDomain] &&
+                                           [error code] == WKErrorJavaScriptResultTypeIsUnsupported);
+                     if (ran)
                          finished(Status{});
                      else
                          finished(Error::runtime(to_utf8([error localizedDescription])));

@@ -131,11 +131,8 @@ void apply_change(WindowRecord& record, const WindowChange& change) {
                 [window setSharingType:p.value ? NSWindowSharingNone : NSWindowSharingReadOnly];
             },
             [&](const c::Background& b) { apply_background(record, b.colour); },
-            // Mac windows carry no icon of their own; the application's stands for all.
-            [&](const c::Icon& i) {
-                if (NSImage* image = to_ns_image(i.icon))
-                    [NSApp setApplicationIconImage:image];
-            },
+            // Mac windows carry no icon; the Dock shows the bundle's, which a window must not replace.
+            [](const c::Icon&) {},
             [&](const c::Maximized& m) {
                 if (bool([window isZoomed]) != m.value)
                     [window zoom:nil];
@@ -259,6 +256,12 @@ void AppKitBackend::report_state(WindowRecord& record) {
 void AppKitBackend::forget_window(WindowRecord& record) {
     WindowId window_id = record.id;
     [record.window setDelegate:nil];
+    // Called from inside the window's own close and its delegate: both live until this turn of
+    // the loop is over.
+    schedule(std::chrono::milliseconds(0), [window = record.window, delegate = record.delegate] {
+        (void)window;
+        (void)delegate;
+    });
     report(fact::WindowClosing{window_id});
     for (auto it = m_webviews.begin(); it != m_webviews.end();) {
         auto next = std::next(it);

@@ -198,3 +198,12 @@ typedef NS_ENUM(NSInteger, WKPermissionDecision) {
          completionHandler:(void (^)(id result, NSError* error))completionHandler;
 - (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)printInfo;
 @end
+
+extern NSString* const WKErrorDomain;
+typedef NS_ENUM(NSInteger, WKErrorCode) {
+    WKErrorUnknown = 1,
+    WKErrorWebContentProcessTerminated,
+    WKErrorWebViewInvalidated,
+    WKErrorJavaScriptExceptionOccurred,
+    WKErrorJavaScriptResultTypeIsUnsupported
+};
