@@ -88,6 +88,7 @@ NSCursor* to_ns(CursorIcon icon) {
     case CursorIcon::Crosshair:
         return [NSCursor crosshairCursor];
     case CursorIcon::Hand:
+        return [NSCursor pointingHandCursor];
     case CursorIcon::Grab:
         return [NSCursor openHandCursor];
     case CursorIcon::Grabbing:
