@@ -190,6 +190,7 @@ AppKitBackend::~AppKitBackend() {
     // Windows still open at the end go away without reporting to a core that is shutting down.
     for (auto& [key, record] : m_webviews) {
         record->view->record = nullptr;
+        record->delegate->record = nullptr;
         [record->view setNavigationDelegate:nil];
         [record->view setUIDelegate:nil];
     }

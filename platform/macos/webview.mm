@@ -152,6 +152,7 @@ void AppKitBackend::forget_webview(WebViewRecord& record) {
         (void)delegate;
     });
     record.view->record = nullptr;
+    record.delegate->record = nullptr; // a question still on screen now grants nothing
     [record.view setNavigationDelegate:nil];
     [record.view setUIDelegate:nil];
     [[[record.view configuration] userContentController]

@@ -180,6 +180,9 @@ Status AppKitBackend::create_window(const WindowSpec& spec) {
         return Error::runtime("failed to create window");
     // The core owns the window's life: closing only hides it until the record lets go.
     [window setReleasedWhenClosed:NO];
+    [window setAcceptsMouseMovedEvents:YES];
+    // No window carries a tabbing identifier, so AppKit's automatic tabs stay off for all.
+    [NSWindow setAllowsAutomaticWindowTabbing:NO];
     window->focusable = YES;
     window->enabled = YES;
     record->window = window;

@@ -82,6 +82,7 @@ typedef NS_ENUM(NSUInteger, NSWindowSharingType) {
 @property BOOL titlebarAppearsTransparent;
 @property NSWindowTitleVisibility titleVisibility;
 @property NSWindowSharingType sharingType;
++ (void)setAllowsAutomaticWindowTabbing:(BOOL)allowsAutomaticWindowTabbing;
 - (void)toggleFullScreen:(id)sender;
 - (void)performWindowDragWithEvent:(NSEvent*)event;
 @end
