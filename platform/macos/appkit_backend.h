@@ -61,6 +61,19 @@ struct WebViewRecord;
 }
 @end
 
+// Reads a request's body stream as its bytes arrive, without blocking the loop.
+@interface CVBodyReader : NSObject <NSStreamDelegate> {
+  @public
+    corvanta::native::macos::AppKitBackend* backend;
+    corvanta::native::RequestId request;
+    std::size_t cap;
+    std::vector<std::uint8_t> bytes;
+    NSInputStream* stream;
+}
+- (void)start;
+- (void)close;
+@end
+
 @interface CVMenuTarget : NSObject {
   @public
     corvanta::native::macos::AppKitBackend* backend;
@@ -107,7 +120,7 @@ struct LiveRequest {
     id<WKURLSchemeTask> task = nullptr;
     WebViewId webview = 0;
     bool body_taken = false;
-    id reader = nullptr; // the body's stream reader while it runs
+    CVBodyReader* reader = nullptr; // the body's stream reader while it runs
 };
 
 // What the backend keeps of a menu item to report its activation.

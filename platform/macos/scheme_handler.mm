@@ -10,19 +10,6 @@
 using namespace corvanta::native;
 using corvanta::native::macos::AppKitBackend;
 
-// Reads a request's body stream as its bytes arrive, without blocking the loop.
-@interface CVBodyReader : NSObject <NSStreamDelegate> {
-  @public
-    AppKitBackend* backend;
-    RequestId request;
-    std::size_t cap;
-    std::vector<std::uint8_t> bytes;
-    NSInputStream* stream;
-}
-- (void)start;
-- (void)close;
-@end
-
 @implementation CVBodyReader
 - (void)start {
     [stream setDelegate:self];

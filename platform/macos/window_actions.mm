@@ -1,6 +1,8 @@
 // What a window is asked to do: close, minimise, show, focus, attention, input, the pointer, the
 // system's move loop, visual effects behind the content, and the Dock tile's progress and badge.
 
+#import <QuartzCore/QuartzCore.h>
+
 #include "appkit_backend.h"
 #include "conversions.h"
 #include "support/overloaded.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-// Declarations of the AppKit, Foundation, CoreFoundation, CoreGraphics and QuartzCore API that the
+// Declarations of the AppKit, Foundation, CoreFoundation and CoreGraphics API that the
 // macOS backend uses and GNUstep 0.29 lacks, written from Apple's public documentation. Included by
 // the compile check only (-include); the Apple build uses the SDK's own headers. Where GNUstep has
 // the older name of an AppKit constant, the modern name stands for it.
@@ -51,11 +51,7 @@ CGError CGWarpMouseCursorPosition(CGPoint newCursorPosition);
 CGError CGAssociateMouseAndMouseCursorPosition(boolean_t connected);
 }
 
-// QuartzCore: the layer behind a layer-backed view.
-@interface CALayer : NSObject
-@property CGFloat cornerRadius;
-@property CGColorRef backgroundColor;
-@end
+@class CALayer;
 
 @interface NSView (CVModern)
 @property BOOL wantsLayer;

@@ -22,7 +22,8 @@ if [ ${#files[@]} -eq 0 ]; then
 fi
 # gcc's runtime headers (objc/objc.h, objc/runtime.h) are where GNUstep expects them.
 objc_include="$(gcc -print-file-name=include)"
-flags=(-std=c++20 -Werror -Wall -Wextra -fblocks
+# -Wreceiver-forward-class: a message to a class known only by @class, which ARC refuses.
+flags=(-std=c++20 -Werror -Wall -Wextra -fblocks -Wreceiver-forward-class
   -I"$here/include" -I/usr/include/GNUstep -I"$objc_include" -I"$root/platform/interface" -I"$backend"
   -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -fconstant-string-class=NSConstantString)
 # The platform headers are parsed once, into a precompiled header every file then starts from.
