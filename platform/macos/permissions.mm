@@ -11,7 +11,10 @@ using corvanta::native::macos::to_ns;
 
 namespace {
 
-PermissionKind kind_of(WKMediaCaptureType type) {
+// The media-capture delegate call and its types arrived with macOS 12.
+#define CV_MACOS_12 __attribute__((availability(macos, introduced = 12.0)))
+
+CV_MACOS_12 PermissionKind kind_of(WKMediaCaptureType type) {
     switch (type) {
     case WKMediaCaptureTypeCamera:
         return PermissionKind::Camera;
@@ -30,7 +33,7 @@ PermissionKind kind_of(WKMediaCaptureType type) {
     requestMediaCapturePermissionForOrigin:(WKSecurityOrigin*)origin
                           initiatedByFrame:(WKFrameInfo*)frame
                                       type:(WKMediaCaptureType)type
-                           decisionHandler:(void (^)(WKPermissionDecision))decide {
+                           decisionHandler:(void (^)(WKPermissionDecision))decide CV_MACOS_12 {
     (void)origin;
     (void)frame;
     if (!record || ![webView window])
