@@ -41,7 +41,8 @@ bool is_refusal(const std::string& message, std::optional<std::string_view> cont
     if (content_type && message == "content type " + std::string(*content_type) + " is not implemented")
         return true;
     // The JSON reader's own words, with the line and column where the body broke.
-    return content_type && *content_type == "application/json" && message.find(" at line ") != std::string::npos;
+    return content_type && *content_type == "application/json" &&
+           message.find(" at line ") != std::string::npos;
 }
 
 } // namespace

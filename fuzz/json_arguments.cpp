@@ -18,8 +18,7 @@ using namespace corvanta;
 namespace {
 
 // Reading twice gives the same outcome and, for a refusal, the same words.
-template <typename Read>
-auto read_twice(const Read& read, const Json& value) {
+template <typename Read> auto read_twice(const Read& read, const Json& value) {
     auto first = read(value);
     auto second = read(value);
     FUZZ_CHECK(first.ok() == second.ok());
@@ -85,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto name = json.get<std::string>();
         if (bridge::check_event_name(name).ok())
             for (unsigned char c : name)
-                FUZZ_CHECK(c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           c == '-' || c == '/' || c == ':' || c == '_');
+                FUZZ_CHECK(c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                           (c >= 'A' && c <= 'Z') || c == '-' || c == '/' || c == ':' || c == '_');
     }
     return 0;
 }
