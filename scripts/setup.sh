@@ -15,6 +15,8 @@ APT_PACKAGES=(
   x11-utils                                 # xprop: window state in end-to-end tests
   openbox                                   # a window manager for the scenarios that need one
   clang-format-14                           # the format check (test label "format")
+  clang libclang-rt-14-dev                  # fuzz targets: libFuzzer and the sanitizers
+  clang-14 libgnustep-gui-dev               # the macOS backend's compile check (label "macos")
 )
 
 missing=()

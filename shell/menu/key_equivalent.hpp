@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "native/appkit_values.hpp"
 #include "shell/menu/accelerator.hpp"
 #include "support/result.hpp"
 
 namespace corvanta::shell {
 
 namespace appkit {
-// NSEventModifierFlags
-inline constexpr std::uint64_t kModifierShift = 1u << 17;
-inline constexpr std::uint64_t kModifierControl = 1u << 18;
-inline constexpr std::uint64_t kModifierOption = 1u << 19;
-inline constexpr std::uint64_t kModifierCommand = 1u << 20;
+inline constexpr std::uint64_t kModifierShift = native::appkit::modifier::shift;
+inline constexpr std::uint64_t kModifierControl = native::appkit::modifier::control;
+inline constexpr std::uint64_t kModifierOption = native::appkit::modifier::option;
+inline constexpr std::uint64_t kModifierCommand = native::appkit::modifier::command;
 } // namespace appkit
 
 struct KeyEquivalent {

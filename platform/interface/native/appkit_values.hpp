@@ -3,7 +3,10 @@
 // macOS backend only passes them on and the core's tests can pin them.
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
+#include "native/menu.hpp"
 #include "native/window.hpp"
 
 namespace corvanta::native::appkit {
@@ -42,6 +45,57 @@ constexpr long window_level_of(WindowLevel level) {
         break;
     }
     return 0; // NSNormalWindowLevel
+}
+
+// NSEventModifierFlags
+namespace modifier {
+inline constexpr std::uint64_t shift = 1u << 17;
+inline constexpr std::uint64_t control = 1u << 18;
+inline constexpr std::uint64_t option = 1u << 19;
+inline constexpr std::uint64_t command = 1u << 20;
+} // namespace modifier
+
+// The modifier mask of a menu item's key equivalent; Super is the Command key.
+constexpr std::uint64_t modifier_mask_of(std::uint32_t modifiers) {
+    std::uint64_t mask = 0;
+    if (modifiers & kModShift)
+        mask |= modifier::shift;
+    if (modifiers & kModControl)
+        mask |= modifier::control;
+    if (modifiers & kModAlt)
+        mask |= modifier::option;
+    if (modifiers & kModSuper)
+        mask |= modifier::command;
+    return mask;
+}
+
+// The key-equivalent character AppKit matches a key by: letters in lower case, keypad keys as the
+// main keyboard's character, named keys as AppKit's function-key characters (NSUpArrowFunctionKey
+// and so on). None for a key that has no key equivalent (the modifier and media keys).
+constexpr std::optional<char16_t> key_equivalent_character(KeyCode key) {
+    constexpr std::pair<KeyCode, char16_t> named[] = {
+        {KeyCode::Up, 0xF700},          {KeyCode::Down, 0xF701},         {KeyCode::Left, 0xF702},
+        {KeyCode::Right, 0xF703},       {KeyCode::Insert, 0xF727},       {KeyCode::Home, 0xF729},
+        {KeyCode::End, 0xF72B},         {KeyCode::PageUp, 0xF72C},       {KeyCode::PageDown, 0xF72D},
+        {KeyCode::PrintScreen, 0xF72E}, {KeyCode::ScrollLock, 0xF72F},   {KeyCode::Enter, 0x000D},
+        {KeyCode::NumpadEnter, 0x000D}, {KeyCode::Tab, 0x21E5},          {KeyCode::Backspace, 0x0008},
+        {KeyCode::Delete, 0x007F},      {KeyCode::Escape, 0x001B},       {KeyCode::Space, u' '},
+        {KeyCode::NumpadAdd, u'+'},     {KeyCode::NumpadSubtract, u'-'}, {KeyCode::NumpadMultiply, u'*'},
+        {KeyCode::NumpadDivide, u'/'},  {KeyCode::NumpadDecimal, u'.'},  {KeyCode::NumpadEqual, u'='},
+    };
+    auto code = std::uint32_t(key);
+    if (code >= 'A' && code <= 'Z')
+        return char16_t(code - 'A' + 'a');
+    if (code > 0x20 && code < 0x7F)
+        return char16_t(code);
+    for (const auto& [named_key, character] : named)
+        if (named_key == key)
+            return character;
+    if (code >= std::uint32_t(KeyCode::F1) && code <= std::uint32_t(KeyCode::F24))
+        return char16_t(0xF704 + (code - std::uint32_t(KeyCode::F1)));
+    if (code >= std::uint32_t(KeyCode::Numpad0) && code <= std::uint32_t(KeyCode::Numpad9))
+        return char16_t(u'0' + (code - std::uint32_t(KeyCode::Numpad0)));
+    return std::nullopt;
 }
 
 } // namespace corvanta::native::appkit

@@ -28,9 +28,9 @@ const std::set<std::string> kUnregistered = {"tray", "log"};
 
 // Granted commands that no family answers: the page gets "Command … not found".
 const std::set<std::string> kGrantedNotFound = {
-    "plugin:app|register_listener", "plugin:app|remove_listener", "plugin:app|supports_multiple_windows",
-    "plugin:webview|internal_toggle_devtools", "plugin:window|activity_name",
-    "plugin:window|scene_identifier"};
+    "plugin:app|register_listener",         "plugin:app|remove_listener",
+    "plugin:app|supports_multiple_windows", "plugin:webview|internal_toggle_devtools",
+    "plugin:window|activity_name",          "plugin:window|scene_identifier"};
 
 // Permissions, never granted, whose command has no row in any command table.
 const std::set<std::string> kNoRow = {"plugin:window|set_overlay_icon"};

@@ -1,0 +1,235 @@
+#pragma once
+// The AppKit + WKWebView implementation of the native interface. Objective-C++: included by this
+// backend's .mm files only, never by the core. Every member runs on the main thread except wake().
+
+#import <AppKit/AppKit.h>
+#import <WebKit/WebKit.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/backend.hpp"
+
+namespace corvanta::native::macos {
+
+class AppKitBackend;
+struct WindowRecord;
+struct WebViewRecord;
+
+} // namespace corvanta::native::macos
+
+// A window that can refuse the keyboard and drop input while disabled.
+@interface CVWindow : NSWindow {
+  @public
+    BOOL focusable;
+    BOOL enabled;
+}
+@end
+
+@interface CVWindowDelegate : NSObject <NSWindowDelegate> {
+  @public
+    corvanta::native::macos::WindowRecord* record;
+}
+@end
+
+// A web view that reports file drags to the core instead of opening the files.
+@interface CVWebView : WKWebView {
+  @public
+    corvanta::native::macos::WebViewRecord* record;
+}
+@end
+
+@interface CVWebViewDelegate : NSObject <WKNavigationDelegate, WKUIDelegate> {
+  @public
+    corvanta::native::macos::WebViewRecord* record;
+}
+@end
+
+@interface CVScriptMessageHandler : NSObject <WKScriptMessageHandler> {
+  @public
+    corvanta::native::macos::AppKitBackend* backend;
+}
+@end
+
+@interface CVSchemeHandler : NSObject <WKURLSchemeHandler> {
+  @public
+    corvanta::native::macos::AppKitBackend* backend;
+}
+@end
+
+// Reads a request's body stream as its bytes arrive, without blocking the loop.
+@interface CVBodyReader : NSObject <NSStreamDelegate> {
+  @public
+    corvanta::native::macos::AppKitBackend* backend;
+    corvanta::native::RequestId request;
+    std::size_t cap;
+    std::vector<std::uint8_t> bytes;
+    NSInputStream* stream;
+}
+- (void)start;
+- (void)close;
+@end
+
+@interface CVMenuTarget : NSObject {
+  @public
+    corvanta::native::macos::AppKitBackend* backend;
+}
+- (void)activate:(id)sender;
+- (void)quit:(id)sender;
+- (void)showAbout:(id)sender;
+@end
+
+namespace corvanta::native::macos {
+
+struct WindowRecord {
+    AppKitBackend* backend = nullptr;
+    WindowId id = 0;
+    CVWindow* window = nullptr;
+    CVWindowDelegate* delegate = nullptr;
+    NSView* webview = nullptr; // the first web view: its frame is the content area
+    NSVisualEffectView* effects = nullptr;
+    NSMenu* menu_bar = nullptr; // shown in the menu bar while the window is key
+    std::optional<WindowGeometry> last_geometry;
+    WindowState state;
+    double scale = 1;
+    bool hidden_with_app = false;
+    bool transparent = false;
+    NSInteger attention_request = 0;
+    // Simple full screen keeps the window in its space: its frame and style come back after it.
+    bool simple_fullscreen = false;
+    NSRect frame_before_simple = NSZeroRect;
+    NSUInteger style_before_simple = 0;
+};
+
+struct WebViewRecord {
+    AppKitBackend* backend = nullptr;
+    WebViewId id = 0;
+    WindowId window = 0;
+    CVWebView* view = nullptr;
+    CVWebViewDelegate* delegate = nullptr;
+    bool drag_drop_enabled = true;
+    DocumentId document = 0; // the main frame's document since its last commit
+    std::string document_url;
+};
+
+struct LiveRequest {
+    id<WKURLSchemeTask> task = nullptr;
+    WebViewId webview = 0;
+    bool body_taken = false;
+    CVBodyReader* reader = nullptr; // the body's stream reader while it runs
+};
+
+// What the backend keeps of a menu item to report its activation.
+struct ItemRecord {
+    std::string id;
+    MenuRole role = MenuRole::None;
+    std::optional<AboutPanel> about;
+    std::vector<std::uint8_t> about_icon; // the panel icon's pixels, copied
+};
+
+class AppKitBackend final : public Backend {
+  public:
+    AppKitBackend() = default;
+    ~AppKitBackend() override;
+
+    Status init(Listener&, const ProcessSpec&) override;
+    void run() override;
+    void stop() override;
+    void wake() override;
+    void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
+
+    void set_appearance(std::optional<Theme>) override;
+    void app_action(AppAction) override;
+    Status create_window(const WindowSpec&) override;
+    void change_window(WindowId, const WindowChange&) override;
+    void window_action(WindowId, WindowAction) override;
+    std::optional<WindowSnapshot> window_snapshot(WindowId) override;
+
+    void set_menu_bar(WindowId, const std::optional<MenuElement>& menu) override;
+    void popup_menu(WindowId, const MenuElement& menu, std::optional<LogicalPoint> at) override;
+
+    Status create_webview(WindowId, const WebViewSpec&) override;
+    void change_webview(WebViewId, const WebViewChange&) override;
+    void webview_action(WebViewId, WebViewAction) override;
+    void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) override;
+
+    void finish_scheme_request(RequestId, SchemeResponse) override;
+    void fail_scheme_request(RequestId) override;
+    void read_scheme_body(RequestId, std::size_t cap) override;
+
+    Desktop desktop() override;
+
+    // Entry points for the delegates (main thread).
+    void report(Fact fact) { m_listener->on_fact(std::move(fact)); }
+    Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
+    PermissionQuestion question(const PermissionRequest& r) { return m_listener->permission_question(r); }
+    const ProcessSpec& process_spec() const { return m_spec; }
+    void report_woken();
+    void report_launched();
+    void report_quit();
+    void report_geometry(WindowRecord&);
+    void report_state(WindowRecord&);
+    void report_theme_to_all();
+    void window_became_key(WindowRecord&);
+    void forget_window(WindowRecord&);
+    void forget_webview(WebViewRecord&);
+    WindowRecord* window_by_id(WindowId);
+    WindowRecord* window_by_ns(NSWindow*);
+    WebViewRecord* webview_by_id(WebViewId);
+    WebViewRecord* webview_by_view(WKWebView*);
+    DocumentId new_document_id();
+
+    void take_scheme_task(WKWebView*, id<WKURLSchemeTask>);
+    void drop_scheme_task(id<WKURLSchemeTask>);
+    void report_scheme_body(RequestId, SchemeBody);
+    void menu_item_chosen(MenuHandle);
+    void show_about(MenuHandle);
+
+  private:
+    Status watch_quit_signals();
+    void unwatch_quit_signals();
+    void cancel_requests_of(WebViewId);
+    using NativeItems = std::map<MenuHandle, NSMenuItem*>;
+    NSMenu* build_menu(const MenuElement&, NativeItems&);
+    NSMenuItem* build_item(const MenuElement&, NativeItems&);
+    void update_items(const MenuElement&, NativeItems&);
+    void remember_item(const MenuElement&);
+
+    Listener* m_listener = nullptr;
+    ProcessSpec m_spec;
+    std::atomic<bool> m_wake_pending{false};
+    CFRunLoopSourceRef m_wake_source = nullptr;
+    id m_app_delegate = nullptr;
+    id m_theme_observer = nullptr;
+    id m_signal_observer = nullptr;
+    NSFileHandle* m_signal_reader = nullptr;
+    CVScriptMessageHandler* m_message_handler = nullptr;
+    CVSchemeHandler* m_scheme_handler = nullptr;
+    CVMenuTarget* m_menu_target = nullptr;
+    bool m_running = false;
+    bool m_stop_requested = false;
+    bool m_launched = false;
+    bool m_quit_reported = false;
+    std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;
+    std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
+    std::map<RequestId, LiveRequest> m_requests;
+    RequestId m_next_request = 1;
+    std::map<MenuHandle, ItemRecord> m_items;
+    struct BarRecord {
+        std::vector<MenuHandle> shape; // handles in tree order, with a 0 closing each submenu
+        NativeItems items;
+    };
+    std::map<WindowId, BarRecord> m_bars;
+    NSMutableArray* m_timers = nullptr;
+};
+
+// Shared between the backend's files.
+WindowGeometry measure_window(const WindowRecord&);
+void activate_app();
+void configure_webview(WKWebViewConfiguration*, const WebViewSettings&);
+
+} // namespace corvanta::native::macos

@@ -1,0 +1,207 @@
+// The application: start-up, the run loop, quitting, the application's appearance and its
+// presence in the Dock.
+
+#include "appkit_backend.h"
+#include "conversions.h"
+
+using namespace corvanta::native;
+using corvanta::native::macos::AppKitBackend;
+
+@interface CVAppDelegate : NSObject <NSApplicationDelegate> {
+  @public
+    AppKitBackend* backend;
+}
+@end
+
+@implementation CVAppDelegate
+- (void)applicationDidFinishLaunching:(NSNotification*)notification {
+    (void)notification;
+    backend->report_launched();
+}
+// Quitting is the core's decision: it closes what it must and stops the loop itself.
+- (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
+    (void)sender;
+    backend->report_quit();
+    return NSTerminateCancel;
+}
+// Reached only when the system ends the application regardless (a forced log-out).
+- (void)applicationWillTerminate:(NSNotification*)notification {
+    (void)notification;
+    backend->report_quit();
+}
+- (BOOL)applicationShouldTerminateAfterLastWindowClosed:(NSApplication*)sender {
+    (void)sender;
+    return NO; // the core decides when the last window means the end
+}
+@end
+
+namespace corvanta::native::macos {
+
+Status AppKitBackend::init(Listener& listener, const ProcessSpec& spec) {
+    m_listener = &listener;
+    m_spec = spec;
+    NSApplication* app = [NSApplication sharedApplication];
+    [app setActivationPolicy:NSApplicationActivationPolicyRegular];
+    CVAppDelegate* delegate = [CVAppDelegate new];
+    delegate->backend = this;
+    m_app_delegate = delegate;
+    [app setDelegate:delegate];
+    m_message_handler = [CVScriptMessageHandler new];
+    m_message_handler->backend = this;
+    m_scheme_handler = [CVSchemeHandler new];
+    m_scheme_handler->backend = this;
+    m_menu_target = [CVMenuTarget new];
+    m_menu_target->backend = this;
+    m_timers = [NSMutableArray new];
+
+    CFRunLoopSourceContext context = {};
+    context.info = this;
+    context.perform = [](void* info) { static_cast<AppKitBackend*>(info)->report_woken(); };
+    m_wake_source = CFRunLoopSourceCreate(kCFAllocatorDefault, 0, &context);
+    if (!m_wake_source)
+        return Error::platform("cannot create the run loop source");
+    CFRunLoopAddSource(CFRunLoopGetMain(), m_wake_source, kCFRunLoopCommonModes);
+
+    // The system's appearance changes are announced to every application this way.
+    m_theme_observer = [[NSDistributedNotificationCenter defaultCenter]
+        addObserverForName:@"AppleInterfaceThemeChangedNotification"
+                    object:nil
+                     queue:[NSOperationQueue mainQueue]
+                usingBlock:^(NSNotification* note) {
+                  (void)note;
+                  report_theme_to_all();
+                }];
+    return watch_quit_signals();
+}
+
+void AppKitBackend::run() {
+    // A stop asked for before the loop started (a failed start-up) means it does not start.
+    if (std::exchange(m_stop_requested, false))
+        return;
+    m_running = true;
+    [NSApp run];
+    m_running = false;
+    m_stop_requested = false;
+}
+
+void AppKitBackend::stop() {
+    m_stop_requested = true;
+    if (!m_running)
+        return;
+    [NSApp stop:nil];
+    // -stop: takes effect after the next event: send one so the loop ends now.
+    NSEvent* nudge = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
+                                        location:NSZeroPoint
+                                   modifierFlags:0
+                                       timestamp:0
+                                    windowNumber:0
+                                         context:nil
+                                         subtype:0
+                                           data1:0
+                                           data2:0];
+    [NSApp postEvent:nudge atStart:NO];
+}
+
+void AppKitBackend::wake() {
+    // Coalesced, and always through the loop, so the listener is never re-entered from its own
+    // call. CFRunLoopSourceSignal and CFRunLoopWakeUp may be called from any thread.
+    if (m_wake_pending.exchange(true))
+        return;
+    CFRunLoopSourceSignal(m_wake_source);
+    CFRunLoopWakeUp(CFRunLoopGetMain());
+}
+
+void AppKitBackend::report_woken() {
+    m_wake_pending.store(false);
+    report(fact::Woken{});
+}
+
+void AppKitBackend::report_launched() {
+    if (std::exchange(m_launched, true))
+        return;
+    activate_app();
+    report(fact::Launched{});
+}
+
+void activate_app() {
+    if (@available(macOS 14, *))
+        [NSApp activate];
+    else
+        [NSApp activateIgnoringOtherApps:YES];
+}
+
+void AppKitBackend::report_quit() {
+    report(fact::QuitAsked{});
+}
+
+void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
+    Theme before = theme_of([NSApp effectiveAppearance]);
+    // None: follow the system's.
+    if (!appearance)
+        [NSApp setAppearance:nil];
+    else
+        [NSApp
+            setAppearance:[NSAppearance appearanceNamed:*appearance == Theme::Dark ? NSAppearanceNameDarkAqua
+                                                                                   : NSAppearanceNameAqua]];
+    // Windows follow the application's appearance: they change with it.
+    if (theme_of([NSApp effectiveAppearance]) != before)
+        report_theme_to_all();
+}
+
+void AppKitBackend::app_action(AppAction action) {
+    switch (action) {
+    case AppAction::Hide:
+        [NSApp hide:nil];
+        break;
+    case AppAction::Show:
+        [NSApp unhide:nil];
+        break;
+    case AppAction::ShowDockIcon:
+        [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
+        break;
+    case AppAction::HideDockIcon:
+        [NSApp setActivationPolicy:NSApplicationActivationPolicyAccessory];
+        break;
+    }
+}
+
+void AppKitBackend::report_theme_to_all() {
+    Theme theme = theme_of([NSApp effectiveAppearance]);
+    std::vector<WindowId> ids;
+    for (auto& [key, record] : m_windows)
+        ids.push_back(key);
+    for (WindowId window_id : ids)
+        report(fact::ThemeChanged{window_id, theme});
+}
+
+AppKitBackend::~AppKitBackend() {
+    unwatch_quit_signals();
+    if (m_theme_observer)
+        [[NSDistributedNotificationCenter defaultCenter] removeObserver:m_theme_observer];
+    for (NSTimer* timer in m_timers)
+        [timer invalidate];
+    if (m_wake_source) {
+        CFRunLoopSourceInvalidate(m_wake_source);
+        CFRelease(m_wake_source);
+    }
+    for (auto& [key, live] : m_requests)
+        [live.reader close];
+    m_requests.clear();
+    // Windows still open at the end go away without reporting to a core that is shutting down.
+    for (auto& [key, record] : m_webviews) {
+        record->view->record = nullptr;
+        record->delegate->record = nullptr;
+        [record->view setNavigationDelegate:nil];
+        [record->view setUIDelegate:nil];
+    }
+    for (auto& [key, record] : m_windows) {
+        [record->window setDelegate:nil];
+        [record->window close];
+    }
+    m_webviews.clear();
+    m_windows.clear();
+    if (NSApp && [NSApp delegate] == m_app_delegate)
+        [NSApp setDelegate:nil];
+}
+
+} // namespace corvanta::native::macos

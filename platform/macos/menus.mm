@@ -1,0 +1,269 @@
+// Native menus: the menu bar of each window (shown while it is key), context menus and the about
+// panel, made from the core's menu trees. Items with a role get AppKit's own action; items
+// without one report their activation.
+
+#include "appkit_backend.h"
+#include "conversions.h"
+
+#include <cstring>
+
+using namespace corvanta::native;
+using corvanta::native::macos::AppKitBackend;
+
+@implementation CVMenuTarget
+- (void)activate:(id)sender {
+    backend->menu_item_chosen(MenuHandle([[sender representedObject] unsignedLongLongValue]));
+}
+- (void)quit:(id)sender {
+    (void)sender;
+    backend->report_quit();
+}
+- (void)showAbout:(id)sender {
+    backend->show_about(MenuHandle([[sender representedObject] unsignedLongLongValue]));
+}
+@end
+
+namespace corvanta::native::macos {
+
+namespace {
+
+// The responder-chain action AppKit gives an item of this role; null for roles handled here.
+SEL role_action(MenuRole role) {
+    switch (role) {
+    case MenuRole::Hide:
+        return @selector(hide:);
+    case MenuRole::HideOthers:
+        return @selector(hideOtherApplications:);
+    case MenuRole::ShowAll:
+        return @selector(unhideAllApplications:);
+    case MenuRole::CloseWindow:
+        return @selector(performClose:); // asks windowShouldClose:, which asks the core
+    case MenuRole::Minimize:
+        return @selector(performMiniaturize:);
+    case MenuRole::Maximize:
+        return @selector(performZoom:);
+    case MenuRole::Fullscreen:
+        return @selector(toggleFullScreen:);
+    case MenuRole::Undo:
+        return @selector(undo:);
+    case MenuRole::Redo:
+        return @selector(redo:);
+    case MenuRole::Cut:
+        return @selector(cut:);
+    case MenuRole::Copy:
+        return @selector(copy:);
+    case MenuRole::Paste:
+        return @selector(paste:);
+    case MenuRole::SelectAll:
+        return @selector(selectAll:);
+    case MenuRole::BringAllToFront:
+        return @selector(arrangeInFront:);
+    case MenuRole::None:
+    case MenuRole::About:
+    case MenuRole::Services:
+    case MenuRole::Quit:
+    case MenuRole::Separator:
+        break;
+    }
+    return nullptr;
+}
+
+// AppKit's named images: NSImageNameAddTemplate is "NSAddTemplate", NSImageNameAdvanced "NSAdvanced".
+NSImage* system_image(const std::string& stem) {
+    if (stem.empty())
+        return nil;
+    NSImage* image = [NSImage imageNamed:to_ns("NS" + stem + "Template")];
+    return image ? image : [NSImage imageNamed:to_ns("NS" + stem)];
+}
+
+void apply_state(NSMenuItem* item, const MenuElement& element) {
+    [item setTitle:to_ns(element.text)];
+    [item setEnabled:element.enabled];
+    [item setState:element.checked.value_or(false) ? NSControlStateValueOn : NSControlStateValueOff];
+    if (element.accelerator) {
+        [item setKeyEquivalent:key_equivalent(*element.accelerator)];
+        [item setKeyEquivalentModifierMask:key_equivalent_modifiers(*element.accelerator)];
+    } else if (element.role == MenuRole::None) {
+        [item setKeyEquivalent:@""];
+    }
+    NSImage* image = to_ns_image(element.icon);
+    [item setImage:image ? image : system_image(element.native_icon)];
+}
+
+void shape_of(const MenuElement& element, std::vector<MenuHandle>& out) {
+    out.push_back(element.handle);
+    if (!element.submenu)
+        return;
+    for (const MenuElement& child : element.children)
+        shape_of(child, out);
+    out.push_back(0);
+}
+
+NSAttributedString* credits_of(const AboutPanel& about) {
+    NSMutableAttributedString* text = [NSMutableAttributedString new];
+    auto line = [&](const std::string& content, NSDictionary* attributes) {
+        if ([text length] > 0)
+            [[text mutableString] appendString:@"\n"];
+        [text appendAttributedString:[[NSAttributedString alloc] initWithString:to_ns(content)
+                                                                     attributes:attributes]];
+    };
+    for (const auto* part : {&about.comments, &about.credits, &about.license})
+        if (*part)
+            line(**part, @{});
+    if (!about.authors.empty()) {
+        std::string authors;
+        for (const std::string& author : about.authors)
+            authors += (authors.empty() ? "" : ", ") + author;
+        line(authors, @{});
+    }
+    if (about.website)
+        if (NSURL* url = [NSURL URLWithString:to_ns(*about.website)])
+            line(about.website_label.value_or(*about.website), @{NSLinkAttributeName : url});
+    return text;
+}
+
+} // namespace
+
+NSMenuItem* AppKitBackend::build_item(const MenuElement& element, NativeItems& natives) {
+    if (element.role == MenuRole::Separator)
+        return (NSMenuItem*)[NSMenuItem separatorItem];
+    NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:to_ns(element.text)
+                                                  action:nullptr
+                                           keyEquivalent:@""];
+    [item setRepresentedObject:[NSNumber numberWithUnsignedLongLong:element.handle]];
+    remember_item(element);
+    natives[element.handle] = item;
+    if (element.submenu) {
+        NSMenu* submenu = build_menu(element, natives);
+        [item setSubmenu:submenu];
+        if (element.submenu_role == SubmenuRole::Windows)
+            [NSApp setWindowsMenu:submenu];
+        else if (element.submenu_role == SubmenuRole::Help)
+            [NSApp setHelpMenu:submenu];
+    } else if (element.role == MenuRole::Services) {
+        NSMenu* services = [[NSMenu alloc] initWithTitle:to_ns(element.text)];
+        [item setSubmenu:services];
+        [NSApp setServicesMenu:services];
+    } else if (element.role == MenuRole::Quit) {
+        [item setTarget:m_menu_target];
+        [item setAction:@selector(quit:)];
+    } else if (element.role == MenuRole::About) {
+        [item setTarget:m_menu_target];
+        [item setAction:@selector(showAbout:)];
+    } else if (SEL action = role_action(element.role)) {
+        [item setAction:action]; // no target: the key window's responder chain
+    } else {
+        [item setTarget:m_menu_target];
+        [item setAction:@selector(activate:)];
+    }
+    apply_state(item, element);
+    return item;
+}
+
+NSMenu* AppKitBackend::build_menu(const MenuElement& element, NativeItems& natives) {
+    NSMenu* menu = [[NSMenu alloc] initWithTitle:to_ns(element.text)];
+    // The core says which items are enabled; AppKit must not second-guess it.
+    [menu setAutoenablesItems:NO];
+    for (const MenuElement& child : element.children)
+        [menu addItem:build_item(child, natives)];
+    return menu;
+}
+
+void AppKitBackend::update_items(const MenuElement& element, NativeItems& natives) {
+    remember_item(element);
+    auto it = natives.find(element.handle);
+    if (it != natives.end() && element.role != MenuRole::Separator) {
+        apply_state(it->second, element);
+        [[it->second submenu] setTitle:to_ns(element.text)];
+    }
+    for (const MenuElement& child : element.children)
+        update_items(child, natives);
+}
+
+void AppKitBackend::remember_item(const MenuElement& element) {
+    ItemRecord& item = m_items[element.handle];
+    item.id = element.id;
+    item.role = element.role;
+    item.about = element.about;
+    item.about_icon.clear();
+    if (element.about && element.about->icon.rgba) {
+        const IconView& icon = element.about->icon;
+        item.about_icon.assign(icon.rgba, icon.rgba + std::size_t(icon.width) * icon.height * 4);
+        item.about->icon.rgba = item.about_icon.data(); // the tree's pixels are only borrowed
+    }
+}
+
+void AppKitBackend::set_menu_bar(WindowId window, const std::optional<MenuElement>& menu) {
+    WindowRecord* record = window_by_id(window);
+    if (!record)
+        return;
+    if (!menu) {
+        record->menu_bar = nullptr;
+        m_bars.erase(window);
+    } else {
+        std::vector<MenuHandle> shape;
+        shape_of(*menu, shape);
+        BarRecord& bar = m_bars[window];
+        if (record->menu_bar && bar.shape == shape) {
+            // The same tree again: items change in place, so an open menu stays open.
+            update_items(*menu, bar.items);
+            return;
+        }
+        bar.shape = std::move(shape);
+        bar.items.clear();
+        record->menu_bar = build_menu(*menu, bar.items);
+    }
+    if ([record->window isKeyWindow] || ![NSApp mainMenu])
+        window_became_key(*record);
+}
+
+// A Mac has one menu bar: it shows the key window's menus.
+void AppKitBackend::window_became_key(WindowRecord& record) {
+    [NSApp setMainMenu:record.menu_bar ? record.menu_bar : [NSMenu new]];
+}
+
+void AppKitBackend::popup_menu(WindowId window, const MenuElement& menu, std::optional<LogicalPoint> at) {
+    WindowRecord* record = window_by_id(window);
+    if (!record)
+        return;
+    NativeItems natives;
+    NSMenu* popup = build_menu(menu, natives);
+    NSView* content = [record->window contentView];
+    NSPoint location;
+    if (at) // from the content area's top-left corner
+        location = NSMakePoint(at->x, [content isFlipped] ? at->y : [content bounds].size.height - at->y);
+    else
+        location = [content convertPoint:[record->window mouseLocationOutsideOfEventStream] fromView:nil];
+    // Tracks the menu until it closes; a chosen item has reported its activation by then.
+    [popup popUpMenuPositioningItem:nil atLocation:location inView:content];
+}
+
+void AppKitBackend::menu_item_chosen(MenuHandle handle) {
+    auto it = m_items.find(handle);
+    if (it != m_items.end())
+        report(fact::MenuActivated{handle, it->second.id});
+}
+
+void AppKitBackend::show_about(MenuHandle handle) {
+    auto it = m_items.find(handle);
+    NSMutableDictionary* options = [NSMutableDictionary dictionary];
+    if (it != m_items.end() && it->second.about) {
+        const AboutPanel& about = *it->second.about;
+        if (about.name)
+            [options setObject:to_ns(*about.name) forKey:NSAboutPanelOptionApplicationName];
+        if (about.short_version)
+            [options setObject:to_ns(*about.short_version) forKey:NSAboutPanelOptionApplicationVersion];
+        if (about.version)
+            [options setObject:to_ns(*about.version) forKey:NSAboutPanelOptionVersion];
+        if (about.copyright)
+            [options setObject:to_ns(*about.copyright) forKey:@"Copyright"];
+        if (NSImage* icon = to_ns_image(about.icon))
+            [options setObject:icon forKey:NSAboutPanelOptionApplicationIcon];
+        NSAttributedString* credits = credits_of(about);
+        if ([credits length] > 0)
+            [options setObject:credits forKey:NSAboutPanelOptionCredits];
+    }
+    [NSApp orderFrontStandardAboutPanelWithOptions:options];
+}
+
+} // namespace corvanta::native::macos

@@ -1,0 +1,102 @@
+// What a web view reports (commits, loads, its content process ending) and asks the core about:
+// navigations, new windows, responses it cannot show, failed loads.
+
+#include "appkit_backend.h"
+#include "conversions.h"
+
+using namespace corvanta::native;
+
+namespace {
+
+std::string url_of(NSURL* url) {
+    return corvanta::native::macos::to_utf8([url absoluteString]);
+}
+
+} // namespace
+
+@implementation CVWebViewDelegate
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationAction:(WKNavigationAction*)action
+                    decisionHandler:(void (^)(WKNavigationActionPolicy))decide {
+    (void)webView;
+    if (!record)
+        return decide(WKNavigationActionPolicyCancel);
+    std::string url = url_of([[action request] URL]);
+    if (@available(macOS 11.3, *)) {
+        // No download is kept without the core's yes; a download allowed has nowhere to go yet.
+        if ([action shouldPerformDownload]) {
+            Verdict verdict = record->backend->ask(ask::Download{record->id, url});
+            return decide(verdict == Verdict::Allow ? WKNavigationActionPolicyDownload
+                                                    : WKNavigationActionPolicyCancel);
+        }
+    }
+    // A navigation without a target frame opens a new window; webView:createWebView... asks.
+    Verdict verdict = record->backend->ask(ask::Navigation{record->id, url});
+    decide(verdict == Verdict::Allow ? WKNavigationActionPolicyAllow : WKNavigationActionPolicyCancel);
+}
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationResponse:(WKNavigationResponse*)response
+                      decisionHandler:(void (^)(WKNavigationResponsePolicy))decide {
+    (void)webView;
+    if (!record)
+        return decide(WKNavigationResponsePolicyCancel);
+    if (![response isForMainFrame])
+        return decide(WKNavigationResponsePolicyAllow);
+    ask::Response question{record->id, url_of([[response response] URL]), bool([response canShowMIMEType])};
+    decide(record->backend->ask(question) == Verdict::Allow ? WKNavigationResponsePolicyAllow
+                                                            : WKNavigationResponsePolicyCancel);
+}
+- (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
+    (void)navigation;
+    if (!record)
+        return;
+    // Every commit is a new document: calls from now on carry its id.
+    std::string url = url_of([webView URL]);
+    record->document = record->backend->new_document_id();
+    record->document_url = url;
+    record->backend->report(fact::PageLoad{record->id, url, LoadPhase::Started});
+    record->backend->report(fact::DocumentShown{record->id, record->document, url});
+}
+- (void)webView:(WKWebView*)webView didFinishNavigation:(WKNavigation*)navigation {
+    (void)navigation;
+    if (record)
+        record->backend->report(fact::PageLoad{record->id, url_of([webView URL]), LoadPhase::Finished});
+}
+- (void)reportFailure:(WKWebView*)webView error:(NSError*)error {
+    if (!record)
+        return;
+    NSURL* failed = [[error userInfo] objectForKey:NSURLErrorFailingURLErrorKey];
+    std::string url = url_of(failed ? failed : [webView URL]);
+    record->backend->report(fact::PageLoad{record->id, url, LoadPhase::Failed});
+    // WKWebView draws no error page of its own: allowed or not, what was shown stays.
+    (void)record->backend->ask(ask::LoadFailed{record->id, url});
+}
+- (void)webView:(WKWebView*)webView didFailNavigation:(WKNavigation*)navigation withError:(NSError*)error {
+    (void)navigation;
+    [self reportFailure:webView error:error];
+}
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(WKNavigation*)navigation
+                       withError:(NSError*)error {
+    (void)navigation;
+    [self reportFailure:webView error:error];
+}
+// The core answers with a reload.
+- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
+    (void)webView;
+    if (record)
+        record->backend->report(fact::WebProcessEnded{record->id});
+}
+// Only asked of the core; there is no second web view to give the page, so window.open gets null.
+- (WKWebView*)webView:(WKWebView*)webView
+    createWebViewWithConfiguration:(WKWebViewConfiguration*)configuration
+               forNavigationAction:(WKNavigationAction*)action
+                    windowFeatures:(WKWindowFeatures*)features {
+    (void)webView;
+    (void)configuration;
+    (void)features;
+    if (record)
+        (void)record->backend->ask(ask::NewWindow{record->id, url_of([[action request] URL])});
+    return nil;
+}
+@end

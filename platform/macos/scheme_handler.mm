@@ -1,0 +1,202 @@
+// Requests on the custom schemes: their heads go to the core at once; bodies are read (from
+// HTTPBody, or HTTPBodyStream on the run loop) only when the core asks; each request is answered,
+// failed or cancelled exactly once.
+
+#include "appkit_backend.h"
+#include "conversions.h"
+
+#include <utility>
+
+using namespace corvanta::native;
+using corvanta::native::macos::AppKitBackend;
+
+@implementation CVBodyReader
+- (void)start {
+    [stream setDelegate:self];
+    [stream scheduleInRunLoop:[NSRunLoop mainRunLoop] forMode:NSRunLoopCommonModes];
+    [stream open];
+}
+- (void)close {
+    [stream setDelegate:nil];
+    [stream removeFromRunLoop:[NSRunLoop mainRunLoop] forMode:NSRunLoopCommonModes];
+    [stream close];
+}
+- (void)finish:(SchemeBody::Outcome)outcome {
+    [self close];
+    SchemeBody body{outcome, {}};
+    if (outcome == SchemeBody::Outcome::Read)
+        body.bytes = std::move(bytes);
+    backend->report_scheme_body(request, std::move(body));
+}
+- (void)stream:(NSStream*)sender handleEvent:(NSStreamEvent)event {
+    (void)sender;
+    switch (event) {
+    case NSStreamEventHasBytesAvailable: {
+        std::uint8_t chunk[16384];
+        NSInteger n = [stream read:chunk maxLength:sizeof chunk];
+        if (n < 0)
+            return [self finish:SchemeBody::Outcome::Failed];
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (bytes.size() > cap)
+            return [self finish:SchemeBody::Outcome::TooLarge];
+        break;
+    }
+    case NSStreamEventEndEncountered:
+        return [self finish:SchemeBody::Outcome::Read];
+    case NSStreamEventErrorOccurred:
+        return [self finish:SchemeBody::Outcome::Failed];
+    default:
+        break;
+    }
+}
+@end
+
+@implementation CVSchemeHandler
+- (void)webView:(WKWebView*)webView startURLSchemeTask:(id<WKURLSchemeTask>)task {
+    backend->take_scheme_task(webView, task);
+}
+- (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)task {
+    (void)webView;
+    backend->drop_scheme_task(task);
+}
+@end
+
+namespace corvanta::native::macos {
+
+namespace {
+
+std::vector<Header> read_headers(NSURLRequest* request) {
+    std::vector<Header> out;
+    NSDictionary* fields = [request allHTTPHeaderFields];
+    for (NSString* name in fields)
+        out.emplace_back(to_utf8(name), to_utf8([fields objectForKey:name]));
+    return out;
+}
+
+NSError* refused_error() {
+    return [NSError errorWithDomain:NSURLErrorDomain code:NSURLErrorCancelled userInfo:nil];
+}
+
+} // namespace
+
+void AppKitBackend::take_scheme_task(WKWebView* view, id<WKURLSchemeTask> task) {
+    WebViewRecord* record = webview_by_view(view);
+    if (!record) {
+        [task didFailWithError:refused_error()];
+        return;
+    }
+    NSURLRequest* request = [task request];
+    SchemeRequest out;
+    out.id = m_next_request++;
+    out.webview = record->id;
+    out.scheme = to_utf8([[request URL] scheme]);
+    out.method = [request HTTPMethod] ? to_utf8([request HTTPMethod]) : "GET";
+    out.uri = to_utf8([[request URL] absoluteString]);
+    out.headers = read_headers(request);
+    LiveRequest live;
+    live.task = task;
+    live.webview = record->id;
+    m_requests.emplace(out.id, live);
+    report(fact::SchemeRequested{std::move(out)});
+}
+
+void AppKitBackend::drop_scheme_task(id<WKURLSchemeTask> task) {
+    for (auto it = m_requests.begin(); it != m_requests.end(); ++it) {
+        if (it->second.task != task)
+            continue;
+        RequestId request = it->first;
+        [it->second.reader close];
+        m_requests.erase(it);
+        report(fact::RequestCancelled{request});
+        return;
+    }
+}
+
+void AppKitBackend::finish_scheme_request(RequestId request, SchemeResponse response) {
+    auto it = m_requests.find(request);
+    if (it == m_requests.end())
+        return; // already answered, or its web view is gone
+    id<WKURLSchemeTask> task = it->second.task;
+    [it->second.reader close];
+    m_requests.erase(it);
+    NSMutableDictionary* fields = [NSMutableDictionary dictionary];
+    for (const auto& [name, value] : response.headers)
+        [fields setObject:to_ns(value) forKey:to_ns(name)];
+    NSHTTPURLResponse* answer = [[NSHTTPURLResponse alloc] initWithURL:[[task request] URL]
+                                                            statusCode:response.status
+                                                           HTTPVersion:@"HTTP/1.1"
+                                                          headerFields:fields];
+    [task didReceiveResponse:answer];
+    [task didReceiveData:[NSData dataWithBytes:response.body.data() length:response.body.size()]];
+    [task didFinish];
+}
+
+void AppKitBackend::fail_scheme_request(RequestId request) {
+    auto it = m_requests.find(request);
+    if (it == m_requests.end())
+        return;
+    id<WKURLSchemeTask> task = it->second.task;
+    [it->second.reader close];
+    m_requests.erase(it);
+    [task didFailWithError:refused_error()];
+}
+
+void AppKitBackend::read_scheme_body(RequestId request, std::size_t cap) {
+    auto it = m_requests.find(request);
+    if (it == m_requests.end())
+        return; // its end was reported already
+    LiveRequest& live = it->second;
+    NSURLRequest* head = [live.task request];
+    bool taken = std::exchange(live.body_taken, true);
+    NSInputStream* stream = taken ? nil : [head HTTPBodyStream];
+    if (!taken && !stream) {
+        // The whole body is at hand (or there is none, which reads as empty).
+        NSData* data = [head HTTPBody];
+        SchemeBody body;
+        if ([data length] > cap)
+            body.outcome = SchemeBody::Outcome::TooLarge;
+        else if (data)
+            body.bytes.assign(static_cast<const std::uint8_t*>([data bytes]),
+                              static_cast<const std::uint8_t*>([data bytes]) + [data length]);
+        schedule(std::chrono::milliseconds(0), [this, request, body = std::move(body)]() mutable {
+            report_scheme_body(request, std::move(body));
+        });
+        return;
+    }
+    if (!stream) { // a second read has nothing left
+        schedule(std::chrono::milliseconds(0), [this, request] {
+            report_scheme_body(request, SchemeBody{SchemeBody::Outcome::Failed, {}});
+        });
+        return;
+    }
+    CVBodyReader* reader = [CVBodyReader new];
+    reader->backend = this;
+    reader->request = request;
+    reader->cap = cap;
+    reader->stream = stream;
+    live.reader = reader;
+    [reader start];
+}
+
+void AppKitBackend::report_scheme_body(RequestId request, SchemeBody body) {
+    auto it = m_requests.find(request);
+    if (it == m_requests.end())
+        return;
+    it->second.reader = nullptr;
+    report(fact::SchemeBodyRead{request, std::move(body)});
+}
+
+void AppKitBackend::cancel_requests_of(WebViewId webview) {
+    std::vector<RequestId> gone;
+    for (auto& [request, live] : m_requests)
+        if (live.webview == webview)
+            gone.push_back(request);
+    for (RequestId request : gone) {
+        auto it = m_requests.find(request);
+        [it->second.reader close];
+        m_requests.erase(it);
+        report(fact::RequestCancelled{request});
+    }
+}
+
+} // namespace corvanta::native::macos

@@ -1,0 +1,223 @@
+// Web views: configuration, page scripts, the call-message handler and the custom schemes,
+// loading, script evaluation and property changes.
+
+#include "appkit_backend.h"
+#include "conversions.h"
+#include "support/overloaded.hpp"
+
+#include <random>
+
+using namespace corvanta::native;
+
+namespace corvanta::native::macos {
+
+namespace {
+
+void add_scripts(WKUserContentController* controller, const std::vector<UserScript>& scripts) {
+    for (const UserScript& script : scripts) {
+        WKUserScript* user_script =
+            [[WKUserScript alloc] initWithSource:to_ns(script.source)
+                                   injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                forMainFrameOnly:script.main_frame_only];
+        [controller addUserScript:user_script];
+    }
+}
+
+void add_to_window(WindowRecord& window, WebViewRecord& record) {
+    NSView* content = [window.window contentView];
+    [record.view setFrame:[content bounds]];
+    [record.view setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
+    [content addSubview:record.view];
+    if (!window.webview)
+        window.webview = record.view;
+}
+
+void apply_change(WebViewRecord& record, const WebViewChange& change) {
+    namespace c = webview_change;
+    CVWebView* view = record.view;
+    std::visit(Overloaded{
+                   [&](const c::Visible& v) {
+                       [view setHidden:!v.value];
+                       if (v.value)
+                           [[view window] makeFirstResponder:view];
+                   },
+                   [&](const c::Background& b) {
+                       if (@available(macOS 12, *))
+                           [view setUnderPageBackgroundColor:b.colour ? to_ns(*b.colour) : nil];
+                   },
+                   [&](const c::Zoom& z) { [view setPageZoom:z.factor]; },
+               },
+               change);
+}
+
+} // namespace
+
+void configure_webview(WKWebViewConfiguration* configuration, const WebViewSettings& s) {
+    [[configuration defaultWebpagePreferences] setAllowsContentJavaScript:s.javascript_enabled];
+    [configuration setMediaTypesRequiringUserActionForPlayback:s.media_needs_user_gesture
+                                                                   ? WKAudiovisualMediaTypeAll
+                                                                   : WKAudiovisualMediaTypeNone];
+    [[configuration preferences] setTabFocusesLinks:s.tab_reaches_links];
+    // Full screen is the core's decision; the engine only needs to allow the element's request.
+    if (@available(macOS 12.3, *))
+        [[configuration preferences] setElementFullscreenEnabled:YES];
+}
+
+Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
+    WindowRecord* window = window_by_id(window_id);
+    if (!window)
+        return Error::runtime("window not found");
+    if (m_webviews.contains(spec.id))
+        return Error::runtime("failed to create webview");
+    auto record = std::make_unique<WebViewRecord>();
+    record->backend = this;
+    record->id = spec.id;
+    record->window = window_id;
+    record->drag_drop_enabled = spec.drag_drop_enabled;
+
+    WKWebViewConfiguration* configuration = [WKWebViewConfiguration new];
+    // The default store keeps cookies and storage across runs; private views keep them in memory.
+    [configuration setWebsiteDataStore:spec.incognito ? [WKWebsiteDataStore nonPersistentDataStore]
+                                                      : [WKWebsiteDataStore defaultDataStore]];
+    WKUserContentController* controller = [WKUserContentController new];
+    add_scripts(controller, spec.scripts);
+    [controller addScriptMessageHandler:m_message_handler name:to_ns(m_spec.message_handler_name)];
+    [configuration setUserContentController:controller];
+    for (const CustomScheme& scheme : m_spec.schemes)
+        [configuration setURLSchemeHandler:m_scheme_handler forURLScheme:to_ns(scheme.name)];
+    configure_webview(configuration, spec.settings);
+
+    CVWebView* view = [[CVWebView alloc] initWithFrame:NSZeroRect configuration:configuration];
+    if (!view)
+        return Error::runtime("failed to create webview");
+    view->record = record.get();
+    record->view = view;
+    if (spec.settings.user_agent)
+        [view setCustomUserAgent:to_ns(*spec.settings.user_agent)];
+    [view setAllowsBackForwardNavigationGestures:spec.settings.history_swipe_gestures];
+    if (@available(macOS 13.3, *))
+        [view setInspectable:spec.settings.developer_tools];
+    CVWebViewDelegate* delegate = [CVWebViewDelegate new];
+    delegate->record = record.get();
+    record->delegate = delegate;
+    [view setNavigationDelegate:delegate];
+    [view setUIDelegate:delegate];
+    if (spec.drag_drop_enabled)
+        [view registerForDraggedTypes:@[ NSPasteboardTypeFileURL ]];
+    add_to_window(*window, *record);
+    [window->window setTitlebarSeparatorStyle:NSTitlebarSeparatorStyleNone];
+    [window->window makeFirstResponder:view];
+    for (const WebViewChange& change : spec.properties)
+        apply_change(*record, change);
+    m_webviews.emplace(spec.id, std::move(record));
+    if (!spec.url.empty() && spec.url != "about:blank")
+        if (NSURL* url = [NSURL URLWithString:to_ns(spec.url)])
+            [view loadRequest:[NSURLRequest requestWithURL:url]];
+    report_geometry(*window);
+    return {};
+}
+
+void AppKitBackend::change_webview(WebViewId webview_id, const WebViewChange& change) {
+    if (WebViewRecord* record = webview_by_id(webview_id))
+        apply_change(*record, change);
+}
+
+WebViewRecord* AppKitBackend::webview_by_id(WebViewId webview_id) {
+    auto it = m_webviews.find(webview_id);
+    return it == m_webviews.end() ? nullptr : it->second.get();
+}
+
+WebViewRecord* AppKitBackend::webview_by_view(WKWebView* view) {
+    for (auto& [key, record] : m_webviews)
+        if (record->view == view)
+            return record.get();
+    return nullptr;
+}
+
+DocumentId AppKitBackend::new_document_id() {
+    // Unguessable by pages: a document id names the sender of calls.
+    static std::mt19937_64 generator{std::random_device{}()};
+    DocumentId document = 0;
+    while (document == 0)
+        document = generator();
+    return document;
+}
+
+void AppKitBackend::forget_webview(WebViewRecord& record) {
+    WebViewId webview_id = record.id;
+    // Its delegates may be on the stack (a load failing as its window closes): they live until
+    // this turn of the loop is over.
+    schedule(std::chrono::milliseconds(0), [view = record.view, delegate = record.delegate] {
+        (void)view;
+        (void)delegate;
+    });
+    record.view->record = nullptr;
+    record.delegate->record = nullptr; // a question still on screen now grants nothing
+    [record.view setNavigationDelegate:nil];
+    [record.view setUIDelegate:nil];
+    [[[record.view configuration] userContentController]
+        removeScriptMessageHandlerForName:to_ns(m_spec.message_handler_name)];
+    cancel_requests_of(webview_id);
+    m_webviews.erase(webview_id);
+}
+
+void AppKitBackend::evaluate_script(WebViewId webview_id, const std::string& script, ScriptDone done) {
+    WebViewRecord* record = webview_by_id(webview_id);
+    if (!record) {
+        // Reported from the loop, so the caller is never re-entered from inside its own call.
+        if (done)
+            schedule(std::chrono::milliseconds(0),
+                     [done = std::move(done)] { done(Error::runtime("web view not found")); });
+        return;
+    }
+    __block ScriptDone finished = std::move(done);
+    [record->view evaluateJavaScript:to_ns(script)
+                   completionHandler:^(id result, NSError* error) {
+                     (void)result;
+                     if (!finished)
+                         return;
+                     // A script that ran but ended in a value Cocoa cannot carry still succeeded.
+                     bool ran = !error || ([[error domain] isEqualToString:WKErrorDomain] &&
+                                           [error code] == WKErrorJavaScriptResultTypeIsUnsupported);
+                     if (ran)
+                         finished(Status{});
+                     else
+                         finished(Error::runtime(to_utf8([error localizedDescription])));
+                   }];
+}
+
+void AppKitBackend::webview_action(WebViewId webview_id, WebViewAction action) {
+    WebViewRecord* record = webview_by_id(webview_id);
+    if (!record)
+        return;
+    CVWebView* view = record->view;
+    switch (action) {
+    case WebViewAction::Reload:
+        [view reload];
+        break;
+    case WebViewAction::Focus:
+        [[view window] makeFirstResponder:view];
+        break;
+    case WebViewAction::PrintDialog: {
+        NSPrintOperation* operation = [view printOperationWithPrintInfo:[NSPrintInfo sharedPrintInfo]];
+        [operation setShowsPrintPanel:YES];
+        // Sheet-modal: the call returns while the panel is up, printing goes on after it.
+        [operation runOperationModalForWindow:[view window]
+                                     delegate:nil
+                               didRunSelector:nullptr
+                                  contextInfo:nullptr];
+        break;
+    }
+    case WebViewAction::ClearWebsiteData: {
+        // The data store is the view's: views that share it lose their data too.
+        WKWebsiteDataStore* store = [[view configuration] websiteDataStore];
+        [store removeDataOfTypes:[WKWebsiteDataStore allWebsiteDataTypes]
+                   modifiedSince:[NSDate distantPast]
+               completionHandler:^{
+               }];
+        break;
+    }
+    }
+}
+
+} // namespace corvanta::native::macos

@@ -1,0 +1,178 @@
+// What a window is asked to do: close, minimise, show, focus, attention, input, the pointer, the
+// system's move loop, visual effects behind the content, and the Dock tile's progress and badge.
+
+#import <QuartzCore/QuartzCore.h>
+
+#include "appkit_backend.h"
+#include "conversions.h"
+#include "support/overloaded.hpp"
+
+#include <algorithm>
+
+using namespace corvanta::native;
+
+namespace corvanta::native::macos {
+
+namespace {
+
+// NSCursor's hide and unhide calls nest: keep one hide at most.
+bool g_cursor_hidden = false;
+
+void set_cursor_visible(bool visible) {
+    if (visible == !g_cursor_hidden)
+        return;
+    g_cursor_hidden = !visible;
+    if (visible)
+        [NSCursor unhide];
+    else
+        [NSCursor hide];
+}
+
+void apply_effects(WindowRecord& record, const window_action::Effects& effects) {
+    if (effects.materials.empty()) {
+        [record.effects removeFromSuperview];
+        record.effects = nullptr;
+        return;
+    }
+    NSView* content = [record.window contentView];
+    if (!record.effects) {
+        NSVisualEffectView* view = [[NSVisualEffectView alloc] initWithFrame:[content bounds]];
+        [view setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
+        [view setBlendingMode:NSVisualEffectBlendingModeBehindWindow];
+        [content addSubview:view positioned:NSWindowBelow relativeTo:nil];
+        record.effects = view;
+    }
+    // AppKit shows one material at a time: the last one listed wins, as a later one would paint over.
+    [record.effects setMaterial:to_material(effects.materials.back())];
+    [record.effects setState:to_effect_state(effects.state)];
+    [record.effects setWantsLayer:YES];
+    [[record.effects layer] setCornerRadius:effects.radius.value_or(0)];
+    if (effects.colour)
+        [[record.effects layer] setBackgroundColor:[to_ns(*effects.colour) CGColor]];
+}
+
+// The Dock tile draws the application's icon with a progress bar along its bottom edge.
+void apply_progress(const window_action::Progress& progress) {
+    static NSProgressIndicator* bar = nil;
+    NSDockTile* tile = [NSApp dockTile];
+    if (!bar) {
+        NSImageView* icon = [NSImageView new];
+        [icon setImage:[NSApp applicationIconImage]];
+        bar = [[NSProgressIndicator alloc] initWithFrame:NSMakeRect(8, 4, [tile size].width - 16, 16)];
+        [bar setStyle:NSProgressIndicatorStyleBar];
+        [bar setMinValue:0];
+        [bar setMaxValue:1];
+        [icon addSubview:bar];
+        [tile setContentView:icon];
+    }
+    if (progress.status) {
+        bool shown = *progress.status != ProgressStatus::None;
+        [bar setHidden:!shown];
+        [bar setIndeterminate:*progress.status == ProgressStatus::Indeterminate];
+        if (*progress.status == ProgressStatus::Indeterminate)
+            [bar startAnimation:nil];
+        else
+            [bar stopAnimation:nil];
+    }
+    if (progress.fraction)
+        [bar setDoubleValue:std::clamp(*progress.fraction, 0.0, 1.0)];
+    [tile display];
+}
+
+CGFloat clamp_length(CGFloat length, CGFloat min, CGFloat max) {
+    return std::min(std::max(length, min), std::max(min, max));
+}
+
+// AppKit starts no resize from code: follow the held button ourselves until it is released. AppKit
+// measures y upwards, so the north edge is the frame's top (origin.y + height).
+void run_resize_loop(NSWindow* window, ResizeEdge edge) {
+    if (([NSEvent pressedMouseButtons] & 1) == 0)
+        return;
+    bool east = edge == ResizeEdge::East || edge == ResizeEdge::NorthEast || edge == ResizeEdge::SouthEast;
+    bool west = edge == ResizeEdge::West || edge == ResizeEdge::NorthWest || edge == ResizeEdge::SouthWest;
+    bool north = edge == ResizeEdge::North || edge == ResizeEdge::NorthEast || edge == ResizeEdge::NorthWest;
+    bool south = edge == ResizeEdge::South || edge == ResizeEdge::SouthEast || edge == ResizeEdge::SouthWest;
+    NSRect start = [window frame];
+    NSPoint grabbed = [NSEvent mouseLocation];
+    NSSize min = [window minSize], max = [window maxSize];
+    for (;;) {
+        NSEvent* event = [window nextEventMatchingMask:NSEventMaskLeftMouseDragged | NSEventMaskLeftMouseUp];
+        if (!event || [event type] == NSEventTypeLeftMouseUp)
+            return;
+        NSPoint now = [NSEvent mouseLocation];
+        CGFloat dx = now.x - grabbed.x, dy = now.y - grabbed.y;
+        NSRect frame = start;
+        if (east)
+            frame.size.width = clamp_length(start.size.width + dx, min.width, max.width);
+        if (west) {
+            frame.size.width = clamp_length(start.size.width - dx, min.width, max.width);
+            frame.origin.x = NSMaxX(start) - frame.size.width;
+        }
+        if (north)
+            frame.size.height = clamp_length(start.size.height + dy, min.height, max.height);
+        if (south) {
+            frame.size.height = clamp_length(start.size.height - dy, min.height, max.height);
+            frame.origin.y = NSMaxY(start) - frame.size.height;
+        }
+        [window setFrame:frame display:YES];
+    }
+}
+
+} // namespace
+
+void AppKitBackend::window_action(WindowId window_id, WindowAction action) {
+    WindowRecord* found = window_by_id(window_id);
+    if (!found)
+        return;
+    WindowRecord& record = *found;
+    CVWindow* window = record.window;
+    namespace a = window_action;
+    std::visit(Overloaded{
+                   // The delegate's windowWillClose: reports the closing and forgets the record.
+                   [&](const a::Destroy&) { [window close]; },
+                   [&](const a::Minimize& m) {
+                       if (m.value)
+                           [window miniaturize:nil];
+                       else
+                           [window deminiaturize:nil];
+                   },
+                   [&](const a::Show& s) {
+                       if (s.value)
+                           [window orderFront:nil];
+                       else
+                           [window orderOut:nil];
+                   },
+                   [&](const a::Focus&) {
+                       activate_app();
+                       [window makeKeyAndOrderFront:nil];
+                   },
+                   [&](const a::RequestAttention& r) {
+                       if (record.attention_request)
+                           [NSApp cancelUserAttentionRequest:record.attention_request];
+                       record.attention_request = 0;
+                       if (r.kind)
+                           record.attention_request = [NSApp
+                               requestUserAttention:*r.kind == Attention::Critical ? NSCriticalRequest
+                                                                                   : NSInformationalRequest];
+                   },
+                   [&](const a::Enable& e) { window->enabled = e.value; },
+                   // Quartz can only hold the pointer still while moves keep arriving as deltas.
+                   [&](const a::CursorGrab& g) { CGAssociateMouseAndMouseCursorPosition(!g.value); },
+                   [&](const a::CursorVisible& v) { set_cursor_visible(v.value); },
+                   [&](const a::IgnoreCursorEvents& i) { [window setIgnoresMouseEvents:i.value]; },
+                   [&](const a::Cursor& c) { [to_ns(c.icon) set]; },
+                   // Quartz's global display coordinates already have the top-left origin.
+                   [&](const a::MoveCursor& m) { CGWarpMouseCursorPosition(CGPointMake(m.to.x, m.to.y)); },
+                   [&](const a::StartMove&) {
+                       if (NSEvent* event = [NSApp currentEvent])
+                           [window performWindowDragWithEvent:event];
+                   },
+                   [&](const a::StartResize& r) { run_resize_loop(window, r.edge); },
+                   [&](const a::Effects& e) { apply_effects(record, e); },
+                   [](const a::Progress& p) { apply_progress(p); },
+                   [](const a::Badge& b) { [[NSApp dockTile] setBadgeLabel:b.text ? to_ns(*b.text) : nil]; },
+               },
+               action);
+}
+
+} // namespace corvanta::native::macos
