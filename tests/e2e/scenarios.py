@@ -176,6 +176,16 @@ def bridge_calls(s, check):
 
 
 
+def content_geometry(s, wid):
+    """The window's content area as X11 and the menu probe show it: the client window less the
+    menu bar above the web view, whose items' bottom edge is the content's top."""
+    x, y, width, height = s.window_geometry(wid)
+    wait_menu(s, "the menu bar", lambda m: m["menu"] == "bar" and m["items"])
+    bar = [m for m in menu_probes(s) if m["menu"] == "bar"][-1]  # where the window now is
+    top = max(item["y"] + item["height"] for item in bar["items"])
+    return x, top, width, height - (top - y)
+
+
 def webview_calls(s, check):
     s.launch()
     seen = s.wait_report("webview")
@@ -184,7 +194,7 @@ def webview_calls(s, check):
     before = seen["before"]
     pixels = {"width": round(before["width"] * before["ratio"]), "height": round(before["height"] * before["ratio"])}
     check(seen["size"] == {"value": pixels}, f"webview_size {seen['size']}, the page's viewport is {pixels}")
-    x, y, _, _ = s.window_geometry(s.window_id())
+    x, y, _, _ = content_geometry(s, s.window_id())
     check(seen["position"] == {"value": {"x": x, "y": y}},
           f"webview_position {seen['position']}, the window's content is at {(x, y)}")
     check(seen["unknown"] == {"error": "webview not found"}, f"an unknown label {seen['unknown']}")
@@ -219,7 +229,9 @@ def window_calls(s, check):
         """What X11 says of the window: inner and outer position and size, as the page gets them."""
         x, y, width, height = s.window_geometry(wid)
         left, right, top, bottom = s.frame_extents(wid)
-        return {"innerPosition": {"x": x, "y": y}, "innerSize": {"width": width, "height": height},
+        inner_x, inner_y, inner_width, inner_height = content_geometry(s, wid)
+        return {"innerPosition": {"x": inner_x, "y": inner_y},
+                "innerSize": {"width": inner_width, "height": inner_height},
                 "outerPosition": {"x": x - left, "y": y - top},
                 "outerSize": {"width": width + left + right, "height": height + top + bottom}}
 
@@ -264,7 +276,8 @@ def window_calls(s, check):
           f"after a refused set_title the title is {seen['titleAfter']}, the X11 name {s.window_name(wid)!r}")
 
     # A click on the page's button has it maximise the window; it then waits for a double click.
-    s.click(wid, 20, 20)
+    bar_height = content_geometry(s, wid)[1] - s.window_geometry(wid)[1]
+    s.click(wid, 20, bar_height + 20)  # in the page, below the menu bar
     maxed = s.wait_report("maximized")
     check(maxed["toggle"] == {"value": None}, f"internal_toggle_maximize {maxed['toggle']}")
     check(maxed["maximized"] == {"value": True}, f"is_maximized after the toggle {maxed['maximized']}")
