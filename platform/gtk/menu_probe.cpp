@@ -94,6 +94,11 @@ void on_popped_up(GtkMenu*, gpointer, gpointer, gboolean, gboolean, gpointer dat
     describe(*static_cast<MenuNode*>(data));
 }
 
+// A popup is allocated and placed before it is on screen; it is described once it is.
+void on_mapped(GtkWidget*, gpointer data) noexcept {
+    describe(*static_cast<MenuNode*>(data));
+}
+
 // Shown again later, the menu is described again even if nothing changed.
 void on_hidden(GtkWidget*, gpointer data) noexcept {
     static_cast<MenuNode*>(data)->probed.clear();
@@ -112,8 +117,10 @@ void watch_menu_for_probe(MenuNode& owner) {
         return;
     connect_after<"size-allocate">(owner.shell, on_allocated, &owner);
     connect<"hide">(owner.shell, on_hidden, &owner);
-    if (GTK_IS_MENU(owner.shell))
+    if (GTK_IS_MENU(owner.shell)) {
         connect<"popped-up">(owner.shell, on_popped_up, &owner);
+        connect_after<"map">(owner.shell, on_mapped, &owner);
+    }
 }
 
 void watch_window_for_probe(NativeMenu& menu) {

@@ -22,6 +22,7 @@ template <> struct Signal<"key-press-event"> { using type = gboolean(GtkWidget*,
 template <> struct Signal<"size-allocate"> { using type = void(GtkWidget*, GtkAllocation*, gpointer); };
 template <> struct Signal<"response"> { using type = void(GtkDialog*, gint, gpointer); };
 template <> struct Signal<"hide"> { using type = void(GtkWidget*, gpointer); };
+template <> struct Signal<"map"> { using type = void(GtkWidget*, gpointer); };
 
 // Menus.
 template <> struct Signal<"activate"> { using type = void(GtkMenuItem*, gpointer); };

@@ -661,6 +661,27 @@ def close_window_menu_click(s, check):
     check(status == 0, f"exit status {status}")
 
 
+def popup_menu_click(s, check):
+    """A page's context menu opens at the point it gave, in its content area, and a real click on
+    an item reaches the page."""
+    s.launch()
+    popped = s.wait_report("popped-up")
+    check(popped.get("ok") is True, f"popup failed: {popped}")
+    at, popup = wait_menu(s, "the popup menu", lambda m: m["menu"] == "popup")
+    check([i["text"] for i in popup["items"]] == ["Inspect", "Rename"], f"the popup shows {popup['items']}")
+    x, y, _, _ = content_geometry(s, s.window_id())
+    first = popup["items"][0]
+    # The first item sits at the asked point, inside the menu's own border.
+    check(0 <= first["x"] - (x + 100) <= 12 and 0 <= first["y"] - (y + 50) <= 12,
+          f"the first item is at {(first['x'], first['y'])}, the content area at {(x, y)}")
+    save_screenshot(s, "popup-menu.png")
+    click_item(s, item_with(popup, text="Rename"))
+    chosen = s.wait_report("chosen")
+    check(chosen == {"id": "rename"}, f"the page heard {chosen}")
+    s.quiet_period(1, "a second report of the same click")
+    check(len(s.reports("chosen")) == 1, f"the page heard {s.reports('chosen')}")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
@@ -670,5 +691,5 @@ ALL = {f.__name__: f for f in [
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
     listeners_after_navigation,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
-    close_window_menu_click,
+    close_window_menu_click, popup_menu_click,
 ]}
