@@ -15,6 +15,7 @@ APT_PACKAGES=(
   x11-utils                                 # xprop: window state in end-to-end tests
   openbox                                   # a window manager for the scenarios that need one
   clang-format-14                           # the format check (test label "format")
+  desktop-file-utils appstream              # validating the desktop entry and metainfo (label "install")
 )
 
 missing=()
