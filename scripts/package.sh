@@ -31,12 +31,14 @@ ARCH=$(dpkg --print-architecture)
 VERSION=$(sed -n 's/^project(corvanta_studio VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 NAME=corvanta-studio
 
-# Debian's hardening flags (relro, now, fortify, stack protector); Release optimises on top. No
-# debug information: the packaged files are stripped.
+# Debian's flags: hardening (relro, now, fortify, stack protector) and its -O2, which Release keeps
+# (GCC 12 at -O3 warns falsely, -Wrestrict, inside libstdc++'s string concatenation). No debug
+# information: the packaged files are stripped.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g DEB_CFLAGS_MAINT_STRIP=-g
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCORVANTA_BUILD_TESTS=ON \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
+  -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" > /dev/null
 cmake --build "$BUILD" -j 2 --target corvanta-studio corvanta_web_extension corvanta-studio-e2e \
