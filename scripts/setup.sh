@@ -17,6 +17,7 @@ APT_PACKAGES=(
   clang-format-14                           # the format check (test label "format")
   clang libclang-rt-14-dev                  # fuzz targets: libFuzzer and the sanitizers
   clang-14 libgnustep-gui-dev               # the macOS backend's compile check (label "macos")
+  desktop-file-utils appstream              # validating the desktop entry and metainfo (label "install")
 )
 
 missing=()

@@ -8,6 +8,7 @@ BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -DCORVANTA_BUILD_TESTS=ON > /dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
-# Without arguments: every layer except the format check (`bash scripts/test.sh -L format`).
-if [ $# -eq 0 ]; then set -- -LE '^format$'; fi
+# Without arguments: every layer except the format check (`bash scripts/test.sh -L format`) and the
+# package build (`bash scripts/test.sh -L package`).
+if [ $# -eq 0 ]; then set -- -LE '^(format|package)$'; fi
 ctest --output-on-failure -j 2 "$@"

@@ -1,6 +1,7 @@
 // Where the web process extension lives: found from the executable's own path, so neither the
 // environment nor the working directory can point WebKit at other code. An executable inside the
-// build tree uses the build tree's copy; any other is an installed one, with lib/ beside its bin/.
+// build tree uses the build tree's copy; any other is an installed one, which reaches the installed
+// copy by the path from its bin/ folder to it that the build fixed.
 
 #include <algorithm>
 #include <filesystem>
@@ -26,8 +27,9 @@ Result<std::string> find_web_extension_dir() {
     if (error)
         return Error::platform("cannot locate the program: " + error.message());
     fs::path build_root = CORVANTA_BUILD_ROOT;
-    fs::path base = inside(executable, build_root) ? build_root : executable.parent_path().parent_path();
-    fs::path dir = base / CORVANTA_WEB_EXTENSION_SUBDIR;
+    fs::path dir = inside(executable, build_root)
+                       ? build_root / CORVANTA_WEB_EXTENSION_SUBDIR
+                       : (executable.parent_path() / CORVANTA_WEB_EXTENSION_FROM_BINDIR).lexically_normal();
     if (!fs::is_regular_file(dir / CORVANTA_WEB_EXTENSION_FILE, error))
         return Error::platform("the web process extension " CORVANTA_WEB_EXTENSION_FILE " was not found in " +
                                dir.string());

@@ -379,6 +379,32 @@ def ipc_fallback(s, check):
     check(len(warnings) == 1, f"expected the fallback warning once on the page console, got {warnings}")
 
 
+def installed_package(s, check):
+    """The program unpacked from a package (scripts/package.sh): its marker says "deb", it loads
+    its web process extension from the installed layout, and its window is the one the installed
+    desktop entry names."""
+    prefix = os.path.dirname(os.path.dirname(os.path.abspath(s.program_path)))
+    s.launch()
+    for kind, path in (("scheme", "custom scheme"), ("fallback", "message fallback")):
+        seen = s.wait_report(kind)
+        check(seen["bundleType"] == {"value": "deb"}, f"bundle_type over the {path} answered {seen['bundleType']}")
+        check(seen["name"] == {"value": "corvanta-studio"}, f"name over the {path} answered {seen['name']}")
+    check(seen["violations"] >= 1, "the second page's calls did not take the message fallback")
+    extensions = set()
+    for pid in s.web_processes():
+        with open(f"/proc/{pid}/maps") as f:
+            extensions |= {line.split()[-1] for line in f if "libcorvanta_web_extension" in line}
+    check(extensions and all(path.startswith(prefix + "/") for path in extensions),
+          f"the web processes loaded the extension from {sorted(extensions)}, expected below {prefix}")
+    entry = os.path.join(prefix, "share", "applications", "com.corvanta.studio.desktop")
+    with open(entry) as f:
+        wm_class = next(line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass="))
+    said = s.window_property(s.window_id(), "WM_CLASS")
+    classes = re.findall(r'"([^"]*)"', said)
+    check(len(classes) == 2 and classes[1] == wm_class,
+          f"the window's WM_CLASS is {said!r}; the desktop entry names {wm_class!r}")
+
+
 # --- attacks on the bridge -----------------------------------------------------------------------
 
 REFUSED_EMIT = {"error": "Command plugin:event|emit not allowed by ACL"}
@@ -691,5 +717,5 @@ ALL = {f.__name__: f for f in [
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
     listeners_after_navigation,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
-    close_window_menu_click, popup_menu_click,
+    close_window_menu_click, popup_menu_click, installed_package,
 ]}
