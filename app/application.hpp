@@ -16,6 +16,7 @@
 #include "shell/menu/installed_menus.hpp"
 #include "shell/menu/menu_ids.hpp"
 #include "shell/permission_policy.hpp"
+#include "shell/side_buttons.hpp"
 #include "shell/window_creator.hpp"
 #include "shell/window_model.hpp"
 #include "support/main_thread.hpp"
@@ -102,6 +103,8 @@ class Application final : public native::Listener {
     bridge::BridgeHost m_bridge;
     shell::WindowCreator m_creator;
     shell::PermissionPolicy m_permissions;
+    shell::SideButtons m_side_buttons{
+        m_backend, [this](native::WebViewId id) { return m_windows.webview(id).has_value(); }};
     shell::MenuIds m_menu_ids; // every menu element's automatic id
     shell::InstalledMenus m_menus;
     std::vector<std::string> m_arguments;

@@ -59,6 +59,7 @@ void Application::on_fact(native::Fact fact) {
             // No hook of this program acts on page loads.
             [&](PageLoad&) {},
             [&](WebProcessEnded& f) { on_web_process_ended(f.webview); },
+            [&](SideMouseButton& f) { guarded([&] { m_side_buttons.on_button(f.webview, f.event); }); },
         },
         fact);
 }

@@ -1,5 +1,9 @@
 #include "bridge/page_scripts.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include "support/json.hpp"
 
 #include "bridge/protocol_names.hpp"
@@ -178,6 +182,46 @@ Result<std::string> render_run_callback_script(std::uint32_t callback_id, std::s
     TemplateValues values;
     values.raw("id", std::to_string(callback_id)).raw("value", std::string(value_expression));
     return render(ScriptName::RunCallback, values);
+}
+
+namespace {
+
+// A number as a script literal; anything that is not a finite number becomes 0, so the text can
+// only ever be a number.
+std::string number_literal(double value) {
+    if (!std::isfinite(value))
+        return "0";
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : "0";
+}
+
+std::string bool_literal(bool value) {
+    return value ? "true" : "false";
+}
+
+// The bits of MouseEvent.buttons.
+int buttons_mask(const native::MouseButtons& held) {
+    return (held.primary ? 1 : 0) | (held.secondary ? 2 : 0) | (held.auxiliary ? 4 : 0) |
+           (held.back ? 8 : 0) | (held.forward ? 16 : 0);
+}
+
+} // namespace
+
+Result<std::string> render_side_button_script(const native::SideButtonEvent& event) {
+    const double zoom = std::isfinite(event.page_zoom) && event.page_zoom > 0 ? event.page_zoom : 1;
+    TemplateValues values;
+    values.raw("type", event.pressed ? "mousedown" : "mouseup")
+        .raw("x", number_literal(event.position.x / zoom))
+        .raw("y", number_literal(event.position.y / zoom))
+        .raw("detail", std::to_string(std::max(event.click_count, 0)))
+        .raw("button", event.button == native::SideButton::Back ? "3" : "4")
+        .raw("buttons", std::to_string(buttons_mask(event.held)))
+        .raw("ctrl", bool_literal(event.modifiers.control))
+        .raw("meta", bool_literal(event.modifiers.command))
+        .raw("shift", bool_literal(event.modifiers.shift))
+        .raw("alt", bool_literal(event.modifiers.option));
+    return render(ScriptName::SideButton, values);
 }
 
 Result<std::string> render_answer_script(std::uint32_t callback_id, std::string_view json_text) {

@@ -55,6 +55,11 @@ Result<std::string> render_emit_script(std::string_view function_name, std::stri
 // "window.__NUVET_INTERNALS__.runCallback({id}, {value})" with a script expression as the value.
 Result<std::string> render_run_callback_script(std::uint32_t callback_id, std::string_view value_expression);
 
+// Dispatches a side button's "mousedown" or "mouseup" at the element under the pointer; its value
+// is true unless a listener prevented the event. The event's zoom turns the web view's points into
+// the page's CSS pixels. Made of numbers and booleans only: nothing from the page goes into it.
+Result<std::string> render_side_button_script(const native::SideButtonEvent& event);
+
 // The answer to a call on the fallback path: runCallback with `json_text` as the value. A long
 // object or array goes through JSON.parse('…'), which engines read faster than the same literal.
 Result<std::string> render_answer_script(std::uint32_t callback_id, std::string_view json_text);

@@ -44,6 +44,8 @@ std::string_view script_file_name(ScriptName name) {
         return "run_callback.js";
     case ScriptName::ChannelFetch:
         return "channel_fetch.js";
+    case ScriptName::SideButton:
+        return "side_button.js";
     }
     return {};
 }

@@ -25,6 +25,7 @@ enum class ScriptName {
     DeliverEvent,
     RunCallback,
     ChannelFetch,
+    SideButton,
 };
 
 inline constexpr ScriptName kAllScriptNames[] = {
@@ -32,7 +33,7 @@ inline constexpr ScriptName kAllScriptNames[] = {
     ScriptName::Metadata,     ScriptName::CoreBundle,    ScriptName::Pattern,      ScriptName::Ipc,
     ScriptName::Core,         ScriptName::EventDelivery, ScriptName::Path,         ScriptName::Event,
     ScriptName::DragRegion,   ScriptName::Print,         ScriptName::Zoom,         ScriptName::Listen,
-    ScriptName::DeliverEvent, ScriptName::RunCallback,   ScriptName::ChannelFetch,
+    ScriptName::DeliverEvent, ScriptName::RunCallback,   ScriptName::ChannelFetch, ScriptName::SideButton,
 };
 
 // The file in bridge/js that holds the script.

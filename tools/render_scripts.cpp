@@ -174,6 +174,63 @@ bool write_evaluated(const fs::path& dir, json& manifest) {
     return true;
 }
 
+// The side-button dispatch, each with the event it was rendered from (as the page should see it).
+bool write_side_buttons(const fs::path& dir, json& manifest) {
+    using corvanta::native::SideButton;
+    using corvanta::native::SideButtonEvent;
+    SideButtonEvent down;
+    down.button = SideButton::Back;
+    down.pressed = true;
+    down.position = {30.5, 40};
+    down.held = {true, false, false, true, false};
+    down.click_count = 2;
+    down.modifiers = {true, false, true, false};
+    SideButtonEvent up;
+    up.button = SideButton::Forward;
+    up.pressed = false;
+    up.position = {300, 120};
+    up.held = {false, true, true, false, false};
+    up.click_count = 1;
+    up.modifiers = {false, true, false, true};
+    up.page_zoom = 1.5;
+    const std::vector<std::pair<std::string, std::pair<SideButtonEvent, json>>> cases = {
+        {"sideBackDown",
+         {down,
+          {{"type", "mousedown"},
+           {"button", 3},
+           {"buttons", 9},
+           {"clientX", 30.5},
+           {"clientY", 40},
+           {"detail", 2},
+           {"ctrlKey", true},
+           {"metaKey", false},
+           {"shiftKey", true},
+           {"altKey", false}}}},
+        {"sideForwardUp",
+         {up,
+          {{"type", "mouseup"},
+           {"button", 4},
+           {"buttons", 6},
+           {"clientX", 200},
+           {"clientY", 80},
+           {"detail", 1},
+           {"ctrlKey", false},
+           {"metaKey", true},
+           {"shiftKey", false},
+           {"altKey", true}}}},
+    };
+    for (const auto& [name, c] : cases) {
+        std::string text;
+        if (!rendered(render_side_button_script(c.first), name, text))
+            return false;
+        const std::string file = "evaluated/" + name + ".js";
+        if (!write_file(dir / file, text))
+            return false;
+        manifest["evaluated"][name] = {{"file", file}, {"expected", c.second}};
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -186,7 +243,7 @@ int main(int argc, char** argv) {
     fs::remove_all(dir, ignored);
     json manifest = {{"invokeKey", kTestKey}, {"windowLabel", "main"}, {"webviewLabel", "main"}};
     if (!write_page_lists(dir, manifest) || !write_pieces(dir, manifest) || !write_evaluated(dir, manifest) ||
-        !write_file(dir / "manifest.json", manifest.dump(2)))
+        !write_side_buttons(dir, manifest) || !write_file(dir / "manifest.json", manifest.dump(2)))
         return 1;
     return 0;
 }

@@ -53,6 +53,14 @@ struct DragState {
 
 struct PermissionAsk;
 
+// The last press of a side button, to count repeated presses.
+struct SideButtonClicks {
+    guint button = 0;
+    guint32 time = 0;
+    double x = 0, y = 0;
+    int count = 0;
+};
+
 struct WebViewRecord {
     GtkBackend* backend = nullptr;
     WebViewId id = 0;
@@ -66,6 +74,8 @@ struct WebViewRecord {
     std::string document_url;
     std::vector<PermissionAsk*> asks; // questions on screen, owned by their dialogs
     bool had_fullscreen = false;      // the page asked for full screen at least once
+    MouseButtons side_held;           // only its side buttons: GTK's state has no bit for them
+    SideButtonClicks side_clicks;
 };
 
 class GtkBackend final : public Backend {
@@ -94,6 +104,7 @@ class GtkBackend final : public Backend {
     void change_webview(WebViewId, const WebViewChange&) override;
     void webview_action(WebViewId, WebViewAction) override;
     void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) override;
+    void evaluate_in_shell_world(WebViewId, const std::string& script, FlagDone done) override;
 
     void finish_scheme_request(RequestId, SchemeResponse) override;
     void fail_scheme_request(RequestId) override;
@@ -166,6 +177,7 @@ void connect_window_signals(WindowRecord&);
 void configure_webview_settings(WebKitSettings*, const WebViewSettings&);
 void connect_webview_signals(WebViewRecord&);
 void connect_file_drop(WebViewRecord&);
+void connect_side_buttons(WebViewRecord&);
 void connect_page_messages(WebViewRecord&);
 void connect_permission_requests(WebViewRecord&);
 // Closes the record's open permission questions, denying what they asked.

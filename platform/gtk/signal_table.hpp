@@ -19,6 +19,12 @@ template <> struct Signal<"window-state-event"> {
     using type = gboolean(GtkWidget*, GdkEventWindowState*, gpointer);
 };
 template <> struct Signal<"key-press-event"> { using type = gboolean(GtkWidget*, GdkEventKey*, gpointer); };
+template <> struct Signal<"button-press-event"> {
+    using type = gboolean(GtkWidget*, GdkEventButton*, gpointer);
+};
+template <> struct Signal<"button-release-event"> {
+    using type = gboolean(GtkWidget*, GdkEventButton*, gpointer);
+};
 template <> struct Signal<"size-allocate"> { using type = void(GtkWidget*, GtkAllocation*, gpointer); };
 template <> struct Signal<"response"> { using type = void(GtkDialog*, gint, gpointer); };
 template <> struct Signal<"hide"> { using type = void(GtkWidget*, gpointer); };

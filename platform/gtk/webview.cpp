@@ -91,6 +91,7 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
     connect_webview_signals(*record);
     connect_page_messages(*record);
     connect_permission_requests(*record);
+    connect_side_buttons(*record);
     if (spec.drag_drop_enabled)
         connect_file_drop(*record);
     add_to_window(*window, *record);
@@ -127,6 +128,9 @@ void GtkBackend::forget_webview(WebViewRecord& record) {
     m_webviews.erase(id);
 }
 
+// An isolated world of WebKit's: the document is the page's, the script globals are not.
+constexpr const char* kShellWorld = "corvanta-shell";
+
 void GtkBackend::evaluate_script(WebViewId id, const std::string& script, ScriptDone done) {
     auto it = m_webviews.find(id);
     if (it == m_webviews.end()) {
@@ -158,6 +162,33 @@ void GtkBackend::evaluate_script(WebViewId id, const std::string& script, Script
     }
     webkit_web_view_evaluate_javascript(it->second->view, script.data(), gssize(script.size()), nullptr,
                                         nullptr, nullptr, finished, held);
+}
+
+void GtkBackend::evaluate_in_shell_world(WebViewId id, const std::string& script, FlagDone done) {
+    auto it = m_webviews.find(id);
+    if (it == m_webviews.end()) {
+        schedule(std::chrono::milliseconds(0),
+                 [done = std::move(done)] { done(Error::runtime("web view not found")); });
+        return;
+    }
+    auto finished = +[](GObject* view, GAsyncResult* result, gpointer data) noexcept {
+        std::unique_ptr<FlagDone> done(static_cast<FlagDone*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (error) {
+            std::string message = error->message ? error->message : "script failed";
+            g_error_free(error);
+            (*done)(Error::runtime(std::move(message)));
+            return;
+        }
+        const bool is_flag = value && jsc_value_is_boolean(value);
+        const bool flag = is_flag && jsc_value_to_boolean(value);
+        if (value)
+            g_object_unref(value);
+        (*done)(is_flag ? Result<bool>(flag) : Result<bool>(Error::runtime("the script gave no boolean")));
+    };
+    webkit_web_view_evaluate_javascript(it->second->view, script.data(), gssize(script.size()), kShellWorld,
+                                        nullptr, nullptr, finished, new FlagDone(std::move(done)));
 }
 
 void GtkBackend::change_webview(WebViewId id, const WebViewChange& change) {

@@ -1,4 +1,5 @@
-// What the core asks a live web view to do: reload, take the focus, print, forget website data.
+// What the core asks a live web view to do: reload, take the focus, print, forget website data,
+// move in its history.
 
 #include "gtk_backend.hpp"
 #include "signal_table.hpp"
@@ -52,6 +53,12 @@ void GtkBackend::webview_action(WebViewId id, WebViewAction action) {
         break;
     case WebViewAction::ClearWebsiteData:
         clear_website_data(record->view);
+        break;
+    case WebViewAction::GoBack:
+        webkit_web_view_go_back(record->view);
+        break;
+    case WebViewAction::GoForward:
+        webkit_web_view_go_forward(record->view);
         break;
     }
 }

@@ -36,7 +36,7 @@ struct WebViewRecord;
 }
 @end
 
-// A web view that reports file drags to the core instead of opening the files.
+// A web view that reports file drags and side-button presses to the core instead of handling them.
 @interface CVWebView : WKWebView {
   @public
     corvanta::native::macos::WebViewRecord* record;
@@ -156,6 +156,7 @@ class AppKitBackend final : public Backend {
     void change_webview(WebViewId, const WebViewChange&) override;
     void webview_action(WebViewId, WebViewAction) override;
     void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) override;
+    void evaluate_in_shell_world(WebViewId, const std::string& script, FlagDone done) override;
 
     void finish_scheme_request(RequestId, SchemeResponse) override;
     void fail_scheme_request(RequestId) override;

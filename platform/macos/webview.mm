@@ -217,6 +217,12 @@ void AppKitBackend::webview_action(WebViewId webview_id, WebViewAction action) {
                }];
         break;
     }
+    case WebViewAction::GoBack:
+        [view goBack];
+        break;
+    case WebViewAction::GoForward:
+        [view goForward];
+        break;
     }
 }
 

@@ -71,6 +71,11 @@ class Driver final : public Listener {
                     std::fprintf(stderr, "driver: web process ended\n");
                     m_backend.webview_action(f.webview, WebViewAction::Reload);
                 },
+                [&](fact::SideMouseButton& f) {
+                    std::fprintf(stderr, "driver: side button %d %s at %g,%g clicks %d\n",
+                                 int(f.event.button), f.event.pressed ? "pressed" : "released",
+                                 f.event.position.x, f.event.position.y, f.event.click_count);
+                },
             },
             fact);
     }

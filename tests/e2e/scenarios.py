@@ -579,6 +579,46 @@ def listeners_after_navigation(s, check):
           f" ended with {status!r}")
 
 
+def side_mouse_buttons(s, check):
+    """Side buttons over the page: each press and release reaches the page once, as button 3 or 4;
+    a release nobody prevented moves the history, a prevented one does not."""
+    s.launch()
+    s.wait_for_report("page", lambda d: d["page"] == "b")
+    wid = s.window_id()
+    events = ("mousedown", "mouseup")
+
+    def side_click(button):
+        s.xdotool("mousemove", "--window", str(wid), "200", "150", "click", str(button))
+
+    # Back, from b: b's listeners see the press and the release, then a comes back.
+    side_click(8)
+    back = s.wait_for_report("page", lambda d: d["page"] == "a" and d["visit"] == 2)
+    seen_on_b = [e for e in back["log"] if e["page"] == "b"]
+    check([(e["type"], e["button"]) for e in seen_on_b] == [(t, 3) for t in events],
+          f"page b saw {seen_on_b}, expected one mousedown and one mouseup of button 3 and nothing else")
+    down, up = (seen_on_b + [{}, {}])[:2]
+    check(down.get("buttons") == 8 and up.get("buttons") == 0,
+          f"buttons held: {down.get('buttons')} at the press, {up.get('buttons')} at the release")
+    for e in seen_on_b:
+        check(e["target"] == "pad" and e["bubbles"] and e["cancelable"] and e["detail"] == 1,
+              f"not a bubbling, cancelable single click at the element under the pointer: {e}")
+        check(e["clientX"] == 200 and 0 < e["clientY"] <= 150, f"not where the pointer was: {e}")
+        check(not any(e[k] for k in ("ctrlKey", "metaKey", "shiftKey", "altKey")), f"a modifier was set: {e}")
+
+    # Forward, from a: its listener prevents the first release, so a stays.
+    side_click(9)
+    prevented = s.wait_for_report("mouse", lambda d: d["page"] == "a" and d["type"] == "mouseup")
+    check(prevented["button"] == 4 and prevented["prevented"], f"the forward release on a: {prevented}")
+    s.quiet_period(3, "a history move after a prevented release")
+    on_a = [(r["data"]["type"], r["data"]["button"]) for r in s.reports("mouse") if r["data"]["page"] == "a"]
+    check(on_a == [(t, 4) for t in events], f"page a saw {on_a}, expected one mousedown and one mouseup of button 4")
+    check(len(s.reports("page")) == 3, f"the page moved after a prevented release: {s.reports('page')}")
+
+    # Forward again, not prevented this time: b comes back.
+    side_click(9)
+    s.wait_for_report("page", lambda d: d["page"] == "b" and d["visit"] == 2)
+
+
 MENU_PROBE = "corvanta-menu-probe "
 
 
@@ -717,5 +757,5 @@ ALL = {f.__name__: f for f in [
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
     listeners_after_navigation,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
-    close_window_menu_click, popup_menu_click, installed_package,
+    close_window_menu_click, popup_menu_click, installed_package, side_mouse_buttons,
 ]}

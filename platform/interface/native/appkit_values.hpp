@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "native/menu.hpp"
+#include "native/webview.hpp"
 #include "native/window.hpp"
 
 namespace corvanta::native::appkit {
@@ -67,6 +68,32 @@ constexpr std::uint64_t modifier_mask_of(std::uint32_t modifiers) {
     if (modifiers & kModSuper)
         mask |= modifier::command;
     return mask;
+}
+
+// The modifier keys of a pointer event, from its modifierFlags.
+constexpr PointerModifiers pointer_modifiers_of(std::uint64_t flags) {
+    return {(flags & modifier::control) != 0, (flags & modifier::command) != 0,
+            (flags & modifier::shift) != 0, (flags & modifier::option) != 0};
+}
+
+// NSEvent's buttonNumber of the side buttons.
+constexpr std::optional<SideButton> side_button_of(long button_number) {
+    if (button_number == 3)
+        return SideButton::Back;
+    if (button_number == 4)
+        return SideButton::Forward;
+    return std::nullopt;
+}
+
+// The buttons held once a side button's press or release is done, from +[NSEvent
+// pressedMouseButtons] (bit 0 left, 1 right, 2 middle, 3 and 4 the side buttons). The mask is read
+// when the event is handled, not when it happened, so the button of the event itself is set from
+// the event.
+constexpr MouseButtons buttons_held_after(std::uint64_t pressed, SideButton button, bool down) {
+    MouseButtons held{(pressed & 1u) != 0, (pressed & 2u) != 0, (pressed & 4u) != 0, (pressed & 8u) != 0,
+                      (pressed & 16u) != 0};
+    (button == SideButton::Back ? held.back : held.forward) = down;
+    return held;
 }
 
 // The key-equivalent character AppKit matches a key by: letters in lower case, keypad keys as the

@@ -63,6 +63,11 @@ class Backend {
     // the script threw, did not compile or the web view is gone.
     using ScriptDone = std::function<void(Status)>;
     virtual void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) = 0;
+    // As evaluate_script, but in a script world of the shell's own: it shares the page's document,
+    // not its globals or prototypes, so nothing the page replaced runs in it. `done` receives the
+    // script's value when that is a boolean; an error otherwise.
+    using FlagDone = std::function<void(Result<bool>)>;
+    virtual void evaluate_in_shell_world(WebViewId, const std::string& script, FlagDone done) = 0;
 
     // Exactly once per request; dropped when the request was cancelled or its view is gone.
     virtual void finish_scheme_request(RequestId, SchemeResponse) = 0;

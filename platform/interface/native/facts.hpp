@@ -102,6 +102,10 @@ struct PageLoad {
 struct WebProcessEnded {
     WebViewId webview = 0;
 };
+struct SideMouseButton {
+    WebViewId webview = 0;
+    SideButtonEvent event;
+};
 
 } // namespace fact
 
@@ -111,7 +115,7 @@ using Fact =
                  fact::ScaleChanged, fact::ThemeChanged, fact::FullScreenTransition, fact::WindowStateChanged,
                  fact::FileDrag, fact::SchemeRequested, fact::SchemeBodyRead, fact::RequestCancelled,
                  fact::ScriptMessaged, fact::MessageRefused, fact::DocumentShown, fact::PermissionAnswered,
-                 fact::PageLoad, fact::WebProcessEnded>;
+                 fact::PageLoad, fact::WebProcessEnded, fact::SideMouseButton>;
 
 namespace ask {
 

@@ -67,6 +67,8 @@ enum class WebViewAction {
     PrintDialog,
     // Every kind of website data in the web view's data store, whatever its age.
     ClearWebsiteData,
+    GoBack,    // one step back in the page history; nothing when there is none
+    GoForward, // one step forward in the page history; nothing when there is none
 };
 
 using Header = std::pair<std::string, std::string>;
@@ -117,6 +119,31 @@ struct PermissionRequest {
 struct PermissionQuestion {
     std::string text;   // names the asking site and what it wants
     std::string detail; // the question itself
+};
+
+// The pointer's side buttons, numbered as pages number them.
+enum class SideButton { Back = 3, Forward = 4 };
+// Pointer buttons held down.
+struct MouseButtons {
+    bool primary = false, secondary = false, auxiliary = false, back = false, forward = false;
+    bool operator==(const MouseButtons&) const = default;
+};
+// Modifier keys held, by the key's own name (on Linux: Control, Super or Meta, Shift, Alt).
+struct PointerModifiers {
+    bool control = false, command = false, shift = false, option = false;
+    bool operator==(const PointerModifiers&) const = default;
+};
+// A side button went down (pressed) or up over a web view. The engine does not hand these to
+// pages, so it has not seen this one either.
+struct SideButtonEvent {
+    SideButton button = SideButton::Back;
+    bool pressed = true;
+    LogicalPoint position; // from the web view's top-left corner
+    MouseButtons held;     // the buttons down once this press or release has happened
+    int click_count = 1;
+    PointerModifiers modifiers;
+    double page_zoom = 1; // the web view's zoom factor at the time
+    bool operator==(const SideButtonEvent&) const = default;
 };
 
 enum class DragPhase { Entered, Over, Dropped, Left };

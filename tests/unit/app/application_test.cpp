@@ -402,4 +402,21 @@ TEST(Routing, WindowFactsReachTheWindowModel) {
     EXPECT_EQ(seen->reported.geometry.content.size, (native::LogicalSize{1440, 872}));
 }
 
+TEST(Routing, ASideButtonReleaseOverTheMainWebViewGoesBack) {
+    Scenario s;
+    s.steps = {[](FakeBackend& b) {
+        native::SideButtonEvent release;
+        release.button = native::SideButton::Back;
+        release.pressed = false;
+        b.report(native::fact::SideMouseButton{b.webviews.at(0).second.id, release});
+    }};
+    Run r = run(s);
+    EXPECT_EQ(r.status, 0);
+    const auto view = r.backend->webviews.at(0).second.id;
+    ASSERT_EQ(r.backend->shell_world_scripts.size(), 1u);
+    EXPECT_EQ(r.backend->shell_world_scripts[0].first, view);
+    EXPECT_EQ(r.backend->webview_actions, (std::vector<std::pair<native::WebViewId, native::WebViewAction>>{
+                                              {view, native::WebViewAction::GoBack}}));
+}
+
 } // namespace

@@ -50,6 +50,10 @@ std::string describe(native::WebViewAction action) {
         return "print dialog";
     case native::WebViewAction::ClearWebsiteData:
         return "clear website data";
+    case native::WebViewAction::GoBack:
+        return "go back";
+    case native::WebViewAction::GoForward:
+        return "go forward";
     }
     return "?";
 }

@@ -120,6 +120,18 @@ void FakeBackend::evaluate_script(native::WebViewId id, const std::string& scrip
         pending_evaluations.push_back(std::move(done));
 }
 
+void FakeBackend::evaluate_in_shell_world(native::WebViewId id, const std::string& script, FlagDone done) {
+    check_thread();
+    shell_world_scripts.emplace_back(id, script);
+    std::optional<Result<bool>> outcome = Result<bool>(true);
+    if (shell_world_outcome)
+        outcome = shell_world_outcome(id, script);
+    if (outcome)
+        done(std::move(*outcome));
+    else
+        pending_flags.push_back(std::move(done));
+}
+
 void FakeBackend::fail_scheme_request(native::RequestId id) {
     check_thread();
     std::lock_guard lock(m_mutex);

@@ -62,6 +62,11 @@ class FakeBackend : public native::Backend {
     std::function<std::optional<Status>(native::WebViewId, const std::string&)> script_outcome;
     std::vector<native::Backend::ScriptDone> pending_evaluations;
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
+    // Scripts evaluated in the shell's world, in order, and the value each answers: none (the
+    // default) answers true at once; return nullopt to leave it in pending_flags.
+    std::vector<std::pair<native::WebViewId, std::string>> shell_world_scripts;
+    std::function<std::optional<Result<bool>>(native::WebViewId, const std::string&)> shell_world_outcome;
+    std::vector<native::Backend::FlagDone> pending_flags;
 
     Status init(native::Listener& l, const native::ProcessSpec& spec) override;
     void run() override;
@@ -95,6 +100,7 @@ class FakeBackend : public native::Backend {
     void change_webview(native::WebViewId id, const native::WebViewChange& change) override;
     void webview_action(native::WebViewId id, native::WebViewAction action) override;
     void evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done = {}) override;
+    void evaluate_in_shell_world(native::WebViewId id, const std::string& script, FlagDone done) override;
 
     void finish_scheme_request(native::RequestId id, native::SchemeResponse response) override;
     void fail_scheme_request(native::RequestId id) override;

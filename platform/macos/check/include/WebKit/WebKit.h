@@ -181,6 +181,12 @@ typedef NS_ENUM(NSInteger, WKPermissionDecision) {
              completionHandler:(void (^)(NSArray<NSURL*>* URLs))completionHandler;
 @end
 
+@interface WKContentWorld : NSObject
+@property(class, nonatomic, readonly) WKContentWorld* pageWorld;
+@property(class, nonatomic, readonly) WKContentWorld* defaultClientWorld;
++ (WKContentWorld*)worldWithName:(NSString*)name;
+@end
+
 @interface WKWebView : NSView
 - (instancetype)initWithFrame:(NSRect)frame configuration:(WKWebViewConfiguration*)configuration;
 @property(nonatomic, readonly, copy) WKWebViewConfiguration* configuration;
@@ -194,7 +200,13 @@ typedef NS_ENUM(NSInteger, WKPermissionDecision) {
 @property(nonatomic, getter=isInspectable) BOOL inspectable;
 - (WKNavigation*)loadRequest:(NSURLRequest*)request;
 - (WKNavigation*)reload;
+- (WKNavigation*)goBack;
+- (WKNavigation*)goForward;
 - (void)evaluateJavaScript:(NSString*)javaScriptString
+         completionHandler:(void (^)(id result, NSError* error))completionHandler;
+- (void)evaluateJavaScript:(NSString*)javaScriptString
+                   inFrame:(WKFrameInfo*)frame
+            inContentWorld:(WKContentWorld*)contentWorld
          completionHandler:(void (^)(id result, NSError* error))completionHandler;
 - (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)printInfo;
 @end
