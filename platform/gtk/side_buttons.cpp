@@ -19,10 +19,11 @@ WebViewRecord& record_of(gpointer data) {
 }
 
 PointerModifiers modifiers_of(GtkWidget* widget, GdkModifierType state) {
-    // Super and Meta arrive as Mod4 and the like; the keymap names them.
+    // Super arrives as one of Mod2 to Mod5; the keymap says which. Meta is left out: keymaps
+    // commonly put it on Alt's modifier, which would make Alt both option and command.
     gdk_keymap_add_virtual_modifiers(gdk_keymap_get_for_display(gtk_widget_get_display(widget)), &state);
-    return {(state & GDK_CONTROL_MASK) != 0, (state & (GDK_SUPER_MASK | GDK_META_MASK)) != 0,
-            (state & GDK_SHIFT_MASK) != 0, (state & GDK_MOD1_MASK) != 0};
+    return {(state & GDK_CONTROL_MASK) != 0, (state & GDK_SUPER_MASK) != 0, (state & GDK_SHIFT_MASK) != 0,
+            (state & GDK_MOD1_MASK) != 0};
 }
 
 // GTK counts repeated presses only up to three and reports them as extra events after the press;

@@ -56,6 +56,7 @@ class Recorder final : public Listener {
     std::vector<WindowState> states;
     int close_asked = 0, closing = 0;
     std::vector<std::string> menu_facts; // "menu <handle> <id>", "quit", "close <window>"
+    std::vector<std::pair<WebViewId, SideButtonEvent>> side_buttons;
 
     void on_fact(Fact fact) override {
         std::visit(
@@ -86,6 +87,9 @@ class Recorder final : public Listener {
                     note([&] { permission_answers.emplace_back(f.request, f.granted); });
                 },
                 [&](fact::PageLoad& f) { note([&] { loads.emplace_back(std::move(f.url), f.phase); }); },
+                [&](fact::SideMouseButton& f) {
+                    note([&] { side_buttons.emplace_back(f.webview, f.event); });
+                },
                 [](auto&) {}, // the rest is not recorded
             },
             fact);
@@ -591,6 +595,131 @@ TEST_F(GtkBackendTest, EvaluatedScriptsReportTheirOutcome) {
         }
     }
     EXPECT_FALSE(outcomes.at("unknown view").ok());
+}
+
+// The page replaced what a dispatch would use; the shell's world still has the engine's own, sees
+// the same document, and its events reach the page's listeners.
+TEST_F(GtkBackendTest, ShellWorldEvaluationsShareTheDocumentButNotThePagesGlobals) {
+    recorder.pages["page"] =
+        "<p id=p>text</p><script>window.marker = 1; document.elementFromPoint = () => { throw 1; };"
+        "EventTarget.prototype.dispatchEvent = () => false; window.MouseEvent = function () { throw 2; };"
+        "document.getElementById('p').addEventListener('mouseup', (e) => " +
+        post("'page heard ' + e.type + ' ' + e.button") + ");</script>";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
+    struct Case {
+        const char* name;
+        std::string script;
+        std::optional<bool> value; // none: an error
+    } cases[] = {
+        {"own globals, same document",
+         "typeof window.marker === 'undefined' && document.getElementById('p').textContent === 'text'", true},
+        {"the engine's built-ins",
+         "document.getElementById('p').dispatchEvent(new MouseEvent('mouseup', {button: 3, cancelable: "
+         "true}))",
+         true},
+        {"false", "1 === 2", false},
+        {"a number", "1", std::nullopt},
+        {"a string", "'true'", std::nullopt},
+        {"a thrown error", "throw new Error('no')", std::nullopt},
+    };
+    std::map<std::string, Result<bool>> outcomes;
+    auto record = [&](std::string name) {
+        return [&, name](Result<bool> r) {
+            outcomes.emplace(name, std::move(r));
+            if (outcomes.size() == std::size(cases) + 1)
+                backend.stop();
+        };
+    };
+    for (const Case& c : cases)
+        backend.evaluate_in_shell_world(7, c.script, record(c.name));
+    backend.evaluate_in_shell_world(99, "true", record("unknown view"));
+    backend.schedule(std::chrono::seconds(10), [&] { backend.stop(); });
+    backend.run();
+    ASSERT_EQ(outcomes.size(), std::size(cases) + 1);
+    for (const Case& c : cases) {
+        const Result<bool>& outcome = outcomes.at(c.name);
+        ASSERT_EQ(outcome.ok(), c.value.has_value()) << c.name;
+        if (c.value) {
+            EXPECT_EQ(*outcome, *c.value) << c.name;
+        }
+    }
+    EXPECT_FALSE(outcomes.at("unknown view").ok());
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("page heard mouseup 3"); }));
+}
+
+// X buttons 8 and 9 over the web view become facts and stop there; other buttons go on to WebKit.
+TEST_F(GtkBackendTest, SideButtonsAreReportedInsteadOfHandedToWebKit) {
+    recorder.pages["page"] = "<p>page</p>";
+    open("page");
+    ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
+    webkit_web_view_set_zoom_level(view(), 1.25);
+    GtkWidget* widget = GTK_WIDGET(view());
+    auto send = [&](GdkEventType type, guint button, double x, double y, guint state, guint32 time) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+        event->button.button = button;
+        event->button.x = x;
+        event->button.y = y;
+        event->button.state = state;
+        event->button.time = time;
+        gdk_event_set_device(
+            event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget))));
+        const bool handled = gtk_widget_event(widget, event);
+        gdk_event_free(event);
+        return handled;
+    };
+    struct Step {
+        GdkEventType type;
+        guint button;
+        double x, y;
+        guint state;
+        guint32 time;
+        bool handled;
+    } steps[] = {
+        {GDK_BUTTON_PRESS, 8, 10, 20, GDK_BUTTON1_MASK | GDK_SHIFT_MASK, 1000, true},
+        {GDK_BUTTON_RELEASE, 8, 10, 20, GDK_BUTTON1_MASK, 1050, true},
+        {GDK_BUTTON_PRESS, 8, 11, 21, GDK_CONTROL_MASK, 1100, true}, // soon and near: a second click
+        {GDK_2BUTTON_PRESS, 8, 11, 21, 0, 1100, true},               // GTK's own count: not reported
+        {GDK_BUTTON_RELEASE, 8, 11, 21, GDK_MOD1_MASK, 1150, true},
+        {GDK_BUTTON_PRESS, 9, 300, 200, GDK_BUTTON3_MASK | GDK_BUTTON2_MASK, 1200, true}, // other button
+        {GDK_BUTTON_PRESS, 8, 300, 200, 0, 1250, true}, // forward still held
+        {GDK_BUTTON_RELEASE, 9, 300, 200, GDK_SUPER_MASK, 1300, true},
+        {GDK_BUTTON_RELEASE, 8, 300, 200, 0, 99999, true},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(send(s.type, s.button, s.x, s.y, s.state, s.time), s.handled)
+            << s.button << " at " << s.time;
+    auto event = [](SideButton b, bool pressed, LogicalPoint at, MouseButtons held, int clicks,
+                    PointerModifiers mods) {
+        SideButtonEvent e;
+        e.button = b;
+        e.pressed = pressed;
+        e.position = at;
+        e.held = held;
+        e.click_count = clicks;
+        e.modifiers = mods;
+        e.page_zoom = 1.25;
+        return std::pair<WebViewId, SideButtonEvent>{7, e};
+    };
+    const auto back = SideButton::Back, forward = SideButton::Forward;
+    const std::vector<std::pair<WebViewId, SideButtonEvent>> expected = {
+        event(back, true, {10, 20}, {true, false, false, true, false}, 1, {false, false, true, false}),
+        event(back, false, {10, 20}, {true, false, false, false, false}, 1, {}),
+        event(back, true, {11, 21}, {false, false, false, true, false}, 2, {true, false, false, false}),
+        event(back, false, {11, 21}, {}, 2, {false, false, false, true}),
+        event(forward, true, {300, 200}, {false, true, true, false, true}, 1, {}),
+        event(back, true, {300, 200}, {false, false, false, true, true}, 1, {}),
+        event(forward, false, {300, 200}, {false, false, false, true, false}, 1, {false, true, false, false}),
+        event(back, false, {300, 200}, {}, 1, {}),
+    };
+    EXPECT_EQ(recorder.side_buttons, expected);
+
+    // The primary button is WebKit's: not reported, and not stopped here.
+    const std::size_t before = recorder.side_buttons.size();
+    send(GDK_BUTTON_PRESS, 1, 10, 20, 0, 2000);
+    send(GDK_BUTTON_RELEASE, 1, 10, 20, GDK_BUTTON1_MASK, 2010);
+    EXPECT_EQ(recorder.side_buttons.size(), before);
 }
 
 TEST_F(GtkBackendTest, ScriptsEvaluatedWithoutAnOutcomeRunInThePage) {

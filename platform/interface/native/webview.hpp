@@ -128,7 +128,7 @@ struct MouseButtons {
     bool primary = false, secondary = false, auxiliary = false, back = false, forward = false;
     bool operator==(const MouseButtons&) const = default;
 };
-// Modifier keys held, by the key's own name (on Linux: Control, Super or Meta, Shift, Alt).
+// Modifier keys held, by the key's own name (on Linux: Control, Super, Shift, Alt).
 struct PointerModifiers {
     bool control = false, command = false, shift = false, option = false;
     bool operator==(const PointerModifiers&) const = default;

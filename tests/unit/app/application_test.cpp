@@ -410,7 +410,7 @@ TEST(Routing, ASideButtonReleaseOverTheMainWebViewGoesBack) {
         release.pressed = false;
         b.report(native::fact::SideMouseButton{b.webviews.at(0).second.id, release});
     }};
-    Run r = run(s);
+    auto r = run(s);
     EXPECT_EQ(r.status, 0);
     const auto view = r.backend->webviews.at(0).second.id;
     ASSERT_EQ(r.backend->shell_world_scripts.size(), 1u);
