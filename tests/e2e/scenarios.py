@@ -593,6 +593,7 @@ def side_mouse_buttons(s, check):
     # Back, from b: b's listeners see the press and the release, then a comes back.
     side_click(8)
     back = s.wait_for_report("page", lambda d: d["page"] == "a" and d["visit"] == 2)
+    check(s.reports("page")[0]["data"]["page"] == "a", "page a did not report its first visit")
     seen_on_b = [e for e in back["log"] if e["page"] == "b"]
     check([(e["type"], e["button"]) for e in seen_on_b] == [(t, 3) for t in events],
           f"page b saw {seen_on_b}, expected one mousedown and one mouseup of button 3 and nothing else")
