@@ -670,6 +670,23 @@ def delivered_as_data(s, check):
     check(status == 0, f"after a close request the program ended with {status}")
 
 
+def remote_to_shell_assets(s, check):
+    """A remote page cannot take the window, or a frame, to the shell's asset address, where a
+    document would count as local: it stays where it was, and its calls stay refused."""
+    s.launch()
+    s.wait_report("studio")
+    try:
+        stayed = s.wait_report("stayed", timeout=40)
+    except Exception:  # noqa: BLE001 - reported below
+        attempts = [r["data"]["name"] for r in s.reports("attempt")]
+        raise AssertionError(f"the remote page went away after trying {attempts[-1:]} (tried {attempts})")
+    check(stayed["href"].startswith(s.remote_origin + "/"), f"the page is now at {stayed['href']}")
+    check(stayed["frameAt"] == "about:blank", f"the frame went to {stayed['frameAt']}")
+    check(stayed["title"] == {"error": "Command plugin:window|title not allowed by ACL"},
+          f"the remote page's call got {stayed['title']}")
+    check(len(s.reports("stayed")) == 1 and len(s.reports("studio")) == 1, "a page loaded twice")
+
+
 MENU_PROBE = "corvanta-menu-probe "
 
 
@@ -806,7 +823,7 @@ ALL = {f.__name__: f for f in [
     wrong_invoke_key, ipc_fallback,
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
-    listeners_after_navigation, remote_every_grant, delivered_as_data,
+    listeners_after_navigation, remote_every_grant, delivered_as_data, remote_to_shell_assets,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package,
 ]}
