@@ -435,7 +435,17 @@ def remote_redirect_pending(s, check):
 KEY_HOOKS = ["Headers.prototype[Symbol.iterator]", "Headers.prototype.entries", "Headers.prototype.forEach",
              "Headers.prototype.set", "Headers.prototype.append", "Array.prototype[Symbol.iterator]",
              "JSON.stringify", "setter Nuvet-Invoke-Key", "setter nuvet-invoke-key", "getter headers",
-             "getter body", "getter method", "getter signal", "getter window", "Object.prototype.toJSON"]
+             "getter body", "getter method", "getter signal", "getter window", "Object.prototype.toJSON",
+             "fetch", "new Request", "new Response", "new Headers", "XMLHttpRequest.prototype.send",
+             "XMLHttpRequest.prototype.setRequestHeader", "getter Request.prototype.headers",
+             "getter Response.prototype.headers", "Response.prototype.json", "JSON.parse",
+             "Object.defineProperty", "Object.assign", "Object.keys", "Array.prototype.push", "Array.prototype.map",
+             "Array.prototype.join", "Array.from", "Promise.prototype.then", "Promise.resolve", "new Promise",
+             "Crypto.prototype.getRandomValues", "TextEncoder.prototype.encode", "new Uint8Array",
+             "String.prototype.split", "String.prototype.slice", "String.prototype.toLowerCase",
+             "String.prototype[Symbol.iterator]", "Function.prototype.call", "Function.prototype.apply",
+             "Reflect.apply", "Map.prototype.set", "window.encodeURIComponent", "setter cmd", "setter payload",
+             "setter Content-Type"]
 
 
 def key_hooks(s, check):
@@ -448,8 +458,10 @@ def key_hooks(s, check):
         missing = [hook for hook in KEY_HOOKS if hook not in seen["installed"]]
         check(not missing, f"the page could not install {missing}")
         check(seen["calls"] == [{"value": None}] * 3, f"with the hooks in place, calls ({path}) got {seen['calls']}")
-        check(not seen["candidates"], f"values shaped like an invoke key reached the page's hooks ({path}):"
-              f" {seen['candidates']}")
+        check(len(seen["errors"]) == 14 and not [e for e in seen["errors"] if e.startswith("answered")],
+              f"calls meant to fail ({path}) got {seen['errors']}")
+        check(not seen["candidates"], f"values shaped like an invoke key reached the page's hooks or its error"
+              f" texts ({path}): {seen['candidates']}")
 
 
 def iframe_envelope(s, check):
