@@ -24,8 +24,21 @@
   const candidates = [];               // { value, hooks that saw it }
   let busy = false;                    // the recorder's own work passes the hooks untouched
 
+  // Member names of the built-ins (propertyIsEnumerable has a key's shape): a random key is none of them.
+  const BUILTIN_NAMES = Object.create(null);
+  const NAMED = [Object, Object.prototype, Function.prototype, Array.prototype, String.prototype, Promise.prototype,
+    Reflect, JSON, Math, window, Document.prototype, Node.prototype, Element.prototype, EventTarget.prototype];
+  for (let i = 0; i < NAMED.length; i++) {
+    const names = ownKeys(NAMED[i]);
+    for (let j = 0; j < names.length; j++) {
+      if (typeof names[j] === 'string') {
+        BUILTIN_NAMES[names[j]] = true;
+      }
+    }
+  }
+
   function noteString(hook, value) {
-    if (typeof value !== 'string' || !apply(test, KEY_SHAPE, [value])) {
+    if (typeof value !== 'string' || !apply(test, KEY_SHAPE, [value]) || BUILTIN_NAMES[value]) {
       return;
     }
     for (let i = 0; i < candidates.length; i++) {
