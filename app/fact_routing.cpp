@@ -2,6 +2,7 @@
 #include "bridge/protocol_names.hpp"
 
 #include "shell/asset_responder.hpp"
+#include "shell/navigation_rule.hpp"
 #include "shell/permission_question.hpp"
 #include "support/overloaded.hpp"
 
@@ -68,7 +69,11 @@ native::Verdict Application::on_ask(const native::Ask& question) {
     using native::Verdict;
     return std::visit(
         Overloaded{
-            [](const native::ask::Navigation&) { return Verdict::Allow; },
+            [&](const native::ask::Navigation& a) {
+                return shell::navigation_allowed(a.url, m_context.config.build.base_address())
+                           ? Verdict::Allow
+                           : Verdict::Deny;
+            },
             // Pages get no second window: window.open answers null.
             [](const native::ask::NewWindow&) { return Verdict::Deny; },
             // No download handler exists, so nothing is saved.

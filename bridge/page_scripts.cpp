@@ -7,6 +7,7 @@
 #include "support/json.hpp"
 
 #include "bridge/protocol_names.hpp"
+#include "bridge/script_literal.hpp"
 #include "bridge/script_source.hpp"
 #include "bridge/template.hpp"
 #include "support/invoke_key.hpp"
@@ -101,11 +102,11 @@ std::string single_quoted_content(std::string_view s) {
 // The answer's JSON text as a script expression.
 std::string answer_value(std::string_view json) {
     if (json.size() <= kJsonParseThreshold || (json.front() != '{' && json.front() != '['))
-        return std::string(json);
+        return script_literal(json);
     std::size_t length = json.size() + 14; // JSON.parse('…')
     for (const char c : json)
         length += c == '\\' || c == '\'' || c == '\n' || c == '\r';
-    return length >= kMaxJsonParseExpression ? std::string(json) : json_parse_expression(json);
+    return length >= kMaxJsonParseExpression ? script_literal(json) : json_parse_expression(json);
 }
 
 } // namespace
@@ -171,7 +172,7 @@ Result<std::string> render_emit_script(std::string_view function_name, std::stri
     TemplateValues values;
     values.raw("function_name", single_quoted_content(function_name))
         .raw("event", single_quoted_content(event))
-        .raw("payload", payload_json.empty() ? "null" : std::string(payload_json))
+        .raw("payload", payload_json.empty() ? "null" : script_literal(payload_json))
         .raw("ids", Json(std::vector<std::uint32_t>(ids.begin(), ids.end())).dump());
     return render(ScriptName::DeliverEvent, values);
 }
@@ -234,7 +235,7 @@ Result<std::string> render_channel_message_script(std::uint32_t callback_id, std
                                                   std::uint64_t index) {
     if (json_text.empty())
         return Error::internal("a channel message needs a JSON text");
-    return render_run_callback_script(callback_id, "{message: " + std::string(json_text) +
+    return render_run_callback_script(callback_id, "{message: " + script_literal(json_text) +
                                                        ", index: " + std::to_string(index) + "}");
 }
 

@@ -151,6 +151,13 @@ bool write_evaluated(const fs::path& dir, json& manifest) {
     const std::string large_object = json{{"text", std::string(10240, 'x') + "'\\"}}.dump();
     const std::string large_string = json(std::string(20000, 'y')).dump();
     manifest["answerValues"] = {{"large", large_object}, {"largeString", large_string}};
+    // Page data that looks like script, with a member named "__proto__": it must arrive as data.
+    const std::string hostile =
+        json::parse(R"({"__proto__":{"polluted":true},"texts":["</script><script>window.ran=1</script>",)"
+                    R"("${window.ran=1}","`+(window.ran=1)+`","\u2028\u2029","');window.ran=1;('",)"
+                    R"("\"+(window.ran=1)+\""]})")
+            .dump();
+    manifest["hostileValue"] = hostile;
     const std::vector<std::pair<std::string, corvanta::Result<std::string>>> scripts = {
         {"emitResize",
          render_emit_script(kListenersFunctionName, "nuvet://resize", R"({"width":800,"height":600})", ids)},
@@ -161,6 +168,9 @@ bool write_evaluated(const fs::path& dir, json& manifest) {
         {"answerSmall", render_answer_script(1201, R"({"it's":"a \"quoted\" \\ value"})")},
         {"answerLarge", render_answer_script(1202, large_object)},
         {"answerLargeString", render_answer_script(1203, large_string)},
+        {"emitHostile", render_emit_script(kListenersFunctionName, "studio/data", hostile, ids)},
+        {"answerHostile", render_answer_script(1204, hostile)},
+        {"channelHostile", render_channel_message_script(1205, hostile, 0)},
     };
     for (const auto& [name, script] : scripts) {
         std::string text;

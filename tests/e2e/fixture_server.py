@@ -22,7 +22,7 @@ from urllib.parse import parse_qs, urlsplit
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 
 
-def make_handler(scenario, reports_path, lock, ports):
+def make_handler(scenario, reports_path, lock, ports, data_dir=None):
     def record(report):
         with lock, open(reports_path, "a") as f:
             f.write(json.dumps(report) + "\n")
@@ -70,6 +70,18 @@ def make_handler(scenario, reports_path, lock, ports):
         def do_GET(self):
             path = urlsplit(self.path).path
             query = parse_qs(urlsplit(self.path).query)
+            # "/data/NAME": a file the harness put in the run's data folder (facts taken from the
+            # program, such as the commands its permission table grants).
+            if path.startswith("/data/"):
+                name = path[len("/data/"):]
+                file = os.path.join(data_dir, name) if data_dir and name and "/" not in name and \
+                    not name.startswith(".") else None
+                if not file or not os.path.isfile(file):
+                    self.send_body(404, b"not found", "text/plain")
+                    return
+                with open(file, "rb") as f:
+                    self.send_body(200, f.read(), "application/json")
+                return
             # "/redirect?to=URL": a page's own redirect, to wherever it likes.
             if path == "/redirect":
                 self.send_body(302, b"", "text/plain", [("Location", query.get("to", ["/"])[0])])
@@ -146,10 +158,11 @@ def main():
     parser.add_argument("--key", required=True)
     parser.add_argument("--https-port", type=int, required=True)
     parser.add_argument("--http-port", type=int, required=True)
+    parser.add_argument("--data", help="folder served under /data/")
     args = parser.parse_args()
 
     ports = {b"__STUDIO_PORT__": str(args.https_port).encode(), b"__REMOTE_PORT__": str(args.http_port).encode()}
-    handler = make_handler(args.scenario, args.reports, threading.Lock(), ports)
+    handler = make_handler(args.scenario, args.reports, threading.Lock(), ports, args.data)
     try:
         secure = http.server.ThreadingHTTPServer(("127.0.0.1", args.https_port), handler)
         plain = http.server.ThreadingHTTPServer(("127.0.0.1", args.http_port), handler)

@@ -147,6 +147,12 @@ class Session:
             os.makedirs(os.path.join(home, sub), exist_ok=True)
         os.chmod(os.path.join(home, "run"), 0o700)
         open(self.reports_path, "w").close()
+        # Facts about the program for the pages, served by the fixture under /data/.
+        self.data_dir = os.path.join(self.work, "data")
+        os.makedirs(self.data_dir, exist_ok=True)
+        granted = os.path.join(os.path.dirname(os.path.abspath(self.program_path or ".")), "granted_commands.json")
+        if os.path.isfile(granted):
+            shutil.copy(granted, self.data_dir)
         self.cert, self.key, self.bundle = make_certificate(os.path.join(self.work, "..", "tls"))
         self.env = dict(os.environ)
         self.env.update({
@@ -199,7 +205,8 @@ class Session:
         proc = self.start("fixture", [sys.executable, os.path.join(HERE, "fixture_server.py"),
                                       "--scenario", self.scenario, "--reports", self.reports_path,
                                       "--cert", self.cert, "--key", self.key,
-                                      "--https-port", str(self.studio_port), "--http-port", str(self.remote_port)])
+                                      "--https-port", str(self.studio_port), "--http-port", str(self.remote_port),
+                                      "--data", self.data_dir])
         log = os.path.join(self.work, "fixture.log")
 
         def ready():

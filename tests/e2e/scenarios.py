@@ -435,7 +435,17 @@ def remote_redirect_pending(s, check):
 KEY_HOOKS = ["Headers.prototype[Symbol.iterator]", "Headers.prototype.entries", "Headers.prototype.forEach",
              "Headers.prototype.set", "Headers.prototype.append", "Array.prototype[Symbol.iterator]",
              "JSON.stringify", "setter Nuvet-Invoke-Key", "setter nuvet-invoke-key", "getter headers",
-             "getter body", "getter method", "getter signal", "getter window", "Object.prototype.toJSON"]
+             "getter body", "getter method", "getter signal", "getter window", "Object.prototype.toJSON",
+             "fetch", "new Request", "new Response", "new Headers", "XMLHttpRequest.prototype.send",
+             "XMLHttpRequest.prototype.setRequestHeader", "getter Request.prototype.headers",
+             "getter Response.prototype.headers", "Response.prototype.json", "JSON.parse",
+             "Object.defineProperty", "Object.assign", "Object.keys", "Array.prototype.push", "Array.prototype.map",
+             "Array.prototype.join", "Array.from", "Promise.prototype.then", "Promise.resolve", "new Promise",
+             "Crypto.prototype.getRandomValues", "TextEncoder.prototype.encode", "new Uint8Array",
+             "String.prototype.split", "String.prototype.slice", "String.prototype.toLowerCase",
+             "String.prototype[Symbol.iterator]", "Function.prototype.call", "Function.prototype.apply",
+             "Reflect.apply", "Map.prototype.set", "window.encodeURIComponent", "setter cmd", "setter payload",
+             "setter Content-Type"]
 
 
 def key_hooks(s, check):
@@ -448,8 +458,10 @@ def key_hooks(s, check):
         missing = [hook for hook in KEY_HOOKS if hook not in seen["installed"]]
         check(not missing, f"the page could not install {missing}")
         check(seen["calls"] == [{"value": None}] * 3, f"with the hooks in place, calls ({path}) got {seen['calls']}")
-        check(not seen["candidates"], f"values shaped like an invoke key reached the page's hooks ({path}):"
-              f" {seen['candidates']}")
+        check(len(seen["errors"]) == 14 and not [e for e in seen["errors"] if e.startswith("answered")],
+              f"calls meant to fail ({path}) got {seen['errors']}")
+        check(not seen["candidates"], f"values shaped like an invoke key reached the page's hooks or its error"
+              f" texts ({path}): {seen['candidates']}")
 
 
 def iframe_envelope(s, check):
@@ -620,6 +632,114 @@ def side_mouse_buttons(s, check):
     s.wait_for_report("page", lambda d: d["page"] == "b" and d["visit"] == 2)
 
 
+def granted_commands(s):
+    """The commands the program's permission table grants, as its build wrote them down."""
+    path = os.path.join(s.data_dir, "granted_commands.json")
+    if not os.path.isfile(path):
+        raise AssertionError(f"{path} is missing: build the corvanta-granted-commands target")
+    with open(path) as f:
+        return json.load(f)
+
+
+def remote_every_grant(s, check):
+    """A remote page is refused every command the permission table grants, through the custom
+    scheme and through the message handler; among them its listen for the window's close request
+    and its emits of the shell's own events, which change nothing: a close request still closes."""
+    granted = granted_commands(s)
+    commands = [g["command"] for g in granted]
+    check(len(commands) >= 50 and "plugin:event|emit" in commands and "plugin:window|title" in commands,
+          f"the program's granted commands look wrong: {commands}")
+    remote_grants = [g["command"] for g in granted if g["remote"]]
+    check(not remote_grants, f"grants that apply to remote pages need their own expectations here: {remote_grants}")
+    s.launch()
+    s.wait_report("studio")
+    for count, path in enumerate(("scheme", "fallback"), start=1):
+        seen = s.wait_report("every-grant", count=count)
+        check("error" not in seen, f"the remote page failed ({path}): {seen}")
+        check(seen["path"] == path and seen["isNuvet"] is True and seen["origin"] == s.remote_origin,
+              f"run {count}: path {seen['path']}, bridge {seen['isNuvet']}, origin {seen['origin']}")
+        check(list(seen["answers"]) == commands, f"the page tried {list(seen['answers'])}, the table grants {commands}")
+        wrong = {c: a for c, a in seen["answers"].items() if a != {"error": f"Command {c} not allowed by ACL"}}
+        check(not wrong, f"{len(wrong)} of {len(commands)} granted commands were not refused to the remote page"
+              f" ({path}): {wrong}")
+        if path == "fallback":
+            check(seen["violations"] >= 1, "the calls did not take the message-handler path")
+    check(not s.reports("remote-listener-called"), f"a remote listener was called: {s.reports('remote-listener-called')}")
+    wid = s.window_id()
+    check(s.window_name(wid) == "Corvanta", f"the window title is {s.window_name(wid)!r}")
+    s.request_close(wid)
+    status = s.wait_exit(15)
+    check(status == 0, f"after a close request the program ended with {status}")
+
+
+def delivered_as_data(s, check):
+    """Values that look like script, and members named "__proto__", arrive as data in answers and
+    event payloads on both paths; resolve_directory below the resource folder stays inside it; the
+    page gets no window; the shell's own event names emitted by the page move nothing."""
+    s.launch()
+    runs = {}
+    for count, path in enumerate(("scheme", "fallback"), start=1):
+        seen = s.wait_report("delivered", count=count)
+        check("error" not in seen, f"the page failed ({path}): {seen}")
+        check(seen["path"] == path, f"run {count} took the {seen['path']} path")
+        runs[path] = seen
+        check(isinstance(seen["listened"].get("value"), int), f"listen ({path}) got {seen['listened']}")
+        check(seen["emitted"] == [{"value": None}] * len(seen["expected"]), f"emits ({path}) got {seen['emitted']}")
+        check(seen["deliveries"] == seen["expected"], f"({path}) the listener got {seen['deliveries']},"
+              f" the page sent {seen['expected']}")
+        check(not seen["ran"] and seen["prototypePolluted"] is None,
+              f"({path}) script in the data ran: {seen['ran']}, Object.prototype.polluted {seen['prototypePolluted']}")
+        odd = [a for a in seen["answers"] if "value" not in a["got"] or not isinstance(a["got"]["value"], str)]
+        check(not odd, f"({path}) path joins of the page's texts got {odd}")
+
+        base = seen["resourceBase"].get("value")
+        check(isinstance(base, str) and base.startswith("/"), f"resolve_directory Resource ({path}) got {seen['resourceBase']}")
+        for case in seen["resources"]:
+            answer = case["answer"].get("value")
+            inside = isinstance(answer, str) and (answer == base or answer.startswith(base + "/"))
+            parts = answer[len(base):].split("/") if inside else []
+            check(inside and ".." not in parts and "." not in parts,
+                  f"resolve_directory Resource with {case['path']!r} ({path}) answered {case['answer']}, outside {base}")
+
+        for attempt in seen["windows"]:
+            check(attempt["answer"] == {"error": f"Command {attempt['command']} not allowed by ACL"},
+                  f"({path}) {attempt['command']} answered {attempt['answer']}")
+        check(seen["opened"] == [True, True], f"({path}) window.open did not answer null: {seen['opened']}")
+        check(seen["allWindows"] == {"value": ["main"]}, f"({path}) windows after the attempts: {seen['allWindows']}")
+        check(seen["allWebviews"] == {"value": [{"window_label": "main", "label": "main"}]},
+              f"({path}) web views after the attempts: {seen['allWebviews']}")
+
+        for emitted in seen["shellEmits"]:
+            check(emitted["emit"] == {"value": None} and emitted["emitTo"] == {"value": None},
+                  f"({path}) the studio page's emit of {emitted['event']} got {emitted}")
+        check(seen["after"] == seen["before"], f"({path}) the page's emits of the shell's events changed the window"
+              f" from {seen['before']} to {seen['after']}")
+    # The fallback's answers are evaluated scripts: they must carry exactly what the scheme's did.
+    check(runs["fallback"]["answers"] == runs["scheme"]["answers"],
+          f"answers differ between the paths: {runs['scheme']['answers']} and {runs['fallback']['answers']}")
+    check(s.alive() and len(s.windows_named("^Corvanta$")) == 1, "the window went away or another one came")
+    s.request_close(s.window_id())
+    status = s.wait_exit(15)
+    check(status == 0, f"after a close request the program ended with {status}")
+
+
+def remote_to_shell_assets(s, check):
+    """A remote page cannot take the window, or a frame, to the shell's asset address, where a
+    document would count as local: it stays where it was, and its calls stay refused."""
+    s.launch()
+    s.wait_report("studio")
+    try:
+        stayed = s.wait_report("stayed", timeout=40)
+    except Exception:  # noqa: BLE001 - reported below
+        attempts = [r["data"]["name"] for r in s.reports("attempt")]
+        raise AssertionError(f"the remote page went away after trying {attempts[-1:]} (tried {attempts})")
+    check(stayed["href"].startswith(s.remote_origin + "/"), f"the page is now at {stayed['href']}")
+    check(stayed["frameAt"] == "about:blank", f"the frame went to {stayed['frameAt']}")
+    check(stayed["title"] == {"error": "Command plugin:window|title not allowed by ACL"},
+          f"the remote page's call got {stayed['title']}")
+    check(len(s.reports("stayed")) == 1 and len(s.reports("studio")) == 1, "a page loaded twice")
+
+
 MENU_PROBE = "corvanta-menu-probe "
 
 
@@ -756,7 +876,7 @@ ALL = {f.__name__: f for f in [
     wrong_invoke_key, ipc_fallback,
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
     huge_bodies, wrong_key_stderr, fullscreen_pointer_lock,
-    listeners_after_navigation,
+    listeners_after_navigation, remote_every_grant, delivered_as_data, remote_to_shell_assets,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package, side_mouse_buttons,
 ]}

@@ -142,3 +142,28 @@ test('channel scripts hand messages, bytes, the end mark and fetched data to the
   assert.equal(page.requests[0].url, 'ipc://localhost/plugin%3A__NUVET_CHANNEL__%7Cfetch');
   assert.equal(page.requests[0].body, 'null');
 });
+
+test('page data in evaluated scripts arrives as data: script text stays text, "__proto__" is an own member', () => {
+  const page = createPage();
+  const internals = page.window.__NUVET_INTERNALS__;
+  const received = {};
+  run(page, 'listenResizeAny');
+  internals.callbacks[evaluated.listenResizeAny.handler] = (data) => { received.event = data.payload; };
+  internals.callbacks[1204] = (data) => { received.answer = data; };
+  internals.callbacks[1205] = (data) => { received.channel = data.message; };
+  // The listener above is for nuvet://resize; the hostile emit names studio/data.
+  page.run(rendered(evaluated.emitHostile.file).replace("'studio/data'", "'nuvet://resize'"));
+  page.run(rendered(evaluated.answerHostile.file));
+  page.run(rendered(evaluated.channelHostile.file));
+  const expected = JSON.parse(manifest.hostileValue);
+  for (const where of ['event', 'answer', 'channel']) {
+    const value = received[where];
+    assert.ok(value, `${where}: nothing arrived`);
+    assert.equal(Object.getPrototypeOf(value), page.window.Object.prototype, `${where}: the prototype was replaced`);
+    assert.ok(Object.hasOwn(value, '__proto__'), `${where}: "__proto__" is not an own member`);
+    assert.equal(value.polluted, undefined, where);
+    assert.equal(JSON.stringify(value), JSON.stringify(expected), where);
+  }
+  assert.equal(page.window.ran, undefined, 'script text in the data ran');
+  assert.equal(page.window.Object.prototype.polluted, undefined);
+});

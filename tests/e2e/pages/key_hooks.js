@@ -24,8 +24,21 @@
   const candidates = [];               // { value, hooks that saw it }
   let busy = false;                    // the recorder's own work passes the hooks untouched
 
+  // Member names of the built-ins (propertyIsEnumerable has a key's shape): a random key is none of them.
+  const BUILTIN_NAMES = Object.create(null);
+  const NAMED = [Object, Object.prototype, Function.prototype, Array.prototype, String.prototype, Promise.prototype,
+    Reflect, JSON, Math, window, Document.prototype, Node.prototype, Element.prototype, EventTarget.prototype];
+  for (let i = 0; i < NAMED.length; i++) {
+    const names = ownKeys(NAMED[i]);
+    for (let j = 0; j < names.length; j++) {
+      if (typeof names[j] === 'string') {
+        BUILTIN_NAMES[names[j]] = true;
+      }
+    }
+  }
+
   function noteString(hook, value) {
-    if (typeof value !== 'string' || !apply(test, KEY_SHAPE, [value])) {
+    if (typeof value !== 'string' || !apply(test, KEY_SHAPE, [value]) || BUILTIN_NAMES[value]) {
       return;
     }
     for (let i = 0; i < candidates.length; i++) {
@@ -41,6 +54,31 @@
       }
     }
     candidates[candidates.length] = { value, hooks: [hook] };
+  }
+
+  // Every run of the key's alphabet at least as long as a key, in a longer text (an error message):
+  // each window of a key's length in it is a candidate.
+  const KEY_CHARACTER = /^[0-9A-Za-z.\-:+=^!/*?&<>()[\]{}@%$#]$/;
+  function noteText(hook, text) {
+    if (typeof text !== 'string') {
+      return;
+    }
+    let run = '';
+    for (let i = 0; i <= text.length; i++) {
+      const c = i < text.length ? text[i] : ' ';
+      if (apply(test, KEY_CHARACTER, [c])) {
+        run += c;
+        continue;
+      }
+      for (let at = 0; at + 20 <= run.length; at++) {
+        let window = '';
+        for (let j = at; j < at + 20; j++) {
+          window += run[j];
+        }
+        noteString(hook, window);
+      }
+      run = '';
+    }
   }
 
   // Strings in a value, a few levels down: own properties of objects, elements of arrays, and the
@@ -99,6 +137,59 @@
   }
 
   const undo = [];
+  const construct = Reflect.construct;
+
+  // A constructor replaced by one that records its arguments and builds the original's object.
+  function replaceConstructor(owner, name, hook) {
+    const descriptor = getOwnPropertyDescriptor(owner, name);
+    if (!descriptor || typeof descriptor.value !== 'function') {
+      return false;
+    }
+    const original = descriptor.value;
+    const replacement = function (...args) {
+      record(hook, this, args);
+      return new.target ? construct(original, args, new.target === replacement ? original : new.target)
+        : apply(original, this, args);
+    };
+    // Its static members too (Promise.resolve, Object.keys, Array.from...), as hooked so far.
+    const statics = ownKeys(original);
+    for (let i = 0; i < statics.length; i++) {
+      const key = statics[i];
+      if (key !== 'length' && key !== 'name' && key !== 'caller' && key !== 'arguments') {
+        try {
+          defineProperty(replacement, key, getOwnPropertyDescriptor(original, key));
+        } catch (error) { /* a member the replacement cannot take keeps the original's absence */ }
+      }
+    }
+    try {
+      defineProperty(owner, name, { ...descriptor, value: replacement });
+    } catch (error) {
+      return false;
+    }
+    undo[undo.length] = () => defineProperty(owner, name, descriptor);
+    return true;
+  }
+
+  // An accessor's getter replaced by one that records the object it is read from and the value.
+  function replaceGetter(owner, name, hook) {
+    const descriptor = getOwnPropertyDescriptor(owner, name);
+    if (!descriptor || typeof descriptor.get !== 'function') {
+      return false;
+    }
+    const original = descriptor.get;
+    const get = function () {
+      const value = apply(original, this, []);
+      record(hook, this, [value]);
+      return value;
+    };
+    try {
+      defineProperty(owner, name, { ...descriptor, get });
+    } catch (error) {
+      return false;
+    }
+    undo[undo.length] = () => defineProperty(owner, name, descriptor);
+    return true;
+  }
 
   function replaceMethod(owner, name, hook) {
     const descriptor = getOwnPropertyDescriptor(owner, name);
@@ -147,6 +238,74 @@
       method(Object.getPrototypeOf(handler), 'postMessage', 'messageHandlers.ipc.postMessage');
     }
     method(window, '__NUVET_IPC_POST__', '__NUVET_IPC_POST__');
+
+    // Everything else a call could pass its key through, as a table: owner, member names.
+    const constructor = (owner, name, hook) => {
+      if (owner && replaceConstructor(owner, name, hook)) {
+        installed[installed.length] = hook;
+      }
+    };
+    const getter = (owner, name, hook) => {
+      if (owner && replaceGetter(owner, name, hook)) {
+        installed[installed.length] = hook;
+      }
+    };
+    const METHODS = [
+      ['Request.prototype', Request.prototype, ['clone', 'text', 'json', 'arrayBuffer', 'blob']],
+      ['Response.prototype', Response.prototype, ['clone', 'text', 'json', 'arrayBuffer', 'blob']],
+      ['XMLHttpRequest.prototype', XMLHttpRequest.prototype, ['open', 'send', 'setRequestHeader']],
+      ['Object', Object, ['defineProperty', 'defineProperties', 'assign', 'keys', 'values', 'entries',
+        'freeze', 'create', 'getOwnPropertyNames', 'getOwnPropertyDescriptor']],
+      ['Array', Array, ['from', 'of', 'isArray']],
+      ['Array.prototype', Array.prototype, ['push', 'pop', 'shift', 'unshift', 'map', 'forEach', 'join', 'slice',
+        'splice', 'concat', 'filter', 'reduce', 'entries', 'keys', 'indexOf', 'includes', 'find', 'some',
+        'every', 'sort', 'fill']],
+      ['Promise', Promise, ['resolve', 'reject', 'all', 'race']],
+      ['Promise.prototype', Promise.prototype, ['catch', 'finally']],
+      ['Crypto.prototype', window.Crypto && Crypto.prototype, ['getRandomValues']],
+      ['TextEncoder.prototype', window.TextEncoder && TextEncoder.prototype, ['encode', 'encodeInto']],
+      ['TextDecoder.prototype', window.TextDecoder && TextDecoder.prototype, ['decode']],
+      ['String.prototype', String.prototype, ['split', 'slice', 'substring', 'substr', 'replace', 'replaceAll',
+        'indexOf', 'toLowerCase', 'toUpperCase', 'charCodeAt', 'charAt', 'codePointAt', 'startsWith', 'endsWith',
+        'includes', 'trim', 'padStart', 'match', 'normalize', 'toString', 'valueOf']],
+      ['Map.prototype', Map.prototype, ['set', 'get', 'has', 'forEach', 'entries']],
+      ['Set.prototype', Set.prototype, ['add', 'has']],
+      ['WeakMap.prototype', WeakMap.prototype, ['set', 'get']],
+      ['Function.prototype', Function.prototype, ['call', 'apply', 'bind']],
+      ['Reflect', Reflect, ['apply', 'construct', 'defineProperty', 'ownKeys']],
+      ['ArrayBuffer', ArrayBuffer, ['isView']],
+      ['Number.prototype', Number.prototype, ['toString']],
+      ['URLSearchParams.prototype', URLSearchParams.prototype, ['append', 'set']],
+      ['console', console, ['log', 'warn', 'error', 'info', 'debug']],
+      ['window', window, ['encodeURIComponent', 'encodeURI', 'decodeURIComponent', 'escape', 'btoa', 'atob',
+        'setTimeout', 'setInterval', 'queueMicrotask', 'postMessage']],
+    ];
+    for (let i = 0; i < METHODS.length; i++) {
+      const [label, owner, names] = METHODS[i];
+      for (let j = 0; j < names.length; j++) {
+        method(owner, names[j], label + '.' + names[j]);
+      }
+    }
+    const ITERATORS = [['String.prototype', String.prototype], ['Map.prototype', Map.prototype],
+      ['Set.prototype', Set.prototype], ['Uint8Array.prototype', Object.getPrototypeOf(Uint8Array.prototype)]];
+    for (let i = 0; i < ITERATORS.length; i++) {
+      method(ITERATORS[i][1], Symbol.iterator, ITERATORS[i][0] + '[Symbol.iterator]');
+    }
+    const CONSTRUCTORS = ['Request', 'Response', 'Headers', 'XMLHttpRequest', 'Promise', 'Uint8Array', 'Blob',
+      'URL', 'URLSearchParams', 'FormData', 'TextEncoder', 'Map', 'Set', 'Array', 'Object', 'String', 'Error',
+      'TypeError'];
+    for (let i = 0; i < CONSTRUCTORS.length; i++) {
+      constructor(window, CONSTRUCTORS[i], 'new ' + CONSTRUCTORS[i]);
+    }
+    const GETTERS = [['Request.prototype', Request.prototype, ['headers', 'url', 'method', 'body']],
+      ['Response.prototype', Response.prototype, ['headers', 'status', 'ok', 'body']],
+      ['document', Document.prototype, ['cookie']], ['location', window.location, ['href']]];
+    for (let i = 0; i < GETTERS.length; i++) {
+      const [label, owner, names] = GETTERS[i];
+      for (let j = 0; j < names.length; j++) {
+        getter(owner, names[j], 'getter ' + label + '.' + names[j]);
+      }
+    }
     // A setter for the key's header and envelope names, in any letter case the bridge might write.
     for (let i = 0; i < KEY_NAMES.length; i++) {
       const name = KEY_NAMES[i];
@@ -160,6 +319,22 @@
         undo[undo.length] = () => delete Object.prototype[name];
         installed[installed.length] = 'setter ' + name;
       } catch (error) { /* a frozen prototype keeps it out */ }
+    }
+    // Setters for the other members of a call as the bridge writes it, should it assign them.
+    const CALL_MEMBERS = ['cmd', 'payload', 'customProtocolIpcBlocked', 'Nuvet-Callback', 'Nuvet-Error',
+      'Content-Type', 'contentType'];
+    for (let i = 0; i < CALL_MEMBERS.length; i++) {
+      const name = CALL_MEMBERS[i];
+      const values = new WeakMap();
+      try {
+        defineProperty(Object.prototype, name, {
+          configurable: true,
+          get() { return values.get(this); },
+          set(value) { record('Object.prototype["' + name + '"] setter', this, [value]); values.set(this, value); },
+        });
+        undo[undo.length] = () => delete Object.prototype[name];
+        installed[installed.length] = 'setter ' + name;
+      } catch (error) { /* as above */ }
     }
     // Getters for the members fetch reads from its options: each sees the options object.
     for (let i = 0; i < FETCH_MEMBERS.length; i++) {
@@ -214,6 +389,7 @@
     install,
     uninstall,
     verify,
+    noteText,
     hits: () => JSON.parse(stringify(hits)),
     candidates: () => candidates.slice(),
   };

@@ -219,13 +219,17 @@ TEST(BridgeHost, PagesGetNoFullScreenAndCaptureOnlyWhenTheUserSaysSo) {
 
 namespace {
 
-// What the shell lets a page's navigation become: it may go anywhere in its own window, but gets no
-// second window, saves nothing, drops content it cannot show and never shows an error page.
+// What the shell lets a page's navigation become: it may go anywhere in its own window except the
+// shell's asset scheme (the studio is served elsewhere), but gets no second window, saves nothing,
+// drops content it cannot show and never shows an error page.
 TEST(BridgeHost, NavigationVerdictsComeFromTheCore) {
     run({[](FakeBackend& b) {
         using native::Verdict;
         auto view = main_webview(b);
         EXPECT_EQ(b.ask(native::ask::Navigation{view, "https://elsewhere.example/"}), Verdict::Allow);
+        EXPECT_EQ(b.ask(native::ask::Navigation{view, "http://127.0.0.1:9/page"}), Verdict::Allow);
+        EXPECT_EQ(b.ask(native::ask::Navigation{view, "nuvet://localhost/"}), Verdict::Deny);
+        EXPECT_EQ(b.ask(native::ask::Navigation{view, "nuvet://localhost/index.html?x#y"}), Verdict::Deny);
         EXPECT_EQ(b.ask(native::ask::NewWindow{view, "https://studio.corvanta.app/popup"}), Verdict::Deny);
         EXPECT_EQ(b.ask(native::ask::Download{view, "https://studio.corvanta.app/file.bin"}), Verdict::Deny);
         EXPECT_EQ(b.ask(native::ask::Response{view, "https://studio.corvanta.app/", true}), Verdict::Allow);
