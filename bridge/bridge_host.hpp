@@ -61,7 +61,8 @@ class BridgeHost {
     void on_window_created(native::WindowId window, const std::string& label);
 
     // Any thread: evaluates script in a live web view (dropped when it is gone). `done`, when
-    // given, receives the outcome on the main thread, or an error once kScriptTimeBound passed.
+    // given, receives the outcome on the main thread, or an error once kScriptTimeBound passed;
+    // after the loop has ended it receives the send error at once, on the calling thread.
     void evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done = {});
     static constexpr std::chrono::seconds kScriptTimeBound{10};
 

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/startup.hpp"
+#include "bridge/bridge_host.hpp"
 #include "support/fake_backend.hpp"
 
 namespace {
@@ -233,6 +236,45 @@ TEST(BridgeHost, NavigationVerdictsComeFromTheCore) {
                   Verdict::Deny);
         EXPECT_EQ(b.ask(native::ask::LoadFailed{view, "https://offline.example/"}), Verdict::Deny);
     }});
+}
+
+// Whoever waits for a script's outcome hears of it however the evaluation ends; once the loop has
+// ended that is the send error, from the main thread and from any other, and nothing is evaluated.
+TEST(BridgeHost, AfterTheLoopEndedAScriptsOutcomeIsTheSendError) {
+    FakeBackend backend;
+    MainThread main([&] { backend.wake(); });
+    main.bind_to_current_thread();
+    shell::WindowModel windows;
+    bridge::BridgeHost host(backend, main, windows, {});
+    auto evaluate = [&](bool from_worker) {
+        std::optional<Status> outcome;
+        auto call = [&] { host.evaluate_script(1, "1", [&](Status s) { outcome = std::move(s); }); };
+        if (from_worker)
+            std::thread(call).join();
+        else
+            call();
+        main.drain();
+        return outcome ? (outcome->ok() ? std::string("ok") : outcome->error().message) : "no outcome";
+    };
+    struct Case {
+        bool loop_ended;
+        bool from_worker;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {false, false, "webview not found"},
+        {false, true, "webview not found"},
+        {true, false, "failed to send message to the webview"},
+        {true, true, "failed to send message to the webview"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.loop_ended ? "ended" : "running") +
+                     (c.from_worker ? ", worker" : ", main"));
+        if (c.loop_ended)
+            main.close();
+        EXPECT_EQ(evaluate(c.from_worker), c.outcome);
+    }
+    EXPECT_TRUE(backend.scripts().empty());
 }
 
 } // namespace
