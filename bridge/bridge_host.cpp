@@ -83,4 +83,15 @@ void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, 
             answer(posted.take_error());
 }
 
+void BridgeHost::evaluate_for(const Caller& caller, std::string script, EvaluationDone done) {
+    evaluate_script(caller.webview, std::move(script),
+                    [this, caller, done = std::move(done)](Status outcome) {
+                        if (!done)
+                            return;
+                        if (outcome.ok() && !still_current(caller))
+                            return done(Error::runtime(std::string(kCallerGone)));
+                        done(std::move(outcome));
+                    });
+}
+
 } // namespace corvanta::bridge
