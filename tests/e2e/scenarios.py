@@ -136,11 +136,15 @@ def host_unreachable(s, check):
     s.stop_fixture()
     s.launch()
     wid = s.window_id()
+    s.wait_for(s.web_processes, "a web content process")
     s.quiet_period(3, "the program ending after the failed load")
     check(s.alive(), "the program ended after the failed load")
-    retries = s.count_connections(s.studio_port, 5, "a second try to reach the studio")
-    print(f"connections to the studio's port after the failed load: {retries}")
-    check(retries == 0, f"the program tried the studio again ({retries} connections)")
+    # The listener takes each connection and drops it at once, so a program that tried again after
+    # a failure would come back at once and again. On a loaded machine the first try itself may
+    # still come while it listens: one connection is that, two are a retry.
+    tries = s.count_connections(s.studio_port, 8, "a second try to reach the studio")
+    print(f"connections to the studio's port while listening: {tries}")
+    check(tries <= 1, f"the program tried the studio again ({tries} connections)")
     check(s.window_name(wid) == "Corvanta", f"window name {s.window_name(wid)!r}")
     page_lines = [line for line in s.program_output().splitlines() if "CONSOLE " in line]
     check(not page_lines, f"a page ran in the window: {page_lines[:5]}")
