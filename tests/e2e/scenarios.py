@@ -170,6 +170,27 @@ def calls_racing_close(s, check):
         print(f"run {run}: {firing['sent']} calls sent, {firing['answered']} answered when the close came")
 
 
+CALLBACK_WARNING = "Couldn't find callback id"
+
+
+def answers_after_navigation(s, check):
+    """Answers to calls of a document that went away reach the next document only as the unknown
+    callback warning on its console: no error, no delivery to its own callbacks or listeners."""
+    s.launch()
+    second = s.wait_report("second")
+    check(second["errors"] == [], f"the new page saw errors: {second['errors']}")
+    check(second["delivered"] == 0, f"the new page's listener was called {second['delivered']} times")
+    check(isinstance(second.get("name"), str), f"the new page's own call: {second}")
+    lines = [line for line in s.program_output().splitlines() if "CONSOLE " in line]
+    late = [line for line in lines if CALLBACK_WARNING in line]
+    other = [line for line in lines if CALLBACK_WARNING not in line and FALLBACK_WARNING not in line
+             and "CONSOLE SECURITY ERROR Refused to connect to ipc:" not in line]
+    print(f"unknown callback warnings in the new page: {len(late)}")
+    check(not other, f"other console lines: {other[:5]}")
+    extra = unexpected_output(s.program_output())
+    check(not extra, f"unexpected output: {extra[:10]}")
+
+
 def close_request_exits(s, check):
     s.launch()
     s.wait_report("loaded")
@@ -810,7 +831,8 @@ def popup_menu_click(s, check):
 
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
-    content_process_reload, crash_reload_backoff, host_unreachable, calls_racing_close, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
+    content_process_reload, crash_reload_backoff, host_unreachable, calls_racing_close,
+    answers_after_navigation, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
     storage_survives_restart, bridge_calls, remote_page_navigation, window_events, remote_studio_http,
     wrong_invoke_key, ipc_fallback,
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,
