@@ -148,8 +148,10 @@ void Application::on_window_closing(native::WindowId id) {
         for (const auto& listener : listeners)
             listener(event, nullptr);
         // The handles its pages held go with the window: web views' first, then its own.
-        for (auto webview : m_windows.webviews_of(id))
+        for (auto webview : m_windows.webviews_of(id)) {
             m_bridge.resources().drop_webview(webview);
+            m_crash_reloads.forget(webview);
+        }
         m_bridge.resources().drop_window(id);
         m_windows.remove_window(id);
         m_menus.window_closed(id);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/context.hpp"
+#include "app/crash_reloads.hpp"
 #include "bridge/bridge_host.hpp"
 #include "native/backend.hpp"
 #include "shell/app_event.hpp"
@@ -56,6 +57,9 @@ class Application final : public native::Listener {
     void set_process_arguments(std::vector<std::string> args) { m_arguments = std::move(args); }
     // Test builds copy every page's console to standard output for their logs.
     void set_page_console_echo(bool echo) { m_creator.set_page_console_echo(echo); }
+    // The time the crash reloads are judged by; tests bring their own.
+    using Clock = std::function<CrashReloads::Clock::time_point()>;
+    void set_clock(Clock clock) { m_clock = std::move(clock); }
 
     // Creates a window and its web view from an entry (main thread).
     Status create_window(const config::WindowEntry& entry) { return m_creator.create_window(entry); }
@@ -94,6 +98,7 @@ class Application final : public native::Listener {
     void on_scale(native::WindowId, double scale_factor);
     void on_scheme_request(native::SchemeRequest);
     void on_web_process_ended(native::WebViewId);
+    void reload_after_crash(native::WebViewId);
 
     AppContext m_context;
     native::Backend& m_backend;
@@ -108,6 +113,8 @@ class Application final : public native::Listener {
     shell::MenuIds m_menu_ids; // every menu element's automatic id
     shell::InstalledMenus m_menus;
     std::vector<std::string> m_arguments;
+    CrashReloads m_crash_reloads;
+    Clock m_clock = CrashReloads::Clock::now;
     SetupHook m_setup_hook;
     RunCallback m_run_callback;
     bool m_setup_done = false;

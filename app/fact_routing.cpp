@@ -112,11 +112,25 @@ void Application::on_scheme_request(native::SchemeRequest request) {
     });
 }
 
+// The page comes back; one that keeps ending its process waits longer each time.
 void Application::on_web_process_ended(native::WebViewId webview) {
     guarded([&] {
-        if (m_windows.webview(webview))
-            m_backend.webview_action(webview, native::WebViewAction::Reload);
+        if (!m_windows.webview(webview))
+            return m_crash_reloads.forget(webview);
+        auto delay = m_crash_reloads.on_ended(webview, m_clock());
+        if (!delay)
+            return;
+        if (*delay == CrashReloads::Delay::zero())
+            return reload_after_crash(webview);
+        m_backend.schedule(*delay, [this, webview] { guarded([&] { reload_after_crash(webview); }); });
     });
+}
+
+void Application::reload_after_crash(native::WebViewId webview) {
+    if (!m_windows.webview(webview))
+        return m_crash_reloads.forget(webview);
+    m_crash_reloads.on_reloaded(webview, m_clock());
+    m_backend.webview_action(webview, native::WebViewAction::Reload);
 }
 
 } // namespace corvanta::app

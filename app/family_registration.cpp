@@ -86,13 +86,13 @@ Status Application::build() {
         return it == m_context.config.plugins.end() ? bridge::Json() : it->second;
     };
     TRY_STATUS(families.add(make_path_family(m_context), plugin_config("path")));
-    TRY_STATUS(
-        families.add(std::make_unique<commands::EventFamily>(
-                         m_bridge.event_registry(), m_bridge.events(),
-                         [this](native::WebViewId webview, std::string script, bridge::EvaluationDone done) {
-                             m_bridge.evaluate_script(webview, std::move(script), std::move(done));
-                         }),
-                     plugin_config("event")));
+    TRY_STATUS(families.add(
+        std::make_unique<commands::EventFamily>(
+            m_bridge.event_registry(), m_bridge.events(),
+            [this](const bridge::Caller& caller, std::string script, bridge::EvaluationDone done) {
+                m_bridge.evaluate_for(caller, std::move(script), std::move(done));
+            }),
+        plugin_config("event")));
     commands::WindowFamily::Host window_host{
         [this](const config::WindowEntry& entry) { return create_window(entry); },
         [this](native::WindowId id) { guarded([&] { close_sequence(id); }); },

@@ -56,18 +56,18 @@ void BridgeHost::forward_to_pages(native::WindowId window, const std::string& la
 }
 
 void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done) {
-    (void)m_main.post([this, webview, script = std::move(script), done = std::move(done)]() mutable {
+    // Whichever comes first, the outcome, the time bound or the end of the loop, answers.
+    auto once = std::make_shared<EvaluationDone>(std::move(done));
+    auto posted = m_main.post([this, webview, script = std::move(script), once]() mutable {
         if (!m_windows.webview(webview)) {
-            if (done)
-                done(Error::runtime("webview not found"));
+            if (auto answer = std::exchange(*once, nullptr))
+                answer(Error::runtime("webview not found"));
             return;
         }
-        if (!done) {
+        if (!*once) {
             m_backend.evaluate_script(webview, script);
             return;
         }
-        // Whichever comes first, the outcome or the time bound, answers; the other is ignored.
-        auto once = std::make_shared<EvaluationDone>(std::move(done));
         m_backend.evaluate_script(webview, script, [once](Status outcome) {
             if (auto answer = std::exchange(*once, nullptr))
                 answer(std::move(outcome));
@@ -77,6 +77,21 @@ void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, 
                 answer(Error::runtime("the page did not run the script in time"));
         });
     });
+    // The loop has ended: no script runs any more, and whoever waits for the outcome hears why.
+    if (!posted.ok())
+        if (auto answer = std::exchange(*once, nullptr))
+            answer(posted.take_error());
+}
+
+void BridgeHost::evaluate_for(const Caller& caller, std::string script, EvaluationDone done) {
+    evaluate_script(caller.webview, std::move(script),
+                    [this, caller, done = std::move(done)](Status outcome) {
+                        if (!done)
+                            return;
+                        if (outcome.ok() && !still_current(caller))
+                            return done(Error::runtime(std::string(kCallerGone)));
+                        done(std::move(outcome));
+                    });
 }
 
 } // namespace corvanta::bridge

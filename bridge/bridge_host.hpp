@@ -61,9 +61,15 @@ class BridgeHost {
     void on_window_created(native::WindowId window, const std::string& label);
 
     // Any thread: evaluates script in a live web view (dropped when it is gone). `done`, when
-    // given, receives the outcome on the main thread, or an error once kScriptTimeBound passed.
+    // given, receives the outcome on the main thread, or an error once kScriptTimeBound passed;
+    // after the loop has ended it receives the send error at once, on the calling thread.
     void evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done = {});
     static constexpr std::chrono::seconds kScriptTimeBound{10};
+    // The same for a call's own script: its outcome is a failure when the caller's document is no
+    // longer the one its web view shows, since what the script made went with it (or, run in the
+    // new document, means nothing there).
+    void evaluate_for(const Caller& caller, std::string script, EvaluationDone done);
+    static constexpr std::string_view kCallerGone = "the document that made the call is gone";
 
     // The backend's facts about calls and documents.
     void on_ipc_request(const native::SchemeRequest& request);

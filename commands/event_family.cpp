@@ -44,7 +44,7 @@ Status EventFamily::listen(bridge::Call& call) {
     auto id = m_registry.next_id();
     bridge::ListenerRecord record{target, id, call.local};
     auto script = TRY(bridge::render_listen_script(event, id, target.to_json().dump(), handler));
-    m_evaluate(call.caller.webview, std::move(script),
+    m_evaluate(call.caller, std::move(script),
                [registry = &m_registry, label = call.caller.webview_label, event, record,
                 resolver = call.resolver](Status outcome) mutable {
                    if (!outcome.ok()) {

@@ -14,8 +14,9 @@ using bridge::Json;
 
 class EventFamily final : public bridge::CommandFamily {
   public:
-    // Evaluates script in the calling web view and reports its outcome, within a time bound.
-    using Evaluate = std::function<void(native::WebViewId, std::string, bridge::EvaluationDone)>;
+    // Evaluates script in the caller's web view and reports its outcome, within a time bound; the
+    // outcome is a failure when the caller's document is gone by then.
+    using Evaluate = std::function<void(const bridge::Caller&, std::string, bridge::EvaluationDone)>;
 
     EventFamily(bridge::EventRegistry& registry, bridge::EventEmitter& emitter, Evaluate evaluate);
 

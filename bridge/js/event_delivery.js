@@ -5,6 +5,20 @@
   const runCallback = internals.runCallback;
   const registrationKey = __TEMPLATE_registration_key__;
   const TypeErrorType = TypeError;
+  const reportError = window.reportError;
+  const setTimeoutOfPage = window.setTimeout;
+
+  // A listener that throws is the page's own fault: the error surfaces as the page's uncaught
+  // error, as it would from any event handler, and the other listeners still hear of the event.
+  function surface(error) {
+    if (typeof reportError === 'function') {
+      reportError.call(window, error);
+      return;
+    }
+    setTimeoutOfPage.call(window, () => {
+      throw error;
+    }, 0);
+  }
 
   // Listeners by event name, then by event id. The store lives here rather than in a page global,
   // which a later document could define first and so receive what was meant for the listeners an
@@ -43,7 +57,11 @@
       const listener = listeners[id];
       if (listener) {
         eventData.id = id;
-        runCallback(listener.handlerId, eventData);
+        try {
+          runCallback(listener.handlerId, eventData);
+        } catch (error) {
+          surface(error);
+        }
       }
     }
   }

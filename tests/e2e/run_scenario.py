@@ -16,6 +16,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -214,6 +215,34 @@ class Session:
                 raise Failure("fixture server ended: " + open(log).read()[-2000:])
             return "ready" in open(log).read()
         self.wait_for(ready, "the fixture server", timeout=30)
+
+    def stop_fixture(self):
+        """Ends the fixture studio: nothing listens on its ports any more."""
+        for name, proc in self.children:
+            if name == "fixture" and proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait(finite(self.deadline.bound(10)))
+
+    def count_connections(self, port, seconds, what):
+        """Listens on the port for the given time (a negative check, like quiet_period) and
+        returns how many connections came."""
+        if seconds > self.deadline.left():
+            raise Failure(f"no time left before the deadline to watch for {what}")
+        count = 0
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as server:
+            server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            server.bind(("127.0.0.1", port))
+            server.listen(16)
+            end = time.monotonic() + seconds
+            while (left := end - time.monotonic()) > 0:
+                server.settimeout(left)
+                try:
+                    conn, _ = server.accept()
+                except socket.timeout:
+                    break
+                conn.close()
+                count += 1
+        return count
 
     def start_window_manager(self):
         """Openbox on the session's display, for scenarios that need a window manager (maximising,

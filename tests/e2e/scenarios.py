@@ -7,6 +7,7 @@ import os
 import re
 import signal
 import sqlite3
+import time
 
 USER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/120.0.0.0 Safari/537.36")
@@ -68,6 +69,126 @@ def content_process_reload(s, check):
         os.kill(pid, signal.SIGKILL)
     second = s.wait_report("loaded", count=2)
     check(second["loads"] == 2, f"load counter {second['loads']}")
+
+
+# The reload after a content-process end waits 1 s, 2 s, 4 s ... when the page went down soon after
+# its previous reload, and comes at once for a page that stayed up for the steady time (5 s).
+STEADY_AFTER = 5
+
+
+def kill_web_processes(s, check):
+    victims = s.web_processes()
+    check(victims, "no WebKit web content process found")
+    for pid in victims:
+        os.kill(pid, signal.SIGKILL)
+
+
+# What the program's output may hold besides the page console of the test build: the session
+# bus, the accessibility bus and the menu description of the test build. Anything else (GLib
+# criticals, WebKit warnings, our own errors) is a fault.
+NOISE = re.compile(r"^(dbus-daemon\[\d+\]: |corvanta-menu-probe |SpiRegistry daemon is running)")
+
+
+def unexpected_output(output):
+    return [line for line in output.splitlines()
+            if line.strip() and not NOISE.match(line) and "CONSOLE " not in line]
+
+
+def crash_reload_backoff(s, check):
+    """The content process is killed each time the page reports it loaded, while a burst of its
+    calls is in flight: the page comes back every time, later and later, and a page that then stays
+    up is back at once after the next kill. Its calls all answer once it is left alone."""
+    kills = 5
+    s.launch()
+    intervals = []
+    for round_ in range(1, kills + 1):
+        s.wait_report("loaded", count=round_)
+        killed_at = time.monotonic()
+        kill_web_processes(s, check)
+        back = s.wait_report("loaded", count=round_ + 1)
+        intervals.append(time.monotonic() - killed_at)
+        check(back["loads"] == round_ + 1, f"load counter {back['loads']} after kill {round_}")
+    print("reload after kill, seconds:", ", ".join(f"{t:.2f}" for t in intervals))
+    # Lower bounds only: kill n >= 2 came within the steady time of the previous reload.
+    for n, seconds in enumerate(intervals[1:], start=2):
+        wait = 2 ** (n - 2)
+        check(seconds >= wait * 0.9, f"kill {n} was followed by a reload after {seconds:.2f}s, expected >= {wait}s")
+    burst = s.wait_for_report("burst", lambda b: b["loads"] == kills + 1)
+    check(burst["answered"] == 200 and burst["failedCount"] == 0, f"the page left alone: {burst}")
+    # Up for longer than the steady time: the next kill reloads at once, and so well before the
+    # 16 s the next repeat would wait.
+    s.quiet_period(STEADY_AFTER + 1, "the program ending")
+    killed_at = time.monotonic()
+    kill_web_processes(s, check)
+    back = s.wait_report("loaded", count=kills + 2, timeout=12)
+    print(f"reload after a kill of a steady page: {time.monotonic() - killed_at:.2f}s")
+    check(back["loads"] == kills + 2, f"load counter {back['loads']}")
+    check(s.alive(), "the program ended")
+    extra = unexpected_output(s.program_output())
+    check(not extra, f"unexpected output: {extra[:10]}")
+    s.request_close(s.window_id())
+    check(s.wait_exit() == 0, "the program did not end with status 0")
+
+
+def host_unreachable(s, check):
+    """Nothing listens at the studio's address when the program starts: the window stays, shows
+    no error page, tries no second time, and still closes cleanly on a close request."""
+    s.stop_fixture()
+    s.launch()
+    wid = s.window_id()
+    s.wait_for(s.web_processes, "a web content process")
+    s.quiet_period(3, "the program ending after the failed load")
+    check(s.alive(), "the program ended after the failed load")
+    # The listener takes each connection and drops it at once, so a program that tried again after
+    # a failure would come back at once and again. On a loaded machine the first try itself may
+    # still come while it listens: one connection is that, two are a retry.
+    tries = s.count_connections(s.studio_port, 8, "a second try to reach the studio")
+    print(f"connections to the studio's port while listening: {tries}")
+    check(tries <= 1, f"the program tried the studio again ({tries} connections)")
+    check(s.window_name(wid) == "Corvanta", f"window name {s.window_name(wid)!r}")
+    page_lines = [line for line in s.program_output().splitlines() if "CONSOLE " in line]
+    check(not page_lines, f"a page ran in the window: {page_lines[:5]}")
+    extra = unexpected_output(s.program_output())
+    check(not extra, f"unexpected output: {extra[:10]}")
+    s.request_close(wid)
+    check(s.wait_exit() == 0, "the program did not end with status 0")
+
+
+def calls_racing_close(s, check):
+    """A page keeps hundreds of calls in flight while the window is asked to close: the program
+    ends with status 0 and writes nothing but its usual lines, run after run."""
+    runs = 3
+    for run in range(1, runs + 1):
+        s.launch()
+        firing = s.wait_report("firing", count=run)
+        check(firing["sent"] - firing["answered"] > 0, f"no call was in flight: {firing}")
+        s.request_close(s.window_id())
+        status = s.wait_exit()
+        check(status == 0, f"run {run}: exit status {status}")
+        extra = unexpected_output(s.program_output())
+        check(not extra, f"run {run}: unexpected output: {extra[:10]}")
+        print(f"run {run}: {firing['sent']} calls sent, {firing['answered']} answered when the close came")
+
+
+CALLBACK_WARNING = "Couldn't find callback id"
+
+
+def answers_after_navigation(s, check):
+    """Answers to calls of a document that went away reach the next document only as the unknown
+    callback warning on its console: no error, no delivery to its own callbacks or listeners."""
+    s.launch()
+    second = s.wait_report("second")
+    check(second["errors"] == [], f"the new page saw errors: {second['errors']}")
+    check(second["delivered"] == 0, f"the new page's listener was called {second['delivered']} times")
+    check(isinstance(second.get("name"), str), f"the new page's own call: {second}")
+    lines = [line for line in s.program_output().splitlines() if "CONSOLE " in line]
+    late = [line for line in lines if CALLBACK_WARNING in line]
+    other = [line for line in lines if CALLBACK_WARNING not in line and FALLBACK_WARNING not in line
+             and "CONSOLE SECURITY ERROR Refused to connect to ipc:" not in line]
+    print(f"unknown callback warnings in the new page: {len(late)}")
+    check(not other, f"other console lines: {other[:5]}")
+    extra = unexpected_output(s.program_output())
+    check(not extra, f"unexpected output: {extra[:10]}")
 
 
 def close_request_exits(s, check):
@@ -871,7 +992,8 @@ def popup_menu_click(s, check):
 
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
-    content_process_reload, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
+    content_process_reload, crash_reload_backoff, host_unreachable, calls_racing_close,
+    answers_after_navigation, close_request_exits, close_prevented_by_listener, quit_shortcut_exits,
     storage_survives_restart, bridge_calls, remote_page_navigation, window_events, remote_studio_http,
     wrong_invoke_key, ipc_fallback,
     remote_redirect_pending, key_hooks, iframe_envelope, wrong_key_flood,

@@ -167,3 +167,28 @@ test('page data in evaluated scripts arrives as data: script text stays text, "_
   assert.equal(page.window.ran, undefined, 'script text in the data ran');
   assert.equal(page.window.Object.prototype.polluted, undefined);
 });
+
+test('a listener that throws: the others still hear the event, later events still come, the page sees its error', async () => {
+  const page = createPage();
+  const calls = [];
+  const pageErrors = [];
+  page.window.addEventListener('error', (e) => pageErrors.push(e.error && e.error.message));
+  for (const name of listenNames) {
+    run(page, name);
+    handler(page, name, calls);
+  }
+  // The first of the two resize listeners throws, with an Error or with a plain value.
+  const thrown = [new page.window.Error('listener broke'), 'plain value'];
+  let round = 0;
+  page.window.__NUVET_INTERNALS__.callbacks[evaluated.listenResizeAny.handler] = () => {
+    throw thrown[round++];
+  };
+  for (let i = 0; i < thrown.length; i++) {
+    assert.doesNotThrow(() => run(page, 'emitResize'), 'the delivery script itself does not fail');
+  }
+  await settle();
+  assert.deepEqual(calls.map((c) => [c[0], c[1]]), [['listenResizeMain', 9], ['listenResizeMain', 9]]);
+  assert.equal(round, 2, 'the throwing listener was called for both events');
+  assert.deepEqual(pageErrors, ['listener broke', undefined], 'each error reached the page as uncaught');
+  assert.equal(page.console.error.length, 2, 'and was reported, not swallowed');
+});

@@ -420,3 +420,96 @@ TEST(Routing, ASideButtonReleaseOverTheMainWebViewGoesBack) {
 }
 
 } // namespace
+
+namespace {
+
+// What the loop did after each content-process end of the main web view, with the time standing
+// still between ends unless a step moves it: reloaded at once, a reload put off by a wait, or
+// nothing at all.
+struct CrashRound {
+    std::chrono::milliseconds clock_before; // added to the clock before the end is reported
+    std::string outcome;                    // "now", "after <ms>", "nothing"
+};
+
+std::string outcome_of(FakeBackend& b, std::size_t reloads_before, std::size_t scheduled_before) {
+    if (b.reloaded.size() > reloads_before)
+        return "now";
+    if (b.scheduled.size() > scheduled_before)
+        return "after " + std::to_string(b.scheduled.back().first.count());
+    return "nothing";
+}
+
+} // namespace
+
+TEST(CrashReload, APageThatKeepsEndingItsProcessWaitsLongerEachTime) {
+    using namespace std::chrono_literals;
+    // Waiting reloads are carried out as their time comes, unless the round says otherwise.
+    const std::vector<CrashRound> rounds{
+        {0ms, "now"},
+        {100ms, "after 1000"},
+        {100ms, "after 2000"},
+        {100ms, "after 4000"},
+        {100ms, "after 8000"},
+        {100ms, "after 16000"},
+        {100ms, "after 30000"},
+        {100ms, "after 30000"},
+        // Up for the steady time since its last reload: back at once, then counted from the start.
+        {5s, "now"},
+        {100ms, "after 1000"},
+    };
+    std::vector<std::string> seen;
+    std::vector<std::size_t> reload_counts;
+    Scenario s;
+    s.steps = {[&](FakeBackend& b) {
+        auto* application = static_cast<Application*>(b.listener);
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>(1h);
+        application->set_clock([now] { return *now; });
+        const native::WebViewId view = b.webviews.front().second.id;
+        for (const auto& round : rounds) {
+            *now += round.clock_before;
+            auto reloads = b.reloaded.size(), scheduled = b.scheduled.size();
+            b.report(native::fact::WebProcessEnded{view});
+            seen.push_back(outcome_of(b, reloads, scheduled));
+            if (seen.back() != "now") {
+                // A second report of the same end while the reload waits changes nothing.
+                b.report(native::fact::WebProcessEnded{view});
+                EXPECT_EQ(b.scheduled.size(), scheduled + 1);
+                EXPECT_EQ(b.reloaded.size(), reloads);
+                *now += b.scheduled.back().first;
+                b.run_scheduled();
+            }
+            reload_counts.push_back(b.reloaded.size());
+        }
+        // An end reported for a web view that does not exist reloads nothing.
+        b.report(native::fact::WebProcessEnded{view + 100});
+        EXPECT_EQ(b.reloaded.size(), rounds.size());
+        EXPECT_TRUE(b.scheduled.empty());
+    }};
+    EXPECT_EQ(run(s).status, 0);
+    std::vector<std::string> expected;
+    for (const auto& round : rounds)
+        expected.push_back(round.outcome);
+    EXPECT_EQ(seen, expected);
+    std::vector<std::size_t> one_reload_each(rounds.size());
+    for (std::size_t i = 0; i < rounds.size(); ++i)
+        one_reload_each[i] = i + 1;
+    EXPECT_EQ(reload_counts, one_reload_each);
+}
+
+TEST(CrashReload, AReloadThatWaitsForAClosedWindowDoesNothing) {
+    Scenario s;
+    s.steps = {[](FakeBackend& b) {
+        auto* application = static_cast<Application*>(b.listener);
+        application->set_clock([] { return std::chrono::steady_clock::time_point(std::chrono::hours(1)); });
+        const native::WebViewId view = b.webviews.front().second.id;
+        b.report(native::fact::WebProcessEnded{view});
+        b.report(native::fact::WebProcessEnded{view}); // a repeat: the reload waits
+        ASSERT_EQ(b.scheduled.size(), 1u);
+        b.report(native::fact::CloseAsked{main_window(b)});
+        b.run_scheduled();
+        EXPECT_EQ(b.reloaded.size(), 1u);
+    }};
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.stderr_lines.empty());
+}

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/startup.hpp"
+#include "bridge/bridge_host.hpp"
 #include "support/fake_backend.hpp"
 
 namespace {
@@ -134,6 +137,57 @@ TEST(BridgeHost, AListenerOfTheShownDocumentStillKeepsTheWindowOpen) {
     EXPECT_TRUE(r.backend->closed.empty());
 }
 
+// A listen whose script outcome comes only after the page went away (its process ended and the
+// page came back, or it navigated) leaves no record behind: each round would otherwise add one
+// that no document can remove, and a close-requested one would keep the window open for good.
+TEST(BridgeHost, AListenThatOutlivesItsDocumentLeavesNoRecord) {
+    struct Case {
+        std::string name;
+        bool process_ended; // the web process ended before the new document
+        bool document_changed;
+        bool window_closes;
+    };
+    const std::vector<Case> cases{
+        {"the document stays", false, false, false},
+        {"the page navigated", false, true, true},
+        {"the process ended and the page came back", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> late_answers;
+        auto r =
+            run({[&](FakeBackend& b) {
+                     b.script_outcome = [](native::WebViewId, const std::string&) -> std::optional<Status> {
+                         return std::nullopt;
+                     };
+                     b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
+                     for (int i = 0; i < 3; ++i)
+                         post(b, envelope(b, "plugin:event|listen", kListenClose), 1);
+                     ASSERT_EQ(b.pending_evaluations.size(), 3u);
+                     if (c.process_ended)
+                         b.report(native::fact::WebProcessEnded{main_webview(b)});
+                     if (c.document_changed)
+                         b.report(native::fact::DocumentShown{main_webview(b), 2, kStudioPage});
+                     b.script_outcome = nullptr;
+                     size_t before = b.scripts().size();
+                     for (auto& done : std::exchange(b.pending_evaluations, {}))
+                         done({});
+                     late_answers = answers(b, before);
+                 },
+                 [](FakeBackend& b) { b.report(native::fact::CloseAsked{b.windows.at(0).id}); }});
+        EXPECT_EQ(r.backend->closed.size(), c.window_closes ? 1u : 0u);
+        ASSERT_EQ(late_answers.size(), 3u);
+        for (const auto& answer : late_answers) {
+            if (c.document_changed)
+                EXPECT_EQ(answer,
+                          "window.__NUVET_INTERNALS__.runCallback(2, \"the document that made the call "
+                          "is gone\")");
+            else
+                EXPECT_EQ(answer.rfind("window.__NUVET_INTERNALS__.runCallback(1, ", 0), 0u) << answer;
+        }
+    }
+}
+
 // A flood of wrong keys, over both paths, writes a few lines and then a count per interval.
 TEST(BridgeHost, WrongKeyLinesAreBounded) {
     auto r = run({[](FakeBackend& b) {
@@ -237,6 +291,45 @@ TEST(BridgeHost, NavigationVerdictsComeFromTheCore) {
                   Verdict::Deny);
         EXPECT_EQ(b.ask(native::ask::LoadFailed{view, "https://offline.example/"}), Verdict::Deny);
     }});
+}
+
+// Whoever waits for a script's outcome hears of it however the evaluation ends; once the loop has
+// ended that is the send error, from the main thread and from any other, and nothing is evaluated.
+TEST(BridgeHost, AfterTheLoopEndedAScriptsOutcomeIsTheSendError) {
+    FakeBackend backend;
+    MainThread main([&] { backend.wake(); });
+    main.bind_to_current_thread();
+    shell::WindowModel windows;
+    bridge::BridgeHost host(backend, main, windows, {});
+    auto evaluate = [&](bool from_worker) {
+        std::optional<Status> outcome;
+        auto call = [&] { host.evaluate_script(1, "1", [&](Status s) { outcome = std::move(s); }); };
+        if (from_worker)
+            std::thread(call).join();
+        else
+            call();
+        main.drain();
+        return outcome ? (outcome->ok() ? std::string("ok") : outcome->error().message) : "no outcome";
+    };
+    struct Case {
+        bool loop_ended;
+        bool from_worker;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {false, false, "webview not found"},
+        {false, true, "webview not found"},
+        {true, false, "failed to send message to the webview"},
+        {true, true, "failed to send message to the webview"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.loop_ended ? "ended" : "running") +
+                     (c.from_worker ? ", worker" : ", main"));
+        if (c.loop_ended)
+            main.close();
+        EXPECT_EQ(evaluate(c.from_worker), c.outcome);
+    }
+    EXPECT_TRUE(backend.scripts().empty());
 }
 
 } // namespace

@@ -37,7 +37,7 @@ struct HostileInput : ::testing::Test {
         EXPECT_TRUE(families
                         .add(std::make_unique<commands::EventFamily>(
                                  registry, emitter,
-                                 [](native::WebViewId, std::string, EvaluationDone done) { done({}); }),
+                                 [](const bridge::Caller&, std::string, EvaluationDone done) { done({}); }),
                              nullptr)
                         .ok());
         EXPECT_TRUE(

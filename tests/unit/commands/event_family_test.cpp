@@ -40,10 +40,10 @@ struct EventFamilyFixture : ::testing::Test {
             evaluate({label, std::move(script)}, std::move(done));
             return true;
         }};
-    commands::EventFamily family{registry, emitter,
-                                 [this](native::WebViewId, std::string script, bridge::EvaluationDone done) {
-                                     evaluate({"(caller)", std::move(script)}, std::move(done));
-                                 }};
+    commands::EventFamily family{
+        registry, emitter, [this](const bridge::Caller&, std::string script, bridge::EvaluationDone done) {
+            evaluate({"(caller)", std::move(script)}, std::move(done));
+        }};
 
     // Calls a command from the web view "main"; returns the answer (value, or the error text), or
     // none while it is not answered yet.
