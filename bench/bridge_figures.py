@@ -129,6 +129,10 @@ def rows(runs):
                               get((shell_path[0], shell_path[1] + mode, figure)),
                               get((bare_path[0], bare_path[1] + mode, figure))))
     table.append(("event deliveries to a page listener", "1/s", get(("timing", "events", "eventsPerSecond")), None))
+    stream = get(("timing", "bulk", "stream", "bytes"))(runs[0]) if runs else None
+    for key, label in (("up", "10 MiB up as an ArrayBuffer payload"), ("down", "10 MiB down as a raw answer"),
+                       ("stream", f"channel streaming {int(stream / 2**20) if stream else 100} MiB")):
+        table.append((f"bulk: {label}", "MiB/s", get(("timing", "bulk", key, "mibPerSecond")), None))
     for process, name in (("ui", "UI"), ("web", "web")):
         table.append((f"{name} process memory at load (VmRSS)", "MiB",
                       lambda r, p=process: mib(get(("memoryAtLoad", p, "VmRSS"))(r)), None))
@@ -161,6 +165,9 @@ def print_table(results, out=sys.stdout):
         ratio = s / b if s is not None and b not in (None, 0) else None
         print(f"{label:{width}} {unit:>4} {fmt(b):>9} {fmt(s):>9} {fmt(ratio):>10}", file=out)
     print(f"(medians of {len(bare)} bare and {len(shell)} shell runs)", file=out)
+    missing = {get(("timing", "bulk", "error"))(r) for r in shell + bare} - {None}
+    if missing:
+        print("bulk rows: " + "; ".join(sorted(missing)), file=out)
 
 
 def main():

@@ -1,7 +1,8 @@
 // The baseline of the bridge benchmark (bench/bridge_figures.py): WebKitGTK alone, no shell code.
 // - "ipc" scheme: every request is read whole and answered with the bytes the shell sends for a
 //   call that returns null; a call that emits "bench/ev" first has the shell's delivery script for
-//   it evaluated, as an emit to a page listener does in the shell.
+//   it evaluated, as an emit to a page listener does in the shell; "/bulk-down/N" is answered with N
+//   raw bytes (i & 0xff).
 // - script message handler "ipc": each envelope is answered with evaluate_javascript of the
 //   script the shell's fallback answers with.
 // Usage: bench_bare_bridge URL
@@ -55,14 +56,28 @@ void answer(WebKitURISchemeRequest* request, gpointer) {
     if (body.find("\"event\":\"bench/ev\"") != std::string::npos)
         deliver_event(webkit_uri_scheme_request_get_web_view(request), body);
 
-    static const char k_null[] = "null";
-    GBytes* bytes = g_bytes_new_static(k_null, sizeof k_null - 1);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    constexpr std::string_view bulk = "/bulk-down/";
+    GBytes* bytes;
+    const char* type = "application/json";
+    if (path && std::string_view(path).starts_with(bulk)) {
+        size_t size = std::strtoul(path + bulk.size(), nullptr, 10);
+        auto* data = static_cast<guint8*>(g_malloc(size ? size : 1));
+        for (size_t i = 0; i < size; i++)
+            data[i] = static_cast<guint8>(i & 0xff);
+        bytes = g_bytes_new_take(data, size);
+        type = "application/octet-stream";
+    } else {
+        static const char k_null[] = "null";
+        bytes = g_bytes_new_static(k_null, sizeof k_null - 1);
+    }
     GInputStream* answer_stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(answer_stream, sizeof k_null - 1);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(answer_stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response, "application/json");
+    webkit_uri_scheme_response_set_content_type(response, type);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", "application/json");
+    soup_message_headers_append(headers, "Content-Type", type);
     soup_message_headers_append(headers, "Nuvet-Response", "ok");
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
     soup_message_headers_append(headers, "Access-Control-Expose-Headers", "Nuvet-Response");

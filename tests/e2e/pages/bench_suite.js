@@ -10,6 +10,9 @@
   const size = quick
     ? { warmup: 50, sequential: 500, concurrent: 2000, rounds: 1, memoryCalls: 2000, eventSeconds: 5, events: 1000 }
     : { warmup: 300, sequential: 3000, concurrent: 2000, rounds: 3, memoryCalls: 10000, eventSeconds: 30, events: 5000 };
+  Object.assign(size, quick ? { bulk: 10, stream: 20, bulkRounds: 1 } : { bulk: 10, stream: 100, bulkRounds: 3 });
+  size.chunk = 1024 * 1024; // bytes per channel message
+  const MiB = 1024 * 1024;
   const settle = 2000; // ms the page stays idle after a memory report
   const internals = window.__NUVET_INTERNALS__;
   const inShell = !!(internals && typeof internals.invoke === 'function');
@@ -69,6 +72,27 @@
       // The smallest request: one header, no preflight, answered null.
       minimal: () => fetch('ipc://localhost/minimal', { method: 'POST', headers: { 'Content-Type': 'text/plain' }, body: '' })
         .then((response) => response.json()),
+      // Bulk bytes: the same sizes through a scheme that only moves them.
+      bulkUp: (buffer) => fetch('ipc://localhost/bulk-up', {
+        method: 'POST', body: buffer, headers: { 'Content-Type': 'application/octet-stream', 'Nuvet-Invoke-Key': key },
+      }).then((response) => response.json()).then(() => buffer.byteLength),
+      bulkDown: (bytes) => fetch('ipc://localhost/bulk-down/' + bytes, { method: 'POST', body: '' })
+        .then((response) => response.arrayBuffer()).then((answer) => answer.byteLength),
+      stream: async (total, chunk) => {
+        let received = 0;
+        let next = 0;
+        const worker = async () => {
+          while (next < total) {
+            const size = Math.min(chunk, total - next);
+            next += size;
+            const answer = await fetch('ipc://localhost/bulk-down/' + size, { method: 'POST', body: '' });
+            const moved = (await answer.arrayBuffer()).byteLength;
+            received += moved;
+          }
+        };
+        await Promise.all([worker(), worker(), worker(), worker()]);
+        return received;
+      },
       // The fallback's envelope, answered by an evaluated runCallback.
       post: (i) => new Promise((resolve, reject) => {
         const done = () => { callbacks.delete(callback); callbacks.delete(error); };
@@ -151,7 +175,36 @@
       rows.minimalConcurrent = await measure.concurrent(side.minimal, { calls: size.concurrent, rounds: size.rounds });
     }
     rows.events = await eventRate(size.events);
+    try {
+      rows.bulk = await bulkRows();
+    } catch (error) {
+      rows.bulk = { error: String(error && error.message || error) };
+    }
     return rows;
+  }
+
+  // MiB/s of the median of `rounds` transfers; `move` answers the number of bytes that arrived.
+  async function throughput(move, bytes, rounds) {
+    const times = [];
+    for (let r = 0; r < rounds; r++) {
+      const t0 = performance.now();
+      const moved = await move();
+      times.push(performance.now() - t0);
+      if (moved !== bytes) throw new Error(`${moved} bytes moved of ${bytes}`);
+    }
+    times.sort((a, b) => a - b);
+    const ms = times[Math.floor(times.length / 2)];
+    return { bytes, medianMs: ms, mibPerSecond: bytes / MiB / (ms / 1000) };
+  }
+
+  async function bulkRows() {
+    if (!side.bulkUp) throw new Error('needs the loadtest family');
+    const up = new Uint8Array(size.bulk * MiB).map((_, i) => i & 0xff).buffer;
+    return {
+      up: await throughput(() => side.bulkUp(up), up.byteLength, size.bulkRounds),
+      down: await throughput(() => side.bulkDown(size.bulk * MiB), size.bulk * MiB, size.bulkRounds),
+      stream: await throughput(() => side.stream(size.stream * MiB, size.chunk), size.stream * MiB, size.bulkRounds),
+    };
   }
 
   async function fallbackPhase() {
