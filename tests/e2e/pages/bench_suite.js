@@ -121,12 +121,16 @@
     await side.listen(() => { if (++delivered === count) finish(); });
     let sent = 0;
     let answered = 0;
+    let failed = null;
     const start = performance.now();
     const pump = () => {
-      while (sent < count && sent - answered < inFlight) side.emit(sent++).then(() => { answered++; pump(); });
+      while (sent < count && sent - answered < inFlight) {
+        side.emit(sent++).then(() => { answered++; pump(); }, (error) => { answered++; failed = failed || error; finish(); });
+      }
     };
     pump();
     await withTimeout(finished, 300, 'event deliveries');
+    if (failed) throw new Error('an emit failed: ' + String(failed && failed.message || failed));
     const seconds = (performance.now() - start) / 1000;
     return { events: count, eventsPerSecond: count / seconds };
   }
@@ -137,16 +141,17 @@
     await side.listen(() => { delivered++; });
     let sent = 0;
     let answered = 0;
+    let failed = 0;
     const end = performance.now() + seconds * 1000;
     while (performance.now() < end) {
       if (sent - answered < 2000) {
-        for (let k = 0; k < 50; k++) side.emit(sent++).then(() => { answered++; });
+        for (let k = 0; k < 50; k++) side.emit(sent++).then(() => { answered++; }, () => { answered++; failed++; });
       }
       await pause(50);
     }
     const wait = performance.now() + 60000;
     while ((answered < sent || delivered < sent) && performance.now() < wait) await pause(50);
-    return { sent, answered, delivered };
+    return { sent, answered, delivered, failed };
   }
 
   async function callsInBatches(total, batch = 500) {
