@@ -130,7 +130,7 @@ def rows(runs):
                               get((bare_path[0], bare_path[1] + mode, figure))))
     table.append(("event deliveries to a page listener", "1/s", get(("timing", "events", "eventsPerSecond")), None))
     stream = get(("timing", "bulk", "stream", "bytes"))(runs[0]) if runs else None
-    for key, label in (("up", "10 MiB up as an ArrayBuffer payload"), ("down", "10 MiB down as a raw answer"),
+    for key, label in (("up", "10 MiB up as an ArrayBuffer payload, echoed back"), ("down", "10 MiB down as a raw answer"),
                        ("stream", f"channel streaming {int(stream / 2**20) if stream else 100} MiB")):
         table.append((f"bulk: {label}", "MiB/s", get(("timing", "bulk", key, "mibPerSecond")), None))
     for process, name in (("ui", "UI"), ("web", "web")):
@@ -167,7 +167,8 @@ def print_table(results, out=sys.stdout):
     print(f"(medians of {len(bare)} bare and {len(shell)} shell runs)", file=out)
     missing = {get(("timing", "bulk", "error"))(r) for r in shell + bare} - {None}
     if missing:
-        print("bulk rows: " + "; ".join(sorted(missing)), file=out)
+        print("bulk rows missing (the shell's test build needs the loadtest command family): "
+              + "; ".join(sorted(missing)), file=out)
 
 
 def main():

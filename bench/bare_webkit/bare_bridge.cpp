@@ -2,7 +2,7 @@
 // - "ipc" scheme: every request is read whole and answered with the bytes the shell sends for a
 //   call that returns null; a call that emits "bench/ev" first has the shell's delivery script for
 //   it evaluated, as an emit to a page listener does in the shell; "/bulk-down/N" is answered with N
-//   raw bytes (i & 0xff).
+//   raw bytes (the shell's test pattern) and "/bulk-up" with its own body, as raw bytes.
 // - script message handler "ipc": each envelope is answered with evaluate_javascript of the
 //   script the shell's fallback answers with.
 // Usage: bench_bare_bridge URL
@@ -48,6 +48,14 @@ void deliver_event(WebKitWebView* view, std::string_view body) {
     evaluate(view, script);
 }
 
+// Byte `offset` of the shell's test answers: the XOR of the offset's bytes.
+guint8 pattern_byte(size_t offset) {
+    guint8 b = 0;
+    for (; offset; offset >>= 8)
+        b ^= static_cast<guint8>(offset & 0xff);
+    return b;
+}
+
 void answer(WebKitURISchemeRequest* request, gpointer) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     std::string body = read_all(stream);
@@ -64,8 +72,12 @@ void answer(WebKitURISchemeRequest* request, gpointer) {
         size_t size = std::strtoul(path + bulk.size(), nullptr, 10);
         auto* data = static_cast<guint8*>(g_malloc(size ? size : 1));
         for (size_t i = 0; i < size; i++)
-            data[i] = static_cast<guint8>(i & 0xff);
+            data[i] = pattern_byte(i);
         bytes = g_bytes_new_take(data, size);
+        type = "application/octet-stream";
+    } else if (path && std::string_view(path) == "/bulk-up") {
+        size_t size = body.size();
+        bytes = g_bytes_new_take(g_memdup2(body.data(), size ? size : 1), size);
         type = "application/octet-stream";
     } else {
         static const char k_null[] = "null";

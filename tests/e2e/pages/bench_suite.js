@@ -28,6 +28,20 @@
       listen: (handler) => invoke('plugin:event|listen', {
         event: 'bench/ev', target: { kind: 'Any' }, handler: internals.transformCallback(handler),
       }),
+      // The test build's loadtest family: its answers are raw bytes.
+      bulkUp: (buffer) => invoke('plugin:loadtest|echo', buffer).then((answer) => answer.byteLength),
+      bulkDown: (bytes) => invoke('plugin:loadtest|bytes', { size: bytes }).then((answer) => answer.byteLength),
+      stream: (total, chunk) => new Promise((resolve, reject) => {
+        let received = 0;
+        let count = 0;
+        let expected = -1;
+        const channel = internals.transformCallback((data) => {
+          if (data.end) expected = data.index;
+          else { received += data.message.byteLength; count++; }
+          if (count === expected) resolve(received);
+        });
+        invoke('plugin:loadtest|stream', { channel: '__CHANNEL__:' + channel, total, chunk }).catch(reject);
+      }),
     };
   }
 
@@ -75,7 +89,7 @@
       // Bulk bytes: the same sizes through a scheme that only moves them.
       bulkUp: (buffer) => fetch('ipc://localhost/bulk-up', {
         method: 'POST', body: buffer, headers: { 'Content-Type': 'application/octet-stream', 'Nuvet-Invoke-Key': key },
-      }).then((response) => response.json()).then(() => buffer.byteLength),
+      }).then((response) => response.arrayBuffer()).then((answer) => answer.byteLength),
       bulkDown: (bytes) => fetch('ipc://localhost/bulk-down/' + bytes, { method: 'POST', body: '' })
         .then((response) => response.arrayBuffer()).then((answer) => answer.byteLength),
       stream: async (total, chunk) => {
@@ -181,7 +195,7 @@
     }
     rows.events = await eventRate(size.events);
     try {
-      rows.bulk = await bulkRows();
+      rows.bulk = await withTimeout(bulkRows(), 600, 'bulk bytes');
     } catch (error) {
       rows.bulk = { error: String(error && error.message || error) };
     }
@@ -203,7 +217,6 @@
   }
 
   async function bulkRows() {
-    if (!side.bulkUp) throw new Error('needs the loadtest family');
     const up = new Uint8Array(size.bulk * MiB).map((_, i) => i & 0xff).buffer;
     return {
       up: await throughput(() => side.bulkUp(up), up.byteLength, size.bulkRounds),
