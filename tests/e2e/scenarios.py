@@ -8,6 +8,8 @@ import re
 import signal
 import sqlite3
 
+import load_scenarios
+
 USER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/120.0.0.0 Safari/537.36")
 
@@ -718,4 +720,4 @@ ALL = {f.__name__: f for f in [
     listeners_after_navigation,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package,
-]}
+] + load_scenarios.ALL}
