@@ -2,7 +2,7 @@
 # The bridge benchmark in one command: a release build of the shell's test program and of the bare
 # WebKitGTK baseline in build-bench/, then bench/bridge_figures.py (runs alternate bare and shell,
 # each on a private Xvfb display, and one table of ratios). Arguments go to bridge_figures.py:
-#   bash bench/run.sh             5 runs of each side (about 20 minutes on 2 cores)
+#   bash bench/run.sh             5 runs of each side (under half an hour on a busy 2-core machine)
 #   bash bench/run.sh --quick     a smoke run: 2 runs of each, fewer calls, shorter phases
 #   bash bench/run.sh --rounds 7 --json figures.json
 # BENCH_BUILD picks another build folder; BENCH_JOBS the build's parallel jobs (default 2).
