@@ -28,6 +28,9 @@ class Application;
 using SetupHook = std::function<Status(Application&)>;
 using RunCallback = std::function<void(Application&, const shell::AppEvent&)>;
 using LineSink = std::function<void(const std::string&)>;
+// Adds command families a test build carries beyond the product's, with their grants, while the
+// registry is still open.
+using ExtraFamilies = std::function<Status(bridge::BridgeHost&, config::PermissionTable&)>;
 
 inline constexpr int k_exit_ok = 0;
 inline constexpr int k_exit_fatal = 101;
@@ -42,6 +45,8 @@ class Application final : public native::Listener {
     Status build();
     void set_setup_hook(SetupHook hook) { m_setup_hook = std::move(hook); }
     void set_run_callback(RunCallback callback) { m_run_callback = std::move(callback); }
+    // Before build(): the families registered after the product's own.
+    void set_extra_families(ExtraFamilies add) { m_extra_families = std::move(add); }
 
     // Enters the loop; returns the process exit status when it has ended.
     int run();
@@ -117,6 +122,7 @@ class Application final : public native::Listener {
     Clock m_clock = CrashReloads::Clock::now;
     SetupHook m_setup_hook;
     RunCallback m_run_callback;
+    ExtraFamilies m_extra_families;
     bool m_setup_done = false;
     bool m_exit_delivered = false;
     std::optional<std::string> m_panic;

@@ -114,6 +114,8 @@ Status Application::build() {
         families.add(std::make_unique<commands::ImageFamily>(m_bridge.resources()), plugin_config("image")));
     TRY_STATUS(families.add(make_menu_family(m_context, m_menu_ids, m_bridge, m_menus, m_windows),
                             plugin_config("menu")));
+    if (m_extra_families)
+        TRY_STATUS(m_extra_families(m_bridge, m_context.permissions));
     // Shared state: the process arguments are kept as given (set_process_arguments).
     return m_bridge.open(std::move(m_context.permissions));
 }

@@ -4,6 +4,7 @@
 
 #include "app/startup.hpp"
 #include "native/make_backend.hpp"
+#include "support/invariant.hpp"
 
 namespace corvanta::app {
 
@@ -12,6 +13,9 @@ int main_routine(int argc, char** argv, BuildDiagnostics diagnostics) {
     options.keep_platform_diagnostics = diagnostics.keep_platform_diagnostics;
     options.describe_menus = diagnostics.describe_menus;
     options.echo_page_console = diagnostics.echo_page_console;
+    options.extra_families = std::move(diagnostics.extra_families);
+    if (diagnostics.report_invariants)
+        set_invariant_handler([](const char* what) { std::fprintf(stderr, "invariant broken: %s\n", what); });
     options.make_backend = native::make_backend;
     options.stderr_line = [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stderr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/application.hpp"
+
 namespace corvanta::app {
 
 // Builds the application and runs it; returns only with the process exit status. Test builds keep
@@ -9,6 +11,10 @@ struct BuildDiagnostics {
     bool keep_platform_diagnostics = false;
     bool describe_menus = false;
     bool echo_page_console = false;
+    // Command families for driving the bridge in tests and benchmarks, with their grants.
+    ExtraFamilies extra_families;
+    // A broken internal rule is written to standard error, for the tests to find.
+    bool report_invariants = false;
 };
 
 int main_routine(int argc, char** argv, BuildDiagnostics diagnostics);

@@ -77,6 +77,7 @@ int run_application(StartOptions options) {
     application.set_process_arguments(std::move(options.arguments));
     application.set_page_console_echo(options.echo_page_console);
     application.set_setup_hook(std::move(options.setup_hook));
+    application.set_extra_families(std::move(options.extra_families));
     if (auto built = application.build(); !built.ok())
         return fatal("error while running nuvet application: " + describe(built.error()));
     return application.run();

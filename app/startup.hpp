@@ -17,6 +17,7 @@ struct StartOptions {
     LineSink stderr_line;
     SetupHook setup_hook = [](Application&) -> Status { return {}; }; // this program's hook does nothing
     std::vector<std::string> arguments;
+    ExtraFamilies extra_families;           // test builds: families the product does not carry
     bool keep_platform_diagnostics = false; // test builds: platform warnings stay in failure logs
     bool describe_menus = false;            // test builds: shown menus are printed for the tests
     bool echo_page_console = false;         // test builds: page console lines go to standard output

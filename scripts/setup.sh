@@ -18,6 +18,7 @@ APT_PACKAGES=(
   clang libclang-rt-14-dev                  # fuzz targets: libFuzzer and the sanitizers
   clang-14 libgnustep-gui-dev               # the macOS backend's compile check (label "macos")
   desktop-file-utils appstream              # validating the desktop entry and metainfo (label "install")
+  ccache                                    # cached compiles (bench/run.sh uses it when present)
 )
 
 missing=()

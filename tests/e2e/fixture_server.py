@@ -23,6 +23,8 @@ PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 
 
 def make_handler(scenario, reports_path, lock, ports, data_dir=None):
+    signals = os.path.join(os.path.dirname(reports_path), "signals")
+
     def record(report):
         with lock, open(reports_path, "a") as f:
             f.write(json.dumps(report) + "\n")
@@ -97,6 +99,13 @@ def make_handler(scenario, reports_path, lock, ports, data_dir=None):
                     self.close_connection = True
                     return
                 path = "/"
+            # "/signal?name=N": whether the harness has raised signal N (Session.signal_page), for
+            # pages that wait for it before a step the harness measures around.
+            if path == "/signal":
+                name = query.get("name", [""])[0]
+                raised = name.isidentifier() and os.path.exists(os.path.join(signals, name))
+                self.send_body(200, json.dumps({"raised": raised}).encode(), "application/json")
+                return
             file = self.page_file(path)
             if not file or not os.path.isfile(file):
                 self.send_body(404, b"not found", "text/plain")

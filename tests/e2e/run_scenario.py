@@ -370,6 +370,12 @@ class Session:
     def signal_program(self, signum):
         os.kill(self.program_pid(), signum)
 
+    def signal_page(self, name):
+        """Raises a signal the page polls for at the fixture's "/signal?name=NAME"."""
+        folder = os.path.join(self.work, "signals")
+        os.makedirs(folder, exist_ok=True)
+        open(os.path.join(folder, name), "w").close()
+
     # --- reports from the page ------------------------------------------------------------
     def reports(self, kind=None):
         with open(self.reports_path) as f:

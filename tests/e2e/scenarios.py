@@ -9,6 +9,8 @@ import signal
 import sqlite3
 import time
 
+import load_scenarios
+
 USER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/120.0.0.0 Safari/537.36")
 
@@ -1001,4 +1003,4 @@ ALL = {f.__name__: f for f in [
     listeners_after_navigation, remote_every_grant, delivered_as_data, remote_to_shell_assets,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package, side_mouse_buttons,
-]}
+] + load_scenarios.ALL}
