@@ -35,6 +35,19 @@ void answer_response_bytes(benchmark::State& state) {
 }
 BENCHMARK(answer_response_bytes)->Arg(64)->Arg(1 << 20);
 
+// As the call path does it: the answer is handed over, its bytes become the body.
+void answer_response_bytes_handed_over(benchmark::State& state) {
+    const Bytes bytes(static_cast<std::size_t>(state.range(0)), 7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CallAnswer answer{CallAnswer::Kind::Bytes, nullptr, bytes};
+        state.ResumeTiming();
+        auto response = response_for_answer(std::move(answer));
+        benchmark::DoNotOptimize(response);
+    }
+}
+BENCHMARK(answer_response_bytes_handed_over)->Arg(1 << 20);
+
 void fallback_answer_script(benchmark::State& state) {
     const CallAnswer answer{CallAnswer::Kind::Json, small_answer(), {}};
     for (auto _ : state) {
