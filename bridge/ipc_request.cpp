@@ -1,6 +1,7 @@
 #include "bridge/ipc_request.hpp"
 
 #include "bridge/json_reader.hpp"
+#include "bridge/recent_url.hpp"
 #include "support/ascii.hpp"
 #include "support/http_token.hpp"
 #include "support/url_host.hpp"
@@ -105,21 +106,6 @@ std::optional<std::string_view> plain_call_path(std::string_view uri) {
     return path;
 }
 
-// A page sends the same Origin with every call; the last one read is kept, per thread, with its
-// parsed form. Only a successful parse is kept, so a failure is always parsed (and told) afresh.
-Result<Url> parse_origin(std::string_view text) {
-    thread_local std::string last_text;
-    thread_local std::optional<Url> last_url;
-    if (last_url && text == last_text)
-        return *last_url;
-    auto url = Url::parse(text);
-    if (url) {
-        last_text = std::string(text);
-        last_url = *url;
-    }
-    return url;
-}
-
 } // namespace
 
 std::optional<std::string_view> find_header(const std::vector<native::Header>& headers,
@@ -177,7 +163,7 @@ Result<IpcHead> read_ipc_head(const native::SchemeRequest& request) {
                                                   "Nuvet invoke key header value must be a string"})));
     auto origin = TRY(required_header(
         headers, {"Origin", "missing Origin header", "Origin header value must be a string"}));
-    auto url = parse_origin(origin);
+    auto url = parse_recent_url(origin);
     if (!url)
         return Error::invalid("Origin header is not a valid URL");
     head.call.url = std::move(*url);
