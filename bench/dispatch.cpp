@@ -1,9 +1,12 @@
-// Calls per second of reading an ipc request and dispatching a cheap command, native side only.
-#include <chrono>
-#include <cstdio>
+// The native side of one call: reading an ipc request and dispatching a granted command that
+// reads its argument, and the same call arriving as a fallback envelope.
+#include <benchmark/benchmark.h>
+
 #include <optional>
 
+#include "bridge/arguments.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/fallback.hpp"
 #include "bridge/ipc_scheme.hpp"
 
 using namespace corvanta;
@@ -11,51 +14,64 @@ using namespace corvanta::bridge;
 
 namespace {
 
+const std::string kKey = "0123456789abcdefghij";
+
 class Cheap : public CommandFamily {
   public:
     std::string_view name() const override { return "window"; }
     const CommandTable& commands() const override { return m_commands; }
 
   private:
-    CommandTable m_commands{{"title", [](Call& call) {
-                                 call.resolver.resolve("Corvanta");
+    CommandTable m_commands{{"title", [](Call& call) -> Status {
+                                 ArgumentReader args(call);
+                                 auto label = TRY(args.required("label", json::read_string));
+                                 call.resolver.resolve(label == "main" ? "Corvanta" : "");
                                  return Status();
                              }}};
 };
 
-} // namespace
-
-int main() {
-    const std::string key = "0123456789abcdefghij";
-    FamilyRegistry families;
-    (void)families.add(std::make_unique<Cheap>(), nullptr);
-    families.freeze();
-    config::PermissionTable table;
-    for (int i = 0; i < 92; ++i) {
-        config::Grant grant;
-        grant.window_patterns.push_back(*GlobPattern::compile("main"));
-        table.allowed["plugin:window|command_" + std::to_string(i)] = {grant};
+// The studio's permission table has about this many command keys; the called one is among them.
+struct Setup {
+    Setup() {
+        (void)families.add(std::make_unique<Cheap>(), nullptr);
+        families.freeze();
+        config::PermissionTable table;
+        for (int i = 0; i < 92; ++i) {
+            config::Grant grant;
+            grant.window_patterns.push_back(*GlobPattern::compile("main"));
+            table.allowed["plugin:window|command_" + std::to_string(i)] = {grant};
+        }
+        table.allowed["plugin:window|title"] = table.allowed["plugin:window|command_0"];
+        dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), std::move(table), families);
     }
-    table.allowed["plugin:window|title"] = table.allowed["plugin:window|command_0"];
-    Dispatcher dispatcher(key, *Url::parse("https://studio.corvanta.app/?v=3"), std::move(table), families);
-    std::string body = R"({"label":"main"})";
-    native::SchemeRequest request{1,
-                                  1,
-                                  "ipc",
-                                  "POST",
-                                  "ipc://localhost/plugin%3Awindow%7Ctitle",
-                                  {{"Content-Type", "application/json"},
-                                   {"Nuvet-Invoke-Key", key},
-                                   {"Origin", "https://studio.corvanta.app"},
-                                   {"Nuvet-Callback", "1"},
-                                   {"Nuvet-Error", "2"}}};
+    FamilyRegistry families;
+    std::optional<Dispatcher> dispatcher;
+    const Caller caller{1, "main", 1, "main"};
+};
+
+// What the platform hands over for one call of the studio page.
+native::SchemeRequest studio_request() {
+    return {1,
+            1,
+            "ipc",
+            "POST",
+            "ipc://localhost/plugin%3Awindow%7Ctitle",
+            {{"Content-Type", "application/json"},
+             {"Nuvet-Invoke-Key", kKey},
+             {"Origin", "https://studio.corvanta.app"},
+             {"Nuvet-Callback", "3735928559"},
+             {"Nuvet-Error", "2882400018"}}};
+}
+
+void read_and_dispatch(benchmark::State& state) {
+    Setup setup;
+    const std::string body = R"({"label":"main"})";
     const std::vector<std::uint8_t> bytes(body.begin(), body.end());
-    Caller caller{1, "main", 1, "main"};
-    const int calls = 200000;
-    size_t answered = 0;
+    const native::SchemeRequest request = studio_request();
+    benchmark::IterationCount answered = 0;
     // The platform hands the body over as soon as it is asked for, as a read of a small body does.
     std::optional<IpcSchemeServer> server;
-    server.emplace(dispatcher,
+    server.emplace(*setup.dispatcher,
                    IpcSchemeServer::Platform{
                        [&](native::RequestId, native::SchemeResponse r) { answered += r.status == 200; },
                        [](native::RequestId) {},
@@ -63,11 +79,28 @@ int main() {
                            server->on_body(id, {native::SchemeBody::Outcome::Read, bytes});
                        },
                        [](const Caller&) { return true; }});
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-        server->on_request(request, caller);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("read+dispatch: %d calls in %.3f s, %.0f calls/s (%zu answered)\n", calls, seconds,
-                calls / seconds, answered);
-    return answered == size_t(calls) ? 0 : 1;
+    for (auto _ : state)
+        server->on_request(request, setup.caller);
+    if (answered != state.iterations())
+        state.SkipWithError("a call was not answered");
 }
+BENCHMARK(read_and_dispatch);
+
+void fallback_dispatch(benchmark::State& state) {
+    Setup setup;
+    const std::string envelope = R"({"cmd":"plugin:window|title","callback":3735928559,"error":2882400018,)"
+                                 R"("payload":{"label":"main"},"options":{"customProtocolIpcBlocked":true},)"
+                                 R"("__NUVET_INVOKE_KEY__":")" +
+                                 kKey + R"("})";
+    benchmark::IterationCount answered = 0;
+    for (auto _ : state)
+        serve_fallback_message(envelope, "https://studio.corvanta.app/?v=3", setup.caller, *setup.dispatcher,
+                               [&](std::string script) { answered += !script.empty(); });
+    if (answered != state.iterations())
+        state.SkipWithError("a call was not answered");
+}
+BENCHMARK(fallback_dispatch);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -62,7 +62,7 @@ void Dispatcher::dispatch(const Caller& caller, CallRequest request, Responder r
               family_command->command,
               std::move(request.body),
               std::move(request.headers),
-              grants.value_or(std::vector<config::Grant>{}),
+              grants ? std::move(*grants) : std::vector<config::Grant>{},
               resolver,
               origin.is_local()};
     switch (m_families.handle(family_command->family, call)) {

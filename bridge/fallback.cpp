@@ -2,6 +2,7 @@
 
 #include "bridge/json_reader.hpp"
 #include "bridge/page_scripts.hpp"
+#include "bridge/recent_url.hpp"
 #include "support/http_token.hpp"
 #include "support/json_read.hpp"
 
@@ -87,7 +88,7 @@ void serve_fallback_message(std::string_view body, std::string_view frame_url,
     if (!caller)
         return;
     // A frame URL that does not parse gives no origin to check; such a message is dropped.
-    auto url = Url::parse(frame_url);
+    auto url = parse_recent_url(frame_url);
     if (!url)
         return;
     auto request = parse_fallback_envelope(body, *url);

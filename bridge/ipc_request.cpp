@@ -1,6 +1,7 @@
 #include "bridge/ipc_request.hpp"
 
 #include "bridge/json_reader.hpp"
+#include "bridge/recent_url.hpp"
 #include "support/ascii.hpp"
 #include "support/http_token.hpp"
 #include "support/url_host.hpp"
@@ -81,6 +82,30 @@ Result<CallBody> read_body(std::string_view content_type, const std::vector<std:
     return Error::invalid("content type " + std::string(content_type) + " is not implemented");
 }
 
+// encodeURIComponent's output: what the URL parser keeps as it is in a path.
+bool is_plain_path_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')' ||
+           c == '%';
+}
+
+// The path of "ipc://localhost/<one segment>" when parsing the address could not change it: no
+// character to encode or strip, no second segment, no dot segment (".", "..", or "%2e" in one).
+// The page sends every call this way, so the full parser runs only for anything else.
+std::optional<std::string_view> plain_call_path(std::string_view uri) {
+    constexpr std::string_view prefix = "ipc://localhost/";
+    if (uri.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    std::string_view path = uri.substr(prefix.size());
+    for (char c : path)
+        if (!is_plain_path_char(c))
+            return std::nullopt;
+    if (path == "." || path == ".." || path.find("%2e") != std::string_view::npos ||
+        path.find("%2E") != std::string_view::npos)
+        return std::nullopt;
+    return path;
+}
+
 } // namespace
 
 std::optional<std::string_view> find_header(const std::vector<native::Header>& headers,
@@ -115,6 +140,8 @@ std::optional<std::uint32_t> parse_decimal_u32(std::string_view text) {
 }
 
 std::string command_from_uri(std::string_view uri) {
+    if (auto path = plain_call_path(uri))
+        return to_valid_utf8(url_detail::percent_decode(*path));
     auto url = Url::parse(uri);
     std::string_view path = url ? url->path() : std::string_view();
     if (!path.empty() && path.front() == '/')
@@ -136,7 +163,7 @@ Result<IpcHead> read_ipc_head(const native::SchemeRequest& request) {
                                                   "Nuvet invoke key header value must be a string"})));
     auto origin = TRY(required_header(
         headers, {"Origin", "missing Origin header", "Origin header value must be a string"}));
-    auto url = Url::parse(origin);
+    auto url = parse_recent_url(origin);
     if (!url)
         return Error::invalid("Origin header is not a valid URL");
     head.call.url = std::move(*url);

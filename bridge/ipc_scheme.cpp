@@ -1,5 +1,7 @@
 #include "bridge/ipc_scheme.hpp"
 
+#include <utility>
+
 #include "bridge/json_reader.hpp"
 
 namespace corvanta::bridge {
@@ -11,9 +13,13 @@ std::vector<std::uint8_t> to_bytes(std::string_view text) {
 }
 
 // Every answer may be read across origins, the "Nuvet-Response" header included.
+void add_cors(std::vector<native::Header>& headers) {
+    headers.emplace_back("Access-Control-Allow-Origin", "*");
+    headers.emplace_back("Access-Control-Expose-Headers", "Nuvet-Response");
+}
+
 native::SchemeResponse with_cors(native::SchemeResponse response) {
-    response.headers.emplace_back("Access-Control-Allow-Origin", "*");
-    response.headers.emplace_back("Access-Control-Expose-Headers", "Nuvet-Response");
+    add_cors(response.headers);
     return response;
 }
 
@@ -21,23 +27,30 @@ native::SchemeResponse plain_text(int status, std::string_view message) {
     return with_cors({status, {{"Content-Type", "text/plain"}}, to_bytes(message)});
 }
 
+// A call's answer: its headers made in one go, the body taken as it is.
+native::SchemeResponse answer_response(const char* content_type, const char* outcome,
+                                       std::vector<std::uint8_t> body) {
+    native::SchemeResponse response{200, {}, std::move(body)};
+    response.headers.reserve(4);
+    response.headers.emplace_back("Content-Type", content_type);
+    response.headers.emplace_back("Nuvet-Response", outcome);
+    add_cors(response.headers);
+    return response;
+}
+
 } // namespace
 
 native::SchemeResponse response_for_answer(const CallAnswer& answer) {
-    switch (answer.kind) {
-    case CallAnswer::Kind::Json:
-        return with_cors({200,
-                          {{"Content-Type", "application/json"}, {"Nuvet-Response", "ok"}},
-                          to_bytes(json_text(answer.value))});
-    case CallAnswer::Kind::Bytes:
-        return with_cors(
-            {200, {{"Content-Type", "application/octet-stream"}, {"Nuvet-Response", "ok"}}, answer.bytes});
-    case CallAnswer::Kind::Error:
-        break;
-    }
-    return with_cors({200,
-                      {{"Content-Type", "application/json"}, {"Nuvet-Response", "error"}},
-                      to_bytes(json_text(answer.value))});
+    if (answer.kind == CallAnswer::Kind::Bytes)
+        return answer_response("application/octet-stream", "ok", answer.bytes);
+    return answer_response("application/json", answer.kind == CallAnswer::Kind::Error ? "error" : "ok",
+                           to_bytes(json_text(answer.value)));
+}
+
+native::SchemeResponse response_for_answer(CallAnswer&& answer) {
+    if (answer.kind == CallAnswer::Kind::Bytes)
+        return answer_response("application/octet-stream", "ok", std::move(answer.bytes));
+    return response_for_answer(std::as_const(answer));
 }
 
 void IpcSchemeServer::answer_text(native::RequestId id, int status, std::string_view message) {
@@ -97,9 +110,10 @@ void IpcSchemeServer::on_body(native::RequestId id, native::SchemeBody body) {
         answer_text(id, 500, call.error().message);
         return;
     }
-    m_dispatcher.dispatch(
-        waiting.caller, std::move(*call),
-        [finish = m_platform.finish, id](CallAnswer answer) { finish(id, response_for_answer(answer)); });
+    m_dispatcher.dispatch(waiting.caller, std::move(*call),
+                          [finish = m_platform.finish, id](CallAnswer answer) {
+                              finish(id, response_for_answer(std::move(answer)));
+                          });
 }
 
 void IpcSchemeServer::on_cancelled(native::RequestId id) {

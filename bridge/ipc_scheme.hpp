@@ -17,8 +17,10 @@
 
 namespace corvanta::bridge {
 
-// 200 with "Nuvet-Response" ok or error and the matching content type and body.
+// 200 with "Nuvet-Response" ok or error and the matching content type and body. An answer handed
+// over gives up its bytes rather than have them copied.
 native::SchemeResponse response_for_answer(const CallAnswer& answer);
+native::SchemeResponse response_for_answer(CallAnswer&& answer);
 
 // The 500 answer for a body over the cap.
 inline constexpr std::string_view kBodyTooLargeMessage = "request body is larger than 64 MiB";

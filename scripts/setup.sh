@@ -9,6 +9,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev        # the window backend
   nlohmann-json3-dev                        # JSON reader/writer
   libgtest-dev libpng-dev                   # unit tests; decoding the icon at build time
+  libbenchmark-dev valgrind                 # micro-benchmarks and their instruction counts
   nodejs npm                                # page-script tests
   xvfb xauth xdotool dbus dbus-x11          # end-to-end tests and the headless run
   openssl python3 imagemagick x11-apps      # fixture certificate, fixture server, screenshots

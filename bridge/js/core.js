@@ -15,10 +15,13 @@
 
   const callbacks = Object.create(null);
 
+  // One buffer for every draw: it never leaves this closure, and each draw is read at once.
+  const randomBuffer = new Uint32ArrayType(1);
+  const randomArguments = [randomBuffer];
+
   function randomId() {
-    const buffer = new Uint32ArrayType(1);
-    apply(getRandomValues, pageCrypto, [buffer]);
-    return buffer[0];
+    apply(getRandomValues, pageCrypto, randomArguments);
+    return randomBuffer[0];
   }
 
   function unregisterCallback(id) {

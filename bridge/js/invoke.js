@@ -30,9 +30,10 @@
 
   let customProtocolIpcFailed = false;
 
+  const callBase = osName === 'windows' || osName === 'android' ? 'http://ipc.localhost/' : 'ipc://localhost/';
+
   function callUrl(cmd) {
-    const base = osName === 'windows' || osName === 'android' ? 'http://ipc.localhost/' : 'ipc://localhost/';
-    return base + encodeComponent(cmd);
+    return callBase + encodeComponent(cmd);
   }
 
   function runCallback(id, data) {
@@ -55,8 +56,8 @@
     apply(postToPort, port, [text + ',"__NUVET_INVOKE_KEY__":"' + invokeKey + '"}']);
   }
 
-  function readBody(response) {
-    const contentTypeHeader = apply(getHeader, apply(responseHeaders, response, []), ['content-type']);
+  function readBody(response, headers) {
+    const contentTypeHeader = apply(getHeader, headers, ['content-type']);
     let contentType = contentTypeHeader === null ? '' : contentTypeHeader;
     const comma = apply(indexOf, contentType, [',']);
     if (comma >= 0) {
@@ -109,10 +110,11 @@
 
     apply(then, apply(fetchFunction, window, [callUrl(call.cmd), init]), [
       function (response) {
-        const answer = apply(getHeader, apply(responseHeaders, response, []), ['Nuvet-Response']);
+        const headers = apply(responseHeaders, response, []);
+        const answer = apply(getHeader, headers, ['Nuvet-Response']);
         const target = answer === 'ok' ? call.callback : call.error;
         // A failing page callback must not count as a failed transport.
-        apply(then, readBody(response), [function (body) { runCallback(target, body); }, fail]);
+        apply(then, readBody(response, headers), [function (body) { runCallback(target, body); }, fail]);
       },
       fail
     ]);

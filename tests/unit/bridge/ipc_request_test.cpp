@@ -4,6 +4,9 @@
 
 #include "bridge/ipc_request.hpp"
 #include "bridge/ipc_scheme.hpp"
+#include "support/url.hpp"
+#include "support/url_host.hpp"
+#include "support/utf8.hpp"
 
 namespace {
 
@@ -165,6 +168,68 @@ TEST(IpcRequestRead, CommandIsDecodedWithInvalidUtf8Replaced) {
                                                          "b");
     EXPECT_EQ(command_from_uri("ipc://localhost/caf%C3%A9"), "caf\xC3\xA9");
     EXPECT_EQ(command_from_uri("ipc://localhost/%ED%A0%80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Whatever way the command is read, it is the parsed address's path, decoded: at the edges of what
+// the page sends (dot segments, characters the parser encodes, strips or splits at) as well.
+TEST(IpcRequestRead, CommandIsTheDecodedPathOfTheParsedAddress) {
+    const char* addresses[] = {
+        "ipc://localhost/plugin%3Awindow%7Ctitle",
+        "ipc://localhost/!~*'()-_.az09AZ",
+        "ipc://localhost/",
+        "ipc://localhost/.",
+        "ipc://localhost/..",
+        "ipc://localhost/%2e",
+        "ipc://localhost/%2E%2e",
+        "ipc://localhost/.%2E",
+        "ipc://localhost/a%2eb",
+        "ipc://localhost/a.b",
+        "ipc://localhost/a/../b",
+        "ipc://localhost/a\\b",
+        "ipc://localhost/a b",
+        "ipc://localhost/a\tb",
+        "ipc://localhost/a\nb",
+        "ipc://localhost/x ",
+        "ipc://localhost/a#b",
+        "ipc://localhost/a?b",
+        "ipc://localhost/a\"b<c>`{d}",
+        "ipc://localhost/%zz%2",
+        "ipc://localhost/caf\xC3\xA9",
+        "IPC://localhost/x",
+        "ipc://LOCALHOST/x",
+        "ipc://localhost:80/x",
+        "ipc://localhost//x",
+    };
+    for (const char* address : addresses) {
+        auto url = Url::parse(address);
+        ASSERT_TRUE(url.ok()) << address;
+        std::string_view path = url->path();
+        if (!path.empty() && path.front() == '/')
+            path.remove_prefix(1);
+        EXPECT_EQ(command_from_uri(address), to_valid_utf8(url_detail::percent_decode(path))) << address;
+    }
+}
+
+// Each request's Origin is its own, whatever came before it, and one that does not parse fails
+// every time.
+TEST(IpcRequestRead, EachRequestGetsItsOwnOrigin) {
+    const char* sequence[] = {"https://studio.corvanta.app",
+                              "https://other.example:8443",
+                              "not a url",
+                              "https://studio.corvanta.app",
+                              "not a url",
+                              "https://other.example:8443"};
+    for (const char* origin : sequence) {
+        auto call = read(request_with(edit(good_headers(), "Origin", origin)));
+        auto expected = Url::parse(origin);
+        if (!expected.ok()) {
+            ASSERT_FALSE(call.ok()) << origin;
+            EXPECT_EQ(call.error().message, "Origin header is not a valid URL");
+            continue;
+        }
+        ASSERT_TRUE(call.ok()) << origin;
+        EXPECT_EQ(call->url.href(), expected->href());
+    }
 }
 
 // The whole path through the scheme: responses, status codes and the cross-origin headers.
