@@ -88,7 +88,8 @@ def check_invokes(seen, check):
 
 def check_events(seen, check):
     total = seen["total"]
-    check(seen["emits"] == {"answered": total, "refused": 0}, f"the emits were not all answered: {seen['emits']}")
+    check(seen["emits"] == {"answered": total, "refused": 0, "reasons": []},
+          f"the emits were not all answered: {seen['emits']}")
     for n, listener in enumerate(seen["listeners"]):
         check(listener == {"count": total, "outOfOrder": 0, "duplicates": 0, "missing": 0},
               f"listener {n} of {total} events: {listener}")
