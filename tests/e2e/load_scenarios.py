@@ -88,7 +88,8 @@ def check_invokes(seen, check):
 
 def check_events(seen, check):
     total = seen["total"]
-    check(seen["emits"] == {"answered": total, "refused": 0}, f"the emits were not all answered: {seen['emits']}")
+    check(seen["emits"] == {"answered": total, "refused": 0, "reasons": []},
+          f"the emits were not all answered: {seen['emits']}")
     for n, listener in enumerate(seen["listeners"]):
         check(listener == {"count": total, "outOfOrder": 0, "duplicates": 0, "missing": 0},
               f"listener {n} of {total} events: {listener}")
@@ -133,12 +134,14 @@ def run_load(s, check, steps, step_timeout):
             check("error" not in seen, f"step {name} failed in the page: {seen}")
             peak = memory.peak()
             after = memory.sample()
-            summary = CHECKS[name](seen, check)
-            print(f"{name}: {summary}")
+            # The figures first: a step that fails its checks still shows what it cost.
             print(f"{name}: memory (MiB) UI {mib(before[0])} before, {mib(peak[0])} peak, {mib(after[0])} after; "
                   f"web process {mib(before[1])} before, {mib(peak[1])} peak, {mib(after[1])} after")
-            figures["steps"].append({"step": name, "summary": summary, "page": seen,
+            figures["steps"].append({"step": name, "page": seen,
                                      "before_kib": before, "peak_kib": peak, "after_kib": after})
+            summary = CHECKS[name](seen, check)
+            figures["steps"][-1]["summary"] = summary
+            print(f"{name}: {summary}")
         end_ui, end_web = memory.sample()
         hwm_ui, hwm_web = memory.high_water()
         figures["end"] = {"ui_kib": end_ui, "web_kib": end_web, "ui_hwm_kib": hwm_ui, "web_hwm_kib": hwm_web}

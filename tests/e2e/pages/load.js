@@ -114,14 +114,20 @@ const load = (() => {
       });
       ids.push(await invoke('plugin:event|listen', { event, target: { kind: 'Any' }, handler }));
     }
-    const emits = { answered: 0, refused: 0 };
+    const emits = { answered: 0, refused: 0, reasons: [] };
     const started = performance.now();
     let sent = 0;
     while (sent < total) {
       const due = Math.min(total, Math.floor((performance.now() - started) * rate / 1000) + 1);
       for (; sent < due; sent++) {
         invoke('plugin:event|emit', { event, payload: { seq: sent } }).then(
-          () => { emits.answered += 1; }, () => { emits.refused += 1; });
+          () => { emits.answered += 1; },
+          (error) => {
+            emits.refused += 1;
+            if (!emits.reasons.includes(String(error))) {
+              emits.reasons.push(String(error));
+            }
+          });
       }
       await sleep(10);
     }
