@@ -21,7 +21,9 @@ launcher=()
 if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANTA_BUILD_TESTS=ON "${launcher[@]}" > /dev/null
+# Release at -O2, as the package builds: GCC 12 warns falsely at -O3 inside libstdc++.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCORVANTA_BUILD_TESTS=ON "${launcher[@]}" > /dev/null
 nice cmake --build "$build" -j"${BENCH_JOBS:-2}" --target corvanta-studio-e2e bench_bare_bridge > /dev/null
 
 exec python3 bench/bridge_figures.py --build "$build" "$@"
