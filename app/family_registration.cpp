@@ -56,10 +56,7 @@ std::unique_ptr<commands::MenuFamily> make_menu_family(const AppContext& context
                                                        shell::InstalledMenus& menus,
                                                        const shell::WindowModel& windows) {
     auto open_channel = [&bridge](const bridge::Caller& caller, std::uint32_t callback) {
-        native::WebViewId webview = caller.webview;
-        return std::make_shared<bridge::Channel>(
-            callback, bridge::ChannelOwner{caller.webview, caller.document}, bridge.channel_data(),
-            [&bridge, webview](std::string script) { bridge.evaluate_script(webview, std::move(script)); });
+        return bridge.open_channel(caller, callback);
     };
     return std::make_unique<commands::MenuFamily>(menu_facts(context), ids, bridge.resources(), open_channel,
                                                   menus, windows);

@@ -63,14 +63,14 @@ void emit_delivery_script(benchmark::State& state) {
     registry.add("main", "nuvet://resize",
                  {EventTarget{EventTarget::Kind::Any, {}}, registry.next_id(), true});
     benchmark::IterationCount delivered = 0;
-    EventEmitter emitter(registry, [&](const std::string&, std::string script, EvaluationDone) {
+    EventEmitter emitter(registry, [&](const std::string&, std::string script) -> Status {
         delivered += !script.empty();
-        return true;
+        return {};
     });
     const Json payload = {{"width", 1280}, {"height", 800}};
     const EmitScope scope = EmitToEverything{};
     for (auto _ : state)
-        emitter.emit("nuvet://resize", payload, scope);
+        benchmark::DoNotOptimize(emitter.emit("nuvet://resize", payload, scope));
     if (delivered != state.iterations())
         state.SkipWithError("an emit was not delivered");
 }

@@ -9,12 +9,11 @@ namespace corvanta::bridge {
 
 BridgeHost::BridgeHost(native::Backend& backend, MainThread& main, shell::WindowModel& windows, Setup setup)
     : m_backend(backend), m_main(main), m_windows(windows), m_setup(std::move(setup)),
-      m_emitter(m_event_registry, [this](const std::string& label, std::string script, EvaluationDone done) {
+      m_emitter(m_event_registry, [this](const std::string& label, std::string script) -> Status {
           auto webview = m_windows.webview_by_label(label);
           if (!webview)
-              return false;
-          evaluate_script(webview->id, std::move(script), std::move(done));
-          return true;
+              return {};
+          return hand_over_script(webview->id, std::move(script));
       }) {}
 
 Result<std::vector<native::UserScript>> BridgeHost::page_scripts(const config::WindowEntry& entry) const {
@@ -34,8 +33,9 @@ void BridgeHost::on_window_created(native::WindowId window, const std::string& l
         window, [this, window, label](const shell::WindowEvent& event, shell::PreventSignal* prevent) {
             forward_to_pages(window, label, event, prevent);
         });
-    m_emitter.emit("nuvet://window-created", {{"label", label}}, EmitToEverything{});
-    m_emitter.emit("nuvet://webview-created", {{"label", label}}, EmitToEverything{});
+    // The shell's own events answer nobody: a delivery that cannot be handed over is simply lost.
+    (void)m_emitter.emit("nuvet://window-created", {{"label", label}}, EmitToEverything{});
+    (void)m_emitter.emit("nuvet://webview-created", {{"label", label}}, EmitToEverything{});
 }
 
 // The bridge's own window listener: a page listening for this window's close request keeps it
@@ -52,7 +52,14 @@ void BridgeHost::forward_to_pages(native::WindowId window, const std::string& la
             prevent->prevent();
     }
     if (auto builtin = builtin_event_for(label, event, m_windows.webview_count(window) == 1))
-        m_emitter.emit(builtin->name, builtin->payload, builtin->scope, builtin->audience);
+        (void)m_emitter.emit(builtin->name, builtin->payload, builtin->scope, builtin->audience);
+}
+
+Status BridgeHost::hand_over_script(native::WebViewId webview, std::string script) {
+    return m_main.post([this, webview, script = std::move(script)] {
+        if (m_windows.webview(webview))
+            m_backend.evaluate_script(webview, script);
+    });
 }
 
 void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done) {
@@ -62,10 +69,6 @@ void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, 
         if (!m_windows.webview(webview)) {
             if (auto answer = std::exchange(*once, nullptr))
                 answer(Error::runtime("webview not found"));
-            return;
-        }
-        if (!*once) {
-            m_backend.evaluate_script(webview, script);
             return;
         }
         m_backend.evaluate_script(webview, script, [once](Status outcome) {
@@ -81,6 +84,14 @@ void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, 
     if (!posted.ok())
         if (auto answer = std::exchange(*once, nullptr))
             answer(posted.take_error());
+}
+
+std::shared_ptr<Channel> BridgeHost::open_channel(const Caller& caller, std::uint32_t callback) {
+    native::WebViewId webview = caller.webview;
+    // After the loop has ended there is no page left to tell.
+    return std::make_shared<Channel>(
+        callback, ChannelOwner{caller.webview, caller.document}, m_channel_data,
+        [this, webview](std::string script) { (void)hand_over_script(webview, std::move(script)); });
 }
 
 void BridgeHost::evaluate_for(const Caller& caller, std::string script, EvaluationDone done) {

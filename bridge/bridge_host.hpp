@@ -50,6 +50,9 @@ class BridgeHost {
     ResourceTables& resources() { return m_resources; }
     // Where channels park large values for their page to fetch.
     const std::shared_ptr<ChannelDataStore>& channel_data() const { return m_channel_data; }
+    // Any thread: a channel to the page of the call that made it; its values are handed to that
+    // web view (dropped once it is gone) and large ones parked in the channel data store.
+    std::shared_ptr<Channel> open_channel(const Caller& caller, std::uint32_t callback);
 
     // Once the program's families are registered: the channel family goes last, then the
     // dispatcher and the transports are made. Calls are served from then on.
@@ -60,10 +63,13 @@ class BridgeHost {
     // A window and its web view were made: its events reach pages from now on, and pages hear of it.
     void on_window_created(native::WindowId window, const std::string& label);
 
-    // Any thread: evaluates script in a live web view (dropped when it is gone). `done`, when
-    // given, receives the outcome on the main thread, or an error once kScriptTimeBound passed;
-    // after the loop has ended it receives the send error at once, on the calling thread.
-    void evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done = {});
+    // Any thread: hands script to a live web view for evaluation (dropped when it is gone). Fails
+    // only when it cannot be handed over: after the loop has ended, with the send error.
+    Status hand_over_script(native::WebViewId webview, std::string script);
+    // The same, waiting for the outcome: `done` receives it on the main thread, or an error once
+    // kScriptTimeBound passed; after the loop has ended it receives the send error at once, on the
+    // calling thread.
+    void evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done);
     static constexpr std::chrono::seconds kScriptTimeBound{10};
     // The same for a call's own script: its outcome is a failure when the caller's document is no
     // longer the one its web view shows, since what the script made went with it (or, run in the

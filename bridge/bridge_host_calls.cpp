@@ -78,7 +78,7 @@ void BridgeHost::on_script_message(native::WebViewId webview, native::ScriptMess
         return;
     serve_fallback_message(
         message.body, message.frame_url, caller, *m_dispatcher,
-        [this, webview](std::string script) { evaluate_script(webview, std::move(script)); });
+        [this, webview](std::string script) { (void)hand_over_script(webview, std::move(script)); });
 }
 
 void BridgeHost::on_message_refused(native::WebViewId) {

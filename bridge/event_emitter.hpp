@@ -17,19 +17,18 @@ using EvaluationDone = std::function<void(Status)>;
 
 class EventEmitter {
   public:
-    // Evaluates script in the web view with this label and reports the outcome to `done` (which
-    // may be empty); false, and `done` untouched, when there is no such web view.
-    using Evaluate =
-        std::function<bool(const std::string& webview_label, std::string script, EvaluationDone done)>;
+    // Hands script to the web view with this label for evaluation. Fails only when it cannot be
+    // handed over; a web view that no longer exists has nothing to deliver to and is no failure.
+    using Evaluate = std::function<Status(const std::string& webview_label, std::string script)>;
 
     EventEmitter(EventRegistry& registry, Evaluate evaluate)
         : m_registry(registry), m_evaluate(std::move(evaluate)) {}
 
-    // Without `done` every delivery is handed over at once. With it, web views are visited one
-    // after the other, each once the previous delivery was evaluated; the first failure stops the
-    // emit and is what `done` receives.
-    void emit(const std::string& event, const Json& payload, const EmitScope& scope,
-              Audience audience = Audience::Everyone, EvaluationDone done = {});
+    // Hands every delivery over and answers once they are handed, not once pages have run them: a
+    // page that is slow or stuck to run scripts delays nobody else's emit. The first delivery that
+    // cannot be handed over stops the emit and is the answer.
+    Status emit(const std::string& event, const Json& payload, const EmitScope& scope,
+                Audience audience = Audience::Everyone);
 
   private:
     EventRegistry& m_registry;

@@ -76,13 +76,12 @@ Status EventFamily::emit(bridge::Call& call, bool to_target) {
     }
     auto event = TRY(args.required<std::string>("event", parse_event_name));
     auto payload = TRY(args.optional<Json>("payload", json::read_any));
-    m_emitter.emit(event, payload.value_or(Json()), scope, bridge::Audience::Everyone,
-                   [resolver = call.resolver](Status outcome) mutable {
-                       if (outcome.ok())
-                           resolver.resolve(Json());
-                       else
-                           resolver.reject_message(outcome.error().message);
-                   });
+    auto delivered = m_emitter.emit(event, payload.value_or(Json()), scope);
+    if (!delivered.ok()) {
+        call.resolver.reject_message(delivered.error().message);
+        return {};
+    }
+    call.resolver.resolve(Json());
     return {};
 }
 

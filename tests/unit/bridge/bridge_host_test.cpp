@@ -245,6 +245,30 @@ TEST(BridgeHost, ListenIsAnsweredAtTheTimeBoundWhenThePageDoesNotRunTheScript) {
     }});
 }
 
+// An emit is answered once its delivery is handed to the page, not once the page ran it: a page
+// that is busy for longer than the time bound still gets the delivery, and the emit succeeds.
+TEST(BridgeHost, AnEmitIsAnsweredWhenItsDeliveryIsHandedOver) {
+    run({[](FakeBackend& b) {
+        b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
+        post(b, envelope(b, "plugin:event|listen", R"({"event":"x","target":{"kind":"Any"},"handler":9})"),
+             1);
+        b.script_outcome = [](native::WebViewId, const std::string&) -> std::optional<Status> {
+            return std::nullopt;
+        };
+        size_t before = b.scripts().size();
+        post(b, envelope(b, "plugin:event|emit", R"({"event":"x","payload":7})"), 1);
+        auto scripts = b.scripts();
+        ASSERT_EQ(scripts.size(), before + 2);
+        EXPECT_NE(scripts[before].second.find("payload: 7}, [0])"), std::string::npos)
+            << scripts[before].second;
+        EXPECT_EQ(answers(b, before),
+                  std::vector<std::string>{"window.__NUVET_INTERNALS__.runCallback(1, null)"});
+        b.script_outcome = nullptr;
+        b.run_scheduled();
+        EXPECT_EQ(answers(b, before).size(), 1u) << "a second answer came at the time bound";
+    }});
+}
+
 TEST(BridgeHost, PagesGetNoFullScreenAndCaptureOnlyWhenTheUserSaysSo) {
     run({[](FakeBackend& b) {
         using native::PermissionKind;

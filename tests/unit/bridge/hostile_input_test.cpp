@@ -23,11 +23,7 @@ constexpr const char* kKey = "0123456789abcdefghij";
 
 struct HostileInput : ::testing::Test {
     EventRegistry registry;
-    EventEmitter emitter{registry, [](const std::string&, std::string, EvaluationDone done) {
-                             if (done)
-                                 done({});
-                             return true;
-                         }};
+    EventEmitter emitter{registry, [](const std::string&, std::string) { return Status{}; }};
     FamilyRegistry families;
     std::optional<Dispatcher> dispatcher;
     int stderr_lines = 0;

@@ -16,12 +16,14 @@ struct Evaluated {
     std::string script;
 };
 
-// The family against a real registry and emitter; scripts land in `evaluated`, and each
-// evaluation's outcome comes from `outcome` (success unless a test says otherwise).
+// The family against a real registry and emitter; scripts land in `evaluated`. A registration's
+// outcome comes from `outcome`, a delivery's hand-over from `hand_over` (success unless a test says
+// otherwise).
 struct EventFamilyFixture : ::testing::Test {
     bridge::EventRegistry registry;
     std::vector<Evaluated> evaluated;
     std::function<Status(const Evaluated&)> outcome = [](const Evaluated&) { return Status{}; };
+    std::function<Status(const Evaluated&)> hand_over = [](const Evaluated&) { return Status{}; };
     std::vector<bridge::EvaluationDone> held; // evaluations still running, when `hold` is set
     bool hold = false;
 
@@ -35,11 +37,10 @@ struct EventFamilyFixture : ::testing::Test {
             done(outcome(e));
     }
 
-    bridge::EventEmitter emitter{
-        registry, [this](const std::string& label, std::string script, bridge::EvaluationDone done) {
-            evaluate({label, std::move(script)}, std::move(done));
-            return true;
-        }};
+    bridge::EventEmitter emitter{registry, [this](const std::string& label, std::string script) {
+                                     evaluated.push_back({label, std::move(script)});
+                                     return hand_over(evaluated.back());
+                                 }};
     commands::EventFamily family{
         registry, emitter, [this](const bridge::Caller&, std::string script, bridge::EvaluationDone done) {
             evaluate({"(caller)", std::move(script)}, std::move(done));
@@ -97,9 +98,11 @@ TEST_F(EventFamilyFixture, UnlistenStopsDeliveryAndIgnoresUnknownIds) {
     EXPECT_TRUE(evaluated.empty());
 }
 
-// The answers come from the page: a registration the page could not run leaves no record, and an
-// emit whose delivery failed says so and visits no further web view.
-TEST_F(EventFamilyFixture, ListenAndEmitAnswerFromTheEvaluation) {
+// A registration is answered from the page: one the page could not run leaves no record, and none
+// is answered before the page ran it. An emit is answered once its deliveries are handed over, so a
+// page slow to run scripts holds nobody up; one that cannot be handed over says so and visits no
+// further web view.
+TEST_F(EventFamilyFixture, ListenAnswersFromThePageAndEmitFromTheHandOver) {
     outcome = [](const Evaluated&) -> Status { return Error::runtime("ReferenceError: boom"); };
     auto refused = call("listen", Json{{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 1}});
     EXPECT_EQ(refused.kind, bridge::CallAnswer::Kind::Error);
@@ -111,21 +114,26 @@ TEST_F(EventFamilyFixture, ListenAndEmitAnswerFromTheEvaluation) {
 
     call("listen", Json{{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 1}}, "a");
     call("listen", Json{{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 2}}, "b");
-    outcome = [](const Evaluated& e) -> Status {
-        return e.webview_label == "a" ? Status(Error::runtime("TypeError: no")) : Status{};
+    hand_over = [](const Evaluated& e) -> Status {
+        return e.webview_label == "a" ? Status(Error::runtime("failed to send message to the webview"))
+                                      : Status{};
     };
     evaluated.clear();
     auto failed = call("emit", Json{{"event", "e"}});
-    EXPECT_EQ(failed.value, "TypeError: no");
+    EXPECT_EQ(failed.kind, bridge::CallAnswer::Kind::Error);
+    EXPECT_EQ(failed.value, "failed to send message to the webview");
     EXPECT_EQ(evaluated.size(), 1u) << "delivery went on after a failure";
 
-    // Not answered before the page ran the script.
-    outcome = [](const Evaluated&) { return Status{}; };
+    hand_over = [](const Evaluated&) { return Status{}; };
     hold = true;
     EXPECT_FALSE(
         try_call("listen", Json{{"event", "f"}, {"target", {{"kind", "Any"}}}, {"handler", 3}}).has_value());
-    EXPECT_FALSE(try_call("emit", Json{{"event", "e"}}).has_value());
-    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held.size(), 1u);
+    evaluated.clear();
+    auto emitted = try_call("emit", Json{{"event", "e"}});
+    ASSERT_TRUE(emitted.has_value()) << "an emit waited for the pages to run its deliveries";
+    EXPECT_EQ(emitted->value, nullptr);
+    EXPECT_EQ(evaluated.size(), 2u);
 }
 
 // File paths dragged over a window reach only listeners that registered from a local page.
