@@ -13,12 +13,17 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 variants=("$@")
 [ ${#variants[@]} -gt 0 ] || variants=(address thread)
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 status=0
 for variant in "${variants[@]}"; do
   build="build-$variant"
   gtk=ON
   [ "$variant" = thread ] && gtk=OFF # the unit tests need no window system
-  cmake -S . -B "$build" -DCORVANTA_SANITIZE="$variant" -DCORVANTA_BUILD_GTK=$gtk -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake -S . -B "$build" -DCORVANTA_SANITIZE="$variant" -DCORVANTA_BUILD_GTK=$gtk -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${launcher[@]}" > /dev/null
   cmake --build "$build" -j "$(nproc)"
   case $variant in
     address)
