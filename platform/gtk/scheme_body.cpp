@@ -1,6 +1,7 @@
 // Reading a scheme request's body from the main loop, never blocking it, and never keeping more
-// than the cap allows. What the stream holds already (WebKit hands the body over in memory) is
-// taken at once; only a stream that would block is read in chunks as they come.
+// than the cap allows. WebKit hands the body over as a stream that can be read without waiting:
+// it is taken a megabyte per turn of the loop (one turn for every call but a bulk upload), where
+// an asynchronous read would cost two turns per call. Any other stream is read in chunks.
 
 #include "gtk_backend.hpp"
 
@@ -9,6 +10,7 @@ namespace corvanta::native::gtk {
 namespace {
 
 constexpr gsize k_chunk = 256 * 1024;
+constexpr std::size_t k_taken_per_turn = 1024 * 1024;
 
 struct BodyRead {
     GtkBackend* backend;
@@ -17,22 +19,24 @@ struct BodyRead {
     GRef<GInputStream> stream;
     GRef<GCancellable> cancellable; // cancelled when the request ends or the backend goes
     std::vector<std::uint8_t> bytes;
+    std::optional<SchemeBody::Outcome> outcome; // once settled, reported on the next turn
 
-    // Takes a chunk; the outcome once the body is complete, too large or failed.
-    std::optional<SchemeBody::Outcome> take(const std::uint8_t* data, std::size_t length) {
+    // Takes a chunk; true once the body is complete or too large.
+    bool take(const std::uint8_t* data, std::size_t length) {
         if (length == 0)
-            return SchemeBody::Outcome::Read;
-        if (length > cap - bytes.size())
-            return SchemeBody::Outcome::TooLarge;
-        bytes.insert(bytes.end(), data, data + length);
-        return std::nullopt;
+            outcome = SchemeBody::Outcome::Read;
+        else if (length > cap - bytes.size())
+            outcome = SchemeBody::Outcome::TooLarge;
+        else
+            bytes.insert(bytes.end(), data, data + length);
+        return outcome.has_value();
     }
 };
 
 // Reports the outcome and ends the read.
-void finish(BodyRead* read, SchemeBody::Outcome outcome) {
-    SchemeBody body{outcome, {}};
-    if (outcome == SchemeBody::Outcome::Read)
+void finish(BodyRead* read) {
+    SchemeBody body{*read->outcome, {}};
+    if (body.outcome == SchemeBody::Outcome::Read)
         body.bytes = std::move(read->bytes);
     GtkBackend* backend = read->backend;
     RequestId id = read->id;
@@ -40,7 +44,8 @@ void finish(BodyRead* read, SchemeBody::Outcome outcome) {
     backend->report_scheme_body(id, std::move(body));
 }
 
-void read_next(BodyRead*);
+// A stream without that ability: asynchronous reads of a chunk each.
+void read_next_chunk(BodyRead*);
 
 void on_chunk(GObject*, GAsyncResult* result, gpointer data) noexcept {
     auto* read = static_cast<BodyRead*>(data);
@@ -54,70 +59,100 @@ void on_chunk(GObject*, GAsyncResult* result, gpointer data) noexcept {
         delete read;
         return;
     }
-    std::optional<SchemeBody::Outcome> outcome;
     if (!chunk) {
         g_error_free(error);
-        outcome = SchemeBody::Outcome::Failed;
+        read->outcome = SchemeBody::Outcome::Failed;
     } else {
         gsize length = 0;
-        outcome = read->take(static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &length)), length);
+        read->take(static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &length)), length);
         g_bytes_unref(chunk);
     }
-    if (outcome)
-        finish(read, *outcome);
+    if (read->outcome)
+        finish(read);
     else
-        read_next(read);
+        read_next_chunk(read);
 }
 
-void read_next(BodyRead* read) {
+void read_next_chunk(BodyRead* read) {
     g_input_stream_read_bytes_async(read->stream.get(), k_chunk, G_PRIORITY_DEFAULT, read->cancellable.get(),
                                     on_chunk, read);
 }
 
-// Takes what the stream has without waiting: the outcome when that settles the body, none when
-// the stream would block (or cannot say) and the rest must be read as it comes.
-std::optional<SchemeBody::Outcome> read_available(BodyRead& read) {
-    auto* stream = read.stream.get();
-    if (!G_IS_POLLABLE_INPUT_STREAM(stream) ||
-        !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream)))
-        return std::nullopt;
+// A stream that can be read without waiting: what it has, up to k_taken_per_turn. False when it
+// has nothing now and the next turn must wait until it can be read.
+bool take_available(BodyRead& read) {
+    auto* stream = G_POLLABLE_INPUT_STREAM(read.stream.get());
     std::uint8_t chunk[64 * 1024];
-    for (;;) {
+    for (std::size_t taken = 0; taken < k_taken_per_turn && !read.outcome;) {
         GError* error = nullptr;
-        gssize n = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(stream), chunk,
-                                                            sizeof chunk, nullptr, &error);
+        gssize n = g_pollable_input_stream_read_nonblocking(stream, chunk, sizeof chunk, nullptr, &error);
         if (n < 0) {
             bool would_block = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
             g_error_free(error);
             if (would_block)
-                return std::nullopt;
-            return SchemeBody::Outcome::Failed;
+                return false;
+            read.outcome = SchemeBody::Outcome::Failed;
+            break;
         }
-        if (auto outcome = read.take(chunk, static_cast<std::size_t>(n)))
-            return outcome;
+        read.take(chunk, static_cast<std::size_t>(n));
+        taken += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void next_turn(BodyRead* read, bool wait_for_stream);
+
+void on_turn(BodyRead* read) {
+    if (g_cancellable_is_cancelled(read->cancellable.get())) {
+        delete read;
+        return;
+    }
+    if (read->outcome) {
+        finish(read);
+        return;
+    }
+    next_turn(read, !take_available(*read));
+}
+
+// Always from the loop: the body is never reported from inside the request to read it.
+void next_turn(BodyRead* read, bool wait_for_stream) {
+    GSource* source;
+    if (wait_for_stream) {
+        // Also ready once cancelled, so a read that waits is never left behind.
+        source = g_pollable_input_stream_create_source(G_POLLABLE_INPUT_STREAM(read->stream.get()),
+                                                       read->cancellable.get());
+        g_source_set_callback(source, G_SOURCE_FUNC(+[](GObject*, gpointer data) noexcept -> gboolean {
+                                  on_turn(static_cast<BodyRead*>(data));
+                                  return G_SOURCE_REMOVE;
+                              }),
+                              read, nullptr);
+    } else {
+        source = g_idle_source_new();
+        g_source_set_callback(
+            source,
+            +[](gpointer data) noexcept -> gboolean {
+                on_turn(static_cast<BodyRead*>(data));
+                return G_SOURCE_REMOVE;
+            },
+            read, nullptr);
+    }
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
 }
 
 } // namespace
 
 void read_body_into(GtkBackend& backend, RequestId id, GInputStream* stream, GCancellable* cancellable,
                     std::size_t cap) {
-    BodyRead read{&backend, id, cap, GRef<GInputStream>::ref(stream), GRef<GCancellable>::ref(cancellable),
-                  {}};
-    auto outcome = read_available(read);
-    if (!outcome) {
-        read_next(new BodyRead(std::move(read)));
+    auto* read = new BodyRead{
+        &backend, id, cap, GRef<GInputStream>::ref(stream), GRef<GCancellable>::ref(cancellable), {}, {}};
+    if (!G_IS_POLLABLE_INPUT_STREAM(stream) ||
+        !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
+        read_next_chunk(read);
         return;
     }
-    SchemeBody body{*outcome, {}};
-    if (*outcome == SchemeBody::Outcome::Read)
-        body.bytes = std::move(read.bytes);
-    // Reported from the loop, as every body is: never from inside the request to read it.
-    backend.schedule(std::chrono::milliseconds(0), [&backend, id, cancellable = std::move(read.cancellable),
-                                                    body = std::move(body)]() mutable {
-        if (!g_cancellable_is_cancelled(cancellable.get()))
-            backend.report_scheme_body(id, std::move(body));
-    });
+    next_turn(read, !take_available(*read));
 }
 
 } // namespace corvanta::native::gtk
