@@ -1,5 +1,7 @@
-// Reading a scheme request's body in chunks from the main loop, never blocking it, and never
-// keeping more than the cap allows.
+// Reading a scheme request's body from the main loop, never blocking it, and never keeping more
+// than the cap allows. WebKit hands the body over as a stream that can be read without waiting:
+// it is taken a megabyte per turn of the loop (one turn for every call but a bulk upload), where
+// an asynchronous read would cost two turns per call. Any other stream is read in chunks.
 
 #include "gtk_backend.hpp"
 
@@ -8,6 +10,7 @@ namespace corvanta::native::gtk {
 namespace {
 
 constexpr gsize k_chunk = 256 * 1024;
+constexpr std::size_t k_taken_per_turn = 1024 * 1024;
 
 struct BodyRead {
     GtkBackend* backend;
@@ -16,9 +19,33 @@ struct BodyRead {
     GRef<GInputStream> stream;
     GRef<GCancellable> cancellable; // cancelled when the request ends or the backend goes
     std::vector<std::uint8_t> bytes;
+    std::optional<SchemeBody::Outcome> outcome; // once settled, reported on the next turn
+
+    // Takes a chunk; true once the body is complete or too large.
+    bool take(const std::uint8_t* data, std::size_t length) {
+        if (length == 0)
+            outcome = SchemeBody::Outcome::Read;
+        else if (length > cap - bytes.size())
+            outcome = SchemeBody::Outcome::TooLarge;
+        else
+            bytes.insert(bytes.end(), data, data + length);
+        return outcome.has_value();
+    }
 };
 
-void read_next(BodyRead*);
+// Reports the outcome and ends the read.
+void finish(BodyRead* read) {
+    SchemeBody body{*read->outcome, {}};
+    if (body.outcome == SchemeBody::Outcome::Read)
+        body.bytes = std::move(read->bytes);
+    GtkBackend* backend = read->backend;
+    RequestId id = read->id;
+    delete read;
+    backend->report_scheme_body(id, std::move(body));
+}
+
+// A stream without that ability: asynchronous reads of a chunk each.
+void read_next_chunk(BodyRead*);
 
 void on_chunk(GObject*, GAsyncResult* result, gpointer data) noexcept {
     auto* read = static_cast<BodyRead*>(data);
@@ -32,45 +59,100 @@ void on_chunk(GObject*, GAsyncResult* result, gpointer data) noexcept {
         delete read;
         return;
     }
-    std::optional<SchemeBody::Outcome> outcome;
     if (!chunk) {
         g_error_free(error);
-        outcome = SchemeBody::Outcome::Failed;
+        read->outcome = SchemeBody::Outcome::Failed;
     } else {
         gsize length = 0;
-        auto* data_start = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &length));
-        if (length == 0)
-            outcome = SchemeBody::Outcome::Read;
-        else if (length > read->cap - read->bytes.size())
-            outcome = SchemeBody::Outcome::TooLarge;
-        else
-            read->bytes.insert(read->bytes.end(), data_start, data_start + length);
+        read->take(static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &length)), length);
         g_bytes_unref(chunk);
     }
-    if (!outcome) {
-        read_next(read);
-        return;
-    }
-    SchemeBody body{*outcome, {}};
-    if (*outcome == SchemeBody::Outcome::Read)
-        body.bytes = std::move(read->bytes);
-    GtkBackend* backend = read->backend;
-    RequestId id = read->id;
-    delete read;
-    backend->report_scheme_body(id, std::move(body));
+    if (read->outcome)
+        finish(read);
+    else
+        read_next_chunk(read);
 }
 
-void read_next(BodyRead* read) {
+void read_next_chunk(BodyRead* read) {
     g_input_stream_read_bytes_async(read->stream.get(), k_chunk, G_PRIORITY_DEFAULT, read->cancellable.get(),
                                     on_chunk, read);
+}
+
+// A stream that can be read without waiting: what it has, up to k_taken_per_turn. False when it
+// has nothing now and the next turn must wait until it can be read.
+bool take_available(BodyRead& read) {
+    auto* stream = G_POLLABLE_INPUT_STREAM(read.stream.get());
+    std::uint8_t chunk[64 * 1024];
+    for (std::size_t taken = 0; taken < k_taken_per_turn && !read.outcome;) {
+        GError* error = nullptr;
+        gssize n = g_pollable_input_stream_read_nonblocking(stream, chunk, sizeof chunk, nullptr, &error);
+        if (n < 0) {
+            bool would_block = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
+            g_error_free(error);
+            if (would_block)
+                return false;
+            read.outcome = SchemeBody::Outcome::Failed;
+            break;
+        }
+        read.take(chunk, static_cast<std::size_t>(n));
+        taken += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void next_turn(BodyRead* read, bool wait_for_stream);
+
+void on_turn(BodyRead* read) {
+    if (g_cancellable_is_cancelled(read->cancellable.get())) {
+        delete read;
+        return;
+    }
+    if (read->outcome) {
+        finish(read);
+        return;
+    }
+    next_turn(read, !take_available(*read));
+}
+
+// Always from the loop: the body is never reported from inside the request to read it.
+void next_turn(BodyRead* read, bool wait_for_stream) {
+    GSource* source;
+    if (wait_for_stream) {
+        // Also ready once cancelled, so a read that waits is never left behind.
+        source = g_pollable_input_stream_create_source(G_POLLABLE_INPUT_STREAM(read->stream.get()),
+                                                       read->cancellable.get());
+        g_source_set_callback(source, G_SOURCE_FUNC(+[](GObject*, gpointer data) noexcept -> gboolean {
+                                  on_turn(static_cast<BodyRead*>(data));
+                                  return G_SOURCE_REMOVE;
+                              }),
+                              read, nullptr);
+    } else {
+        source = g_idle_source_new();
+        g_source_set_callback(
+            source,
+            +[](gpointer data) noexcept -> gboolean {
+                on_turn(static_cast<BodyRead*>(data));
+                return G_SOURCE_REMOVE;
+            },
+            read, nullptr);
+    }
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
 }
 
 } // namespace
 
 void read_body_into(GtkBackend& backend, RequestId id, GInputStream* stream, GCancellable* cancellable,
                     std::size_t cap) {
-    read_next(new BodyRead{
-        &backend, id, cap, GRef<GInputStream>::ref(stream), GRef<GCancellable>::ref(cancellable), {}});
+    auto* read = new BodyRead{
+        &backend, id, cap, GRef<GInputStream>::ref(stream), GRef<GCancellable>::ref(cancellable), {}, {}};
+    if (!G_IS_POLLABLE_INPUT_STREAM(stream) ||
+        !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
+        read_next_chunk(read);
+        return;
+    }
+    next_turn(read, !take_available(*read));
 }
 
 } // namespace corvanta::native::gtk

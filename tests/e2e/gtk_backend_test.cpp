@@ -481,7 +481,8 @@ TEST_F(GtkBackendTest, EachMainFrameDocumentIsAnnouncedWithItsOwnId) {
 }
 
 // A request's head comes first; its body only when asked, read without blocking, whole or refused
-// past the cap. Answers may come from any thread.
+// past the cap; a body larger than what is taken at once continues from the loop. Answers may come
+// from any thread.
 TEST_F(GtkBackendTest, SchemeBodiesAreReadOnRequestAndAnswersMayComeLater) {
     recorder.answer_pages_later = true;
     recorder.pages["start"] =
@@ -492,9 +493,10 @@ TEST_F(GtkBackendTest, SchemeBodiesAreReadOnRequestAndAnswersMayComeLater) {
         ");"
         "send('whole', {method: 'POST', headers: {'X-Probe': 'seven'}, body});"
         "send('capped', {method: 'POST', body});"
-        "send('empty', {method: 'GET'});</script>";
+        "send('empty', {method: 'GET'});"
+        "send('large', {method: 'POST', body: new Uint8Array(3 << 20).map((_, i) => i % 253)});</script>";
     open("start");
-    ASSERT_TRUE(run_until([&] { return recorder.ipc_requests.size() == 3; }));
+    ASSERT_TRUE(run_until([&] { return recorder.ipc_requests.size() == 4; }));
     std::map<std::string, RequestId> ids;
     for (const SchemeRequest& request : recorder.ipc_requests)
         ids[request.uri.substr(request.uri.rfind('/') + 1)] = request.id;
@@ -511,8 +513,9 @@ TEST_F(GtkBackendTest, SchemeBodiesAreReadOnRequestAndAnswersMayComeLater) {
     backend.read_scheme_body(ids["whole"], 300000);
     backend.read_scheme_body(ids["capped"], 299999);
     backend.read_scheme_body(ids["empty"], 10);
+    backend.read_scheme_body(ids["large"], 3 << 20);
     EXPECT_TRUE(recorder.bodies.empty()) << "bodies are reported from the loop, never inside the call";
-    ASSERT_TRUE(run_until([&] { return recorder.bodies.size() == 3; }));
+    ASSERT_TRUE(run_until([&] { return recorder.bodies.size() == 4; }));
     const SchemeBody& read = recorder.bodies[ids["whole"]];
     EXPECT_EQ(read.outcome, SchemeBody::Outcome::Read);
     std::vector<std::uint8_t> sent(300000);
@@ -523,6 +526,12 @@ TEST_F(GtkBackendTest, SchemeBodiesAreReadOnRequestAndAnswersMayComeLater) {
     EXPECT_TRUE(recorder.bodies[ids["capped"]].bytes.empty());
     EXPECT_EQ(recorder.bodies[ids["empty"]].outcome, SchemeBody::Outcome::Read);
     EXPECT_TRUE(recorder.bodies[ids["empty"]].bytes.empty());
+    const SchemeBody& large = recorder.bodies[ids["large"]];
+    EXPECT_EQ(large.outcome, SchemeBody::Outcome::Read);
+    std::vector<std::uint8_t> large_sent(3 << 20);
+    for (std::size_t i = 0; i < large_sent.size(); ++i)
+        large_sent[i] = std::uint8_t(i % 253);
+    EXPECT_TRUE(large.bytes == large_sent) << large.bytes.size() << " bytes";
     // A body is read once.
     recorder.bodies.clear();
     backend.read_scheme_body(ids["whole"], 300000);
