@@ -992,6 +992,142 @@ def popup_menu_click(s, check):
     check(len(s.reports("chosen")) == 1, f"the page heard {s.reports('chosen')}")
 
 
+def open_item(s, bar, top, text, after):
+    """Clicks `top` in the bar, then the item called `text` in the menu it opens; the probe index."""
+    click_item(s, item_with(bar, text=top))
+    at, opened = wait_menu(s, f"the {top} menu open", lambda m: m["menu"] == "submenu" and any(
+        i["text"] == text for i in m["items"]), after=after)
+    click_item(s, item_with(opened, text=text))
+    return at
+
+
+def menus_after_navigation(s, check):
+    """A studio menu left on screen after the studio navigated away calls into no other page: a
+    remote page that planted a Proxy under the callback registry hears nothing of the item, by its
+    shortcut or by a click, while the studio itself heard both."""
+    s.launch()
+    installed = s.wait_report("menu-installed")
+    check(installed.get("ok") is True, f"the menu was not installed: {installed}")
+    at, bar = wait_menu(s, "the page's menu in the bar", lambda m: m["menu"] == "bar" and
+                        [i["text"] for i in m["items"]] == ["Studio"])
+    wid = s.window_id()
+    s.focus(wid)
+    s.press(wid, "ctrl+shift+k")
+    s.wait_report("chosen", count=1)
+    at = open_item(s, bar, "Studio", "Save doc", at + 1)
+    s.wait_report("chosen", count=2)
+    s.signal_page("leave")
+    ready = s.wait_report("remote-ready")
+    check(ready.get("planted") is True, f"the remote page could not plant its spy: {ready}")
+    at, bar = wait_menu(s, "the menu still in the bar", lambda m: m["menu"] == "bar" and
+                        [i["text"] for i in m["items"]] == ["Studio"], after=at + 1)
+    s.focus(wid)
+    s.press(wid, "ctrl+shift+k")
+    open_item(s, bar, "Studio", "Save doc", at + 1)
+    s.quiet_period(3, "the activations reaching the remote page")
+    check(s.reports("stolen") == [], f"the remote page received {s.reports('stolen')}")
+    check([r["data"] for r in s.reports("chosen")] == [{"id": "save-doc"}] * 2,
+          f"the studio heard {s.reports('chosen')}")
+    check(s.alive(), "the program ended")
+
+
+def colour_count(s, path, x, y, width, height, colour):
+    """How many pixels of the rectangle in the screenshot at `path` have exactly `colour` (#RRGGBB)."""
+    text = s.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "txt:-"])
+    return sum(1 for line in text.splitlines() if f" {colour}" in line.upper())
+
+
+def menu_attacks(s, check):
+    """The menu and image families attacked by the studio page itself: pictures whose bytes do not
+    add up are refused on every path, trees too deep or too wide are refused while other calls are
+    still answered, handles of another kind are invalid, a menu cannot hold itself, points at the
+    ends of the number line harm nothing. A solid picture shows its colour; an installed menu
+    whose handles the page closed still works."""
+    s.launch()
+    icons = s.wait_report("icons")
+    for name, size in [("short", "4 bytes of RGBA data for a 64x64 image, which needs 16384"),
+                       ("empty", "0 bytes of RGBA data for a 65536x16384 image, which needs 4294967296"),
+                       ("three", "3 bytes of RGBA data for a 1x1 image, which needs 4")]:
+        paths = icons.get(name, {})
+        check(len(paths) == 10, f"{name}: {paths}")
+        for path, outcome in paths.items():
+            check(outcome == "invalid icon: " + size, f"{name} through {path}: {outcome}")
+    check(icons.get("left") == 0, f"refused items stayed in the menu: {icons.get('left')}")
+
+    bounds = s.wait_report("bounds")
+    check(bounds.get("deep", {}).get("outcome") == "menu error: a menu tree may be at most 64 levels deep",
+          f"the deep chain: {bounds}")
+    check(bounds["popped"] == {"accepted": None}, f"the deepest accepted submenu did not pop up: {bounds['popped']}")
+    too_many = "menu error: a menu tree may hold at most 50000 elements"
+    for step in ["level2", "level3", "appended"]:
+        check(bounds[step]["outcome"] == too_many, f"{step}: {bounds[step]}")
+    for step in ["deep", "level2", "level3", "appended"]:
+        print(f"{step}: a call sent meanwhile was answered after {bounds[step]['cheapMs']:.0f} ms")
+        check(bounds[step]["cheapMs"] < 1000, f"{step}: the loop stalled {bounds[step]['cheapMs']} ms")
+
+    attacks = s.wait_report("attacks")
+    invalid = f"The resource id {attacks.get('image')} is invalid."
+    for command, outcome in attacks["otherKind"].items():
+        expected = invalid
+        if command == "is_checked" or command == "icon":
+            continue
+        check(outcome == expected, f"{command} with an image's handle: {outcome}")
+    check(attacks["otherKind"]["icon"].endswith("is invalid."), f"a menu as an icon: {attacks['otherKind']['icon']}")
+    check(attacks["otherKind"]["is_checked"].endswith("is invalid."), f"is_checked on a menu: {attacks['otherKind']}")
+    check(attacks["loop"] == "menu error: a menu cannot contain itself" and attacks["stillOne"] == 1,
+          f"a menu inside its own chain: {attacks['loop']}, {attacks['stillOne']} items left")
+    for name, outcome in attacks["points"].items():
+        check(outcome == {"accepted": None} or "invalid args" in str(outcome), f"popup at {name}: {outcome}")
+    check(attacks.get("alive") == "Corvanta", f"the program after the attacks: {attacks.get('alive')}")
+    s.xdotool("key", "Escape")
+
+    s.wait_report("magenta")
+    at, popup = wait_menu(s, "the magenta popup", lambda m: m["menu"] == "popup" and
+                          [i["text"] for i in m["items"]] == ["Magenta"])
+    item = popup["items"][0]
+    path = os.path.join(s.work, "magenta-popup.png")
+
+    def magenta_pixels():
+        s.run(["import", "-display", s.display, "-window", "root", path])
+        return colour_count(s, path, item["x"], item["y"], item["width"], item["height"], "#FF00FF")
+    s.wait_for(magenta_pixels, "the magenta icon on screen", timeout=10)
+    count = magenta_pixels()
+    print("magenta pixels in the popup's item:", count, "screenshot:", path)
+    check(count >= 16 * 16, f"the icon shows {count} magenta pixels")
+    s.xdotool("key", "Escape")
+
+    s.signal_page("installed")
+    s.wait_report("closed-installed")
+    at, bar = wait_menu(s, "the Tools menu in the bar", lambda m: m["menu"] == "bar" and
+                        [i["text"] for i in m["items"]] == ["Tools"], after=at + 1)
+    s.focus(s.window_id())
+    open_item(s, bar, "Tools", "Ping", at + 1)
+    check(s.wait_report("pinged") == {"id": "ping"}, "the closed handles' menu did not reach its page")
+    check(s.alive(), "the program ended")
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
+
+
+def menu_memory_reloads(s, check):
+    """Ten loads that each build a 20 000-item menu with a handler per item and a handle per item:
+    what a gone load held goes with it, so the program's memory after the tenth stays within 10 %
+    of what it was after the first."""
+    s.launch()
+    pid = s.wait_program_pid()
+    sizes = []
+    for round_number in range(1, 11):
+        built = s.wait_for_report("built", lambda d, n=round_number: isinstance(d, dict) and d.get("round") == n,
+                                  timeout=30)
+        check(built.get("items") == 20000, f"round {round_number}: {built}")
+        sizes.append(resident_kib(pid))
+        s.signal_page(f"measured{round_number}")
+    print("UI process resident memory after each load (MiB):", [round(k / 1024) for k in sizes])
+    check(sizes[-1] <= sizes[0] * 1.10, f"memory grew from {sizes[0]} KiB to {sizes[-1]} KiB over ten loads")
+
+
 ALL = {f.__name__: f for f in [
     window_title_and_size, query_kept, user_agent, nuvet_asset_missing, window_open_refused,
     content_process_reload, crash_reload_backoff, host_unreachable, calls_racing_close,
@@ -1003,4 +1139,5 @@ ALL = {f.__name__: f for f in [
     listeners_after_navigation, remote_every_grant, delivered_as_data, remote_to_shell_assets,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package, side_mouse_buttons,
+    menus_after_navigation, menu_attacks, menu_memory_reloads,
 ] + load_scenarios.ALL}
