@@ -149,7 +149,7 @@ void Application::on_window_closing(native::WindowId id) {
             listener(event, nullptr);
         // The handles its pages held go with the window: web views' first, then its own.
         for (auto webview : m_windows.webviews_of(id)) {
-            m_bridge.resources().drop_webview(webview);
+            m_bridge.on_webview_closed(webview);
             m_crash_reloads.forget(webview);
         }
         m_bridge.resources().drop_window(id);
@@ -185,13 +185,17 @@ void Application::on_quit() {
 }
 
 // A check item flips on every native copy before anyone hears of it.
-void Application::on_menu_item(native::MenuHandle handle, std::string id) {
+// An item the model no longer holds (a native menu outliving its element) stands for nothing.
+void Application::on_menu_item(native::MenuHandle handle, std::string) {
     guarded([&] {
-        if (auto element = m_menus.find(handle); element && element->kind() == shell::MenuKind::Check) {
+        auto element = m_menus.find(handle);
+        if (!element)
+            return;
+        if (element->kind() == shell::MenuKind::Check) {
             element->set_checked(!element->checked());
             m_menus.refresh();
         }
-        dispatch_app_event(shell::MenuEvent{std::move(id)});
+        dispatch_app_event(shell::MenuEvent{element->id()});
     });
 }
 

@@ -10,10 +10,11 @@ namespace corvanta::bridge {
 BridgeHost::BridgeHost(native::Backend& backend, MainThread& main, shell::WindowModel& windows, Setup setup)
     : m_backend(backend), m_main(main), m_windows(windows), m_setup(std::move(setup)),
       m_emitter(m_event_registry, [this](const std::string& label, std::string script) -> Status {
+          // Listeners belong to the document shown now; a delivery never reaches the next one.
           auto webview = m_windows.webview_by_label(label);
           if (!webview)
               return {};
-          return hand_over_script(webview->id, std::move(script));
+          return hand_over_script({webview->id, webview->document}, std::move(script));
       }) {}
 
 Result<std::vector<native::UserScript>> BridgeHost::page_scripts(const config::WindowEntry& entry) const {
@@ -55,23 +56,23 @@ void BridgeHost::forward_to_pages(native::WindowId window, const std::string& la
         (void)m_emitter.emit(builtin->name, builtin->payload, builtin->scope, builtin->audience);
 }
 
-Status BridgeHost::hand_over_script(native::WebViewId webview, std::string script) {
-    return m_main.post([this, webview, script = std::move(script)] {
-        if (m_windows.webview(webview))
-            m_backend.evaluate_script(webview, script);
+Status BridgeHost::hand_over_script(PageDocument to, std::string script) {
+    return m_main.post([this, to, script = std::move(script)] {
+        if (m_windows.webview(to.webview))
+            m_backend.evaluate_script(to.webview, to.document, script);
     });
 }
 
-void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done) {
+void BridgeHost::evaluate_script(PageDocument to, std::string script, EvaluationDone done) {
     // Whichever comes first, the outcome, the time bound or the end of the loop, answers.
     auto once = std::make_shared<EvaluationDone>(std::move(done));
-    auto posted = m_main.post([this, webview, script = std::move(script), once]() mutable {
-        if (!m_windows.webview(webview)) {
+    auto posted = m_main.post([this, to, script = std::move(script), once]() mutable {
+        if (!m_windows.webview(to.webview)) {
             if (auto answer = std::exchange(*once, nullptr))
                 answer(Error::runtime("webview not found"));
             return;
         }
-        m_backend.evaluate_script(webview, script, [once](Status outcome) {
+        m_backend.evaluate_script(to.webview, to.document, script, [once](Status outcome) {
             if (auto answer = std::exchange(*once, nullptr))
                 answer(std::move(outcome));
         });
@@ -87,15 +88,15 @@ void BridgeHost::evaluate_script(native::WebViewId webview, std::string script, 
 }
 
 std::shared_ptr<Channel> BridgeHost::open_channel(const Caller& caller, std::uint32_t callback) {
-    native::WebViewId webview = caller.webview;
+    PageDocument owner{caller.webview, caller.document};
     // After the loop has ended there is no page left to tell.
-    return std::make_shared<Channel>(
-        callback, ChannelOwner{caller.webview, caller.document}, m_channel_data,
-        [this, webview](std::string script) { (void)hand_over_script(webview, std::move(script)); });
+    return std::make_shared<Channel>(callback, owner, m_channel_data, [this, owner](std::string script) {
+        (void)hand_over_script(owner, std::move(script));
+    });
 }
 
 void BridgeHost::evaluate_for(const Caller& caller, std::string script, EvaluationDone done) {
-    evaluate_script(caller.webview, std::move(script),
+    evaluate_script({caller.webview, caller.document}, std::move(script),
                     [this, caller, done = std::move(done)](Status outcome) {
                         if (!done)
                             return;

@@ -63,13 +63,14 @@ class BridgeHost {
     // A window and its web view were made: its events reach pages from now on, and pages hear of it.
     void on_window_created(native::WindowId window, const std::string& label);
 
-    // Any thread: hands script to a live web view for evaluation (dropped when it is gone). Fails
-    // only when it cannot be handed over: after the loop has ended, with the send error.
-    Status hand_over_script(native::WebViewId webview, std::string script);
+    // Any thread: hands script over for evaluation in that document, and only there (dropped when
+    // it or its web view is gone). Fails only when it cannot be handed over: after the loop has
+    // ended, with the send error.
+    Status hand_over_script(PageDocument to, std::string script);
     // The same, waiting for the outcome: `done` receives it on the main thread, or an error once
     // kScriptTimeBound passed; after the loop has ended it receives the send error at once, on the
     // calling thread.
-    void evaluate_script(native::WebViewId webview, std::string script, EvaluationDone done);
+    void evaluate_script(PageDocument to, std::string script, EvaluationDone done);
     static constexpr std::chrono::seconds kScriptTimeBound{10};
     // The same for a call's own script: its outcome is a failure when the caller's document is no
     // longer the one its web view shows, since what the script made went with it (or, run in the
@@ -84,12 +85,15 @@ class BridgeHost {
     void on_script_message(native::WebViewId webview, native::ScriptMessage message);
     void on_message_refused(native::WebViewId webview);
     void on_document(native::WebViewId webview, native::DocumentId document);
+    // The web view is gone, and with it whatever its last document held.
+    void on_webview_closed(native::WebViewId webview);
 
   private:
     void forward_to_pages(native::WindowId window, const std::string& label, const shell::WindowEvent& event,
                           shell::PreventSignal* prevent);
     std::optional<Caller> caller_of(native::WebViewId id) const;
     bool still_current(const Caller& caller) const;
+    void document_gone(native::WebViewId webview);
     void report_wrong_key();
 
     native::Backend& m_backend;

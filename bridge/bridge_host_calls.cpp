@@ -76,23 +76,34 @@ void BridgeHost::on_script_message(native::WebViewId webview, native::ScriptMess
     auto caller = caller_of(webview);
     if (!caller || message.document != caller->document || message.body.size() > kMaxCallBytes)
         return;
-    serve_fallback_message(
-        message.body, message.frame_url, caller, *m_dispatcher,
-        [this, webview](std::string script) { (void)hand_over_script(webview, std::move(script)); });
+    serve_fallback_message(message.body, message.frame_url, caller, *m_dispatcher,
+                           [this, to = PageDocument{webview, message.document}](std::string script) {
+                               (void)hand_over_script(to, std::move(script));
+                           });
 }
 
 void BridgeHost::on_message_refused(native::WebViewId) {
     report_wrong_key();
 }
 
-// A new document has none of the old one's listeners or parked values; nothing it did may reach
-// the new one.
+// A new document has none of the old one's listeners, parked values, handles or menu channels;
+// nothing it did may reach the new one. Menus it installed stay shown, calling nobody.
 void BridgeHost::on_document(native::WebViewId id, native::DocumentId document) {
     auto webview = m_windows.webview(id);
     if (!webview || !m_windows.set_document(id, document))
         return;
     m_event_registry.remove_webview(webview->label);
     m_channel_data->drop_webview(id);
+    document_gone(id);
+}
+
+void BridgeHost::on_webview_closed(native::WebViewId id) {
+    document_gone(id);
+}
+
+void BridgeHost::document_gone(native::WebViewId id) {
+    m_resources.drop_webview(id);
+    m_families.for_each([id](CommandFamily& family) { family.on_document_gone(id); });
 }
 
 } // namespace corvanta::bridge

@@ -49,6 +49,14 @@ struct CallAnswer {
 // Delivers the answer in the form matching the way the call came in. Called at most once.
 using Responder = std::function<void(CallAnswer)>;
 
+// One document of one web view: whatever the shell hands a page goes to a document, never to
+// whatever its web view shows by then.
+struct PageDocument {
+    native::WebViewId webview = 0;
+    native::DocumentId document = 0;
+    bool operator==(const PageDocument&) const = default;
+};
+
 // Who is calling: the web view that owns the scheme handler or received the message.
 struct Caller {
     native::WebViewId webview = 0;

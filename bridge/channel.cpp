@@ -7,14 +7,14 @@
 
 namespace corvanta::bridge {
 
-std::uint32_t ChannelDataStore::park(ChannelOwner owner, CallAnswer value) {
+std::uint32_t ChannelDataStore::park(PageDocument owner, CallAnswer value) {
     std::uint32_t id = m_next.fetch_add(1);
     std::lock_guard lock(m_mutex);
     m_values[id] = Parked{owner, std::move(value)};
     return id;
 }
 
-std::optional<CallAnswer> ChannelDataStore::take(std::uint32_t id, const ChannelOwner& caller) {
+std::optional<CallAnswer> ChannelDataStore::take(std::uint32_t id, const PageDocument& caller) {
     std::lock_guard lock(m_mutex);
     auto it = m_values.find(id);
     if (it == m_values.end() || !(it->second.owner == caller))
@@ -34,7 +34,7 @@ size_t ChannelDataStore::size() const {
     return m_values.size();
 }
 
-Channel::Channel(std::uint32_t callback_id, ChannelOwner owner, std::shared_ptr<ChannelDataStore> store,
+Channel::Channel(std::uint32_t callback_id, PageDocument owner, std::shared_ptr<ChannelDataStore> store,
                  ScriptEvaluator evaluate)
     : m_id(callback_id), m_owner(owner), m_store(std::move(store)), m_evaluate(std::move(evaluate)) {}
 
@@ -100,7 +100,7 @@ Status ChannelFamily::fetch(Call& call) {
         id = parse_decimal_u32(*header);
     if (!id)
         return Error::invalid("missing channel id header");
-    auto value = m_store->take(*id, ChannelOwner{call.caller.webview, call.caller.document});
+    auto value = m_store->take(*id, PageDocument{call.caller.webview, call.caller.document});
     if (!value)
         return Error::not_found("data not found");
     if (value->kind == CallAnswer::Kind::Bytes)

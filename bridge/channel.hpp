@@ -21,26 +21,20 @@ namespace corvanta::bridge {
 constexpr size_t kDirectJsonLimit = 8192;  // JSON texts shorter than this go inline
 constexpr size_t kDirectBytesLimit = 1024; // raw byte values shorter than this go inline
 
-// The document a parked value was sent to: only that document may fetch it.
-struct ChannelOwner {
-    native::WebViewId webview = 0;
-    native::DocumentId document = 0;
-    bool operator==(const ChannelOwner&) const = default;
-};
-
 // Values waiting for the page to fetch them, under numbers from one run-wide counter.
 class ChannelDataStore {
   public:
-    std::uint32_t park(ChannelOwner owner, CallAnswer value);
+    // The document a parked value was sent to: only that document may fetch it.
+    std::uint32_t park(PageDocument owner, CallAnswer value);
     // The value, removed, when `caller` is its owner.
-    std::optional<CallAnswer> take(std::uint32_t id, const ChannelOwner& caller);
+    std::optional<CallAnswer> take(std::uint32_t id, const PageDocument& caller);
     // A web view's document is gone: so are the values parked for it.
     void drop_webview(native::WebViewId webview);
     size_t size() const;
 
   private:
     struct Parked {
-        ChannelOwner owner;
+        PageDocument owner;
         CallAnswer value;
     };
     mutable std::mutex m_mutex;
@@ -48,12 +42,12 @@ class ChannelDataStore {
     std::atomic<std::uint32_t> m_next{0};
 };
 
-// Evaluates a script in the web view that owns the channel (any thread).
+// Evaluates a script in the document that owns the channel, and only there (any thread).
 using ScriptEvaluator = std::function<void(std::string)>;
 
 class Channel {
   public:
-    Channel(std::uint32_t callback_id, ChannelOwner owner, std::shared_ptr<ChannelDataStore> store,
+    Channel(std::uint32_t callback_id, PageDocument owner, std::shared_ptr<ChannelDataStore> store,
             ScriptEvaluator evaluate);
     // Dropping the channel tells the page how many values were sent.
     ~Channel();
@@ -61,6 +55,7 @@ class Channel {
     Channel& operator=(const Channel&) = delete;
 
     std::uint32_t id() const { return m_id; }
+    const PageDocument& owner() const { return m_owner; }
     void send(const Json& value);
     void send_bytes(const Bytes& bytes);
 
@@ -69,7 +64,7 @@ class Channel {
     void park(CallAnswer value, std::uint32_t index);
 
     std::uint32_t m_id;
-    ChannelOwner m_owner;
+    PageDocument m_owner;
     std::shared_ptr<ChannelDataStore> m_store;
     ScriptEvaluator m_evaluate;
     std::atomic<std::uint32_t> m_index{0};

@@ -31,6 +31,9 @@ class CommandFamily {
     // Sees every application event after the application's own processing, in registration
     // order; may prevent an exit request.
     virtual void on_event(const shell::AppEvent& /*event*/) {}
+    // A web view's main-frame document is gone (a new one shows, or the web view closed): what the
+    // family keeps for that document goes with it. Main thread.
+    virtual void on_document_gone(native::WebViewId /*webview*/) {}
 };
 
 } // namespace corvanta::bridge

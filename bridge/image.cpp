@@ -1,7 +1,5 @@
 #include "bridge/image.hpp"
 
-#include <limits>
-
 #include "support/json_read.hpp"
 
 namespace corvanta::bridge {
@@ -18,7 +16,7 @@ bool all_numbers(const Json& value) {
     return true;
 }
 
-Result<std::shared_ptr<const Image>> inline_image(const Json& value) {
+Result<ImageArgument> inline_image(const Json& value) {
     json::MemberReader members(value);
     json::Read<std::vector<std::uint8_t>> read_bytes = [](const Json& v) {
         return json::read_sequence(v, json::read_u8);
@@ -28,16 +26,12 @@ Result<std::shared_ptr<const Image>> inline_image(const Json& value) {
     auto height = members.required<std::uint32_t>("height", json::read_u32);
     if (!rgba.ok() || !width.ok() || !height.ok())
         return matches_no_form();
-    auto image = std::make_shared<Image>();
-    image->rgba = std::move(*rgba);
-    image->width = *width;
-    image->height = *height;
-    return std::shared_ptr<const Image>(std::move(image));
+    return ImageArgument{std::nullopt, std::move(*rgba), *width, *height};
 }
 
 } // namespace
 
-Result<std::shared_ptr<const Image>> read_image(const Json& value, const ResourceTable& webview_table) {
+Result<ImageArgument> read_image_argument(const Json& value, const ResourceTable& webview_table) {
     if (value.is_string())
         return Error::invalid("expected RGBA image data, found a file path");
     if (value.is_array() && all_numbers(value))
@@ -46,28 +40,32 @@ Result<std::shared_ptr<const Image>> read_image(const Json& value, const Resourc
         auto rid = json::read_u32(value);
         if (!rid.ok())
             return matches_no_form();
-        std::shared_ptr<const Image> held = TRY(webview_table.get<Image>(*rid));
-        return held;
+        auto held = TRY(webview_table.get<Image>(*rid));
+        ImageArgument argument;
+        argument.held = held->pixels;
+        return argument;
     }
     if (value.is_object())
         return inline_image(value);
     return matches_no_form();
 }
 
-std::optional<std::string> rgba_size_fault(std::size_t bytes, std::uint32_t width, std::uint32_t height) {
-    std::uint64_t pixels = std::uint64_t(width) * height; // at most (2^32 - 1)^2: fits
-    bool fits = pixels <= std::numeric_limits<std::size_t>::max() / 4;
-    if (fits && bytes == pixels * 4)
-        return std::nullopt;
-    return std::to_string(bytes) + " bytes of RGBA data for a " + std::to_string(width) + "x" +
-           std::to_string(height) + " image, which needs " +
-           (fits ? std::to_string(pixels * 4) : "more than any memory holds");
+Result<native::RgbaImage> pixels_of(ImageArgument argument) {
+    if (argument.held)
+        return std::move(*argument.held);
+    return checked_icon(std::move(argument.rgba), argument.width, argument.height);
 }
 
-Result<native::IconView> icon_view(const Image& image) {
-    if (auto fault = rgba_size_fault(image.rgba.size(), image.width, image.height))
-        return Error::invalid("invalid icon: " + *fault);
-    return native::IconView{image.rgba.data(), image.width, image.height};
+Result<native::RgbaImage> read_image(const Json& value, const ResourceTable& webview_table) {
+    return pixels_of(TRY(read_image_argument(value, webview_table)));
+}
+
+Result<native::RgbaImage> checked_icon(std::vector<std::uint8_t> rgba, std::uint32_t width,
+                                       std::uint32_t height) {
+    auto image = native::RgbaImage::checked(std::move(rgba), width, height);
+    if (!image.ok())
+        return Error::invalid("invalid icon: " + image.error().message);
+    return image;
 }
 
 } // namespace corvanta::bridge

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "support/result.hpp"
 
@@ -20,6 +21,8 @@ using ResourceId = std::uint32_t;
 class Resource {
   public:
     virtual ~Resource() = default;
+    // The bytes of pixels it keeps alive, counted against the table's image budget.
+    virtual std::size_t image_bytes() const { return 0; }
 };
 
 // Four bytes from the operating system's random source, or why there are none.
@@ -31,11 +34,18 @@ Error invalid_resource(ResourceId rid);
 // Guarded by its own lock, held only for one lookup or update.
 class ResourceTable {
   public:
+    // Budgets far above a studio's handles and icons, so that no page makes the program hold
+    // entries or pixels without end.
+    static constexpr std::size_t kMaxEntries = 200'000;
+    static constexpr std::size_t kMaxImageBytes = 64u << 20;
+
     explicit ResourceTable(RandomU32 random = system_random_u32) : m_random(std::move(random)) {}
 
     // Under a fresh id (drawn again while taken). A failing random source is an error the caller
-    // treats as fatal.
+    // treats as fatal; a table that would go past a budget refuses with its own text.
     Result<ResourceId> add(std::shared_ptr<Resource> resource);
+    // All of them under fresh ids, in order, or none.
+    Result<std::vector<ResourceId>> add_all(std::vector<std::shared_ptr<Resource>> resources);
 
     // "The resource id {rid} is invalid." when missing or of another type.
     template <typename T> Result<std::shared_ptr<T>> get(ResourceId rid) const {
@@ -57,6 +67,7 @@ class ResourceTable {
     RandomU32 m_random;
     mutable std::mutex m_mutex;
     std::unordered_map<ResourceId, std::shared_ptr<Resource>> m_entries;
+    std::size_t m_image_bytes = 0;
 };
 
 } // namespace corvanta::bridge

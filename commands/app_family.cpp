@@ -63,10 +63,9 @@ Status AppFamily::default_window_icon(bridge::Call& call) {
         call.resolver.resolve(Json());
         return {};
     }
-    auto image = std::make_shared<bridge::Image>();
-    image->rgba.assign(m_facts.default_icon->rgba.begin(), m_facts.default_icon->rgba.end());
-    image->width = m_facts.default_icon->width;
-    image->height = m_facts.default_icon->height;
+    const auto& icon = *m_facts.default_icon;
+    auto image = std::make_shared<bridge::Image>(TRY(bridge::checked_icon(
+        std::vector<std::uint8_t>(icon.rgba.begin(), icon.rgba.end()), icon.width, icon.height)));
     auto rid = TRY(m_resources.webview(call.caller.webview)->add(std::move(image)));
     call.resolver.resolve(Json(rid));
     return {};

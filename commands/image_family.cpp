@@ -35,12 +35,10 @@ ImageFamily::ImageFamily(bridge::ResourceTables& resources)
 // for pixels that are not there.
 Status ImageFamily::create(bridge::Call& call) {
     bridge::ArgumentReader args(call);
-    auto image = std::make_shared<bridge::Image>();
-    image->rgba = TRY(args.required<std::vector<std::uint8_t>>("rgba", read_bytes));
-    image->width = TRY(args.required<std::uint32_t>("width", json::read_u32));
-    image->height = TRY(args.required<std::uint32_t>("height", json::read_u32));
-    if (auto fault = bridge::rgba_size_fault(image->rgba.size(), image->width, image->height))
-        return Error::invalid("invalid icon: " + *fault);
+    auto rgba = TRY(args.required<std::vector<std::uint8_t>>("rgba", read_bytes));
+    auto width = TRY(args.required<std::uint32_t>("width", json::read_u32));
+    auto height = TRY(args.required<std::uint32_t>("height", json::read_u32));
+    auto image = std::make_shared<bridge::Image>(TRY(bridge::checked_icon(std::move(rgba), width, height)));
     auto rid = TRY(m_resources.webview(call.caller.webview)->add(std::move(image)));
     call.resolver.resolve(Json(rid));
     return {};
@@ -51,8 +49,8 @@ Status ImageFamily::rgba(bridge::Call& call) {
     auto rid = TRY(args.required<std::uint32_t>("rid", json::read_u32));
     auto image = TRY(m_resources.webview(call.caller.webview)->get<bridge::Image>(rid));
     Json bytes = Json::array();
-    bytes.get_ref<Json::array_t&>().reserve(image->rgba.size());
-    for (auto byte : image->rgba)
+    bytes.get_ref<Json::array_t&>().reserve(image->pixels.size());
+    for (auto byte : image->pixels.bytes())
         bytes.push_back(byte);
     call.resolver.resolve(std::move(bytes));
     return {};
@@ -62,7 +60,7 @@ Status ImageFamily::size(bridge::Call& call) {
     bridge::ArgumentReader args(call);
     auto rid = TRY(args.required<std::uint32_t>("rid", json::read_u32));
     auto image = TRY(m_resources.webview(call.caller.webview)->get<bridge::Image>(rid));
-    call.resolver.resolve(Json{{"width", image->width}, {"height", image->height}});
+    call.resolver.resolve(Json{{"width", image->pixels.width()}, {"height", image->pixels.height()}});
     return {};
 }
 

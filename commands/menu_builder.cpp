@@ -8,8 +8,7 @@ namespace {
 using shell::MenuElement;
 
 Result<shell::MenuImage> resolve_image(const Json& value, const bridge::ResourceTable& table) {
-    auto image = TRY(bridge::read_image(value, table));
-    return shell::MenuImage{image->rgba, image->width, image->height};
+    return bridge::read_image(value, table);
 }
 
 std::optional<shell::ParsedAccelerator> accelerator_of(const std::optional<std::string>& text) {
@@ -23,15 +22,6 @@ Result<shell::MenuIcon> resolve_icon(const IconDescription& icon, const bridge::
         if (auto named = shell::native_icon_named(icon.value.get_ref<const std::string&>()))
             return shell::MenuIcon(*named);
     return shell::MenuIcon(TRY(resolve_image(icon.value, table)));
-}
-
-bool holds(const shell::MenuElement& element, const shell::MenuElement& target) {
-    if (&element == &target)
-        return true;
-    for (const auto& child : element.children())
-        if (holds(*child, target))
-            return true;
-    return false;
 }
 
 Result<MenuElement::Ptr> MenuBuilder::predefined(const PredefinedDescription& description,

@@ -40,7 +40,4 @@ class MenuBuilder {
 // A native icon by name, or the image the value gives (inline or a handle).
 Result<shell::MenuIcon> resolve_icon(const IconDescription& icon, const bridge::ResourceTable& table);
 
-// Whether `element` is `target` or holds it at any depth: adding it under `target` would make a loop.
-bool holds(const shell::MenuElement& element, const shell::MenuElement& target);
-
 } // namespace corvanta::commands

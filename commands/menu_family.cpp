@@ -6,7 +6,7 @@
 #include "commands/menu_builder.hpp"
 #include "commands/window_geometry_args.hpp"
 #include "shell/menu/default_menu.hpp"
-#include "shell/menu/native_menu.hpp"
+#include "shell/menu/menu_tree.hpp"
 #include "shell/menu/unsupported_key.hpp"
 #include "support/overloaded.hpp"
 
@@ -137,6 +137,10 @@ void MenuFamily::on_event(const shell::AppEvent& event) {
         m_handlers.activated(menu->id);
 }
 
+void MenuFamily::on_document_gone(native::WebViewId webview) {
+    m_handlers.drop_webview(webview);
+}
+
 std::shared_ptr<bridge::ResourceTable> MenuFamily::table(const bridge::Call& call) {
     return m_resources.webview(call.caller.webview);
 }
@@ -171,18 +175,16 @@ MenuFamily::Handler MenuFamily::shown(Handler run) {
     };
 }
 
-Result<std::vector<MenuElement::Ptr>> MenuFamily::build(const bridge::Call& call,
-                                                        const std::vector<ItemDescription>& descriptions) {
-    MenuBuilder builder(m_ids, *table(call), m_facts.app_name);
-    auto made = TRY(builder.build_all(descriptions));
-    // Every element made here goes into a menu at once.
-    for (const auto& element : made)
-        TRY_STATUS(menu_error(shell::check_accelerators(*element)));
-    for (const auto& [id, callback] : builder.handlers())
-        m_handlers.set(id, m_open_channel(call.caller, callback));
-    return made;
+Status MenuFamily::register_handlers(const bridge::Call& call,
+                                     const std::vector<std::pair<std::string, std::uint32_t>>& handlers) {
+    std::vector<MenuHandlers::Registration> channels;
+    channels.reserve(handlers.size());
+    for (const auto& [id, callback] : handlers)
+        channels.emplace_back(id, m_open_channel(call.caller, callback));
+    return menu_error(m_handlers.set(std::move(channels)));
 }
 
+// Nothing is kept, registered or shown until every check passed: a refused call changes nothing.
 Status MenuFamily::create(bridge::Call& call) {
     bridge::ArgumentReader args(call);
     auto kind = TRY(args.required("kind", read_menu_kind));
@@ -194,13 +196,18 @@ Status MenuFamily::create(bridge::Call& call) {
     auto webview_table = table(call);
     MenuBuilder builder(m_ids, *webview_table, m_facts.app_name);
     auto element = TRY(builder.build(options));
+    TRY_STATUS(menu_error(shell::check_tree_shape(*element)));
     for (const auto& child : element->children())
         TRY_STATUS(menu_error(shell::check_accelerators(*child)));
-    for (const auto& [id, callback] : builder.handlers())
-        m_handlers.set(id, m_open_channel(call.caller, callback));
+    auto handlers = builder.handlers();
     if (handler)
-        m_handlers.set(element->id(), m_open_channel(call.caller, *handler));
-    call.resolver.resolve(TRY(register_element(*webview_table, std::move(element))));
+        handlers.emplace_back(element->id(), *handler);
+    auto answer = TRY(register_element(*webview_table, element));
+    if (auto registered = register_handlers(call, handlers); !registered.ok()) {
+        (void)webview_table->close(answer[0].get<bridge::ResourceId>());
+        return registered;
+    }
+    call.resolver.resolve(std::move(answer));
     return {};
 }
 
@@ -216,17 +223,18 @@ Status MenuFamily::add_items(bridge::Call& call, const MenuElement::Ptr& menu,
                              std::optional<std::size_t> position, bool front) {
     bridge::ArgumentReader args(call);
     auto descriptions = TRY(args.required("items", read_item_descriptions));
-    auto elements = TRY(build(call, descriptions));
-    // A menu inside itself would never end when shown.
+    MenuBuilder builder(m_ids, *table(call), m_facts.app_name);
+    auto elements = TRY(builder.build_all(descriptions));
+    // Every element made here goes into a menu at once.
     for (const auto& element : elements)
-        if (holds(*element, *menu))
-            return Error::invalid("menu error: a menu cannot contain itself");
-    if (position)
-        menu->insert(*position, elements);
-    else if (front)
-        menu->prepend(elements);
-    else
-        menu->append(elements);
+        TRY_STATUS(menu_error(shell::check_accelerators(*element)));
+    std::size_t at = position ? *position : front ? 0 : menu->children().size();
+    auto children = menu->children_with(at, elements);
+    // A menu inside itself would never end when shown; every menu on screen must stay showable.
+    TRY_STATUS(menu_error(shell::check_tree_shape(*menu, shell::PendingChildren{menu.get(), &children})));
+    TRY_STATUS(menu_error(m_installed.check_change(*menu, children)));
+    TRY_STATUS(register_handlers(call, builder.handlers()));
+    menu->insert(at, elements);
     call.resolver.resolve(Json());
     return {};
 }
@@ -256,11 +264,7 @@ Status MenuFamily::remove_at(bridge::Call& call, const MenuElement::Ptr& menu) {
 
 // Each child under a fresh rid, every time.
 Status MenuFamily::items(bridge::Call& call, const MenuElement::Ptr& menu) {
-    auto webview_table = table(call);
-    Json answer = Json::array();
-    for (const auto& child : menu->children())
-        answer.push_back(TRY(register_element(*webview_table, child, true)));
-    call.resolver.resolve(std::move(answer));
+    call.resolver.resolve(TRY(register_elements(*table(call), menu->children())));
     return {};
 }
 

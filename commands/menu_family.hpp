@@ -37,6 +37,7 @@ class MenuFamily final : public bridge::CommandFamily {
     const bridge::CommandTable& commands() const override { return m_commands; }
     // An activated item's id goes to the channel registered for it.
     void on_event(const shell::AppEvent& event) override;
+    void on_document_gone(native::WebViewId webview) override;
 
   private:
     using Handler = std::function<Status(bridge::Call&, const shell::MenuElement::Ptr&)>;
@@ -63,9 +64,9 @@ class MenuFamily final : public bridge::CommandFamily {
     // The window named by the optional "window" label, else the calling web view's window.
     Result<native::WindowId> target_window(const bridge::Call& call);
 
-    // Makes the described elements; channels are opened only once all of them were made.
-    Result<std::vector<shell::MenuElement::Ptr>> build(const bridge::Call& call,
-                                                       const std::vector<ItemDescription>& descriptions);
+    // Channels to the calling document for the (item id, callback) pairs, all or none.
+    Status register_handlers(const bridge::Call& call,
+                             const std::vector<std::pair<std::string, std::uint32_t>>& handlers);
     std::shared_ptr<bridge::ResourceTable> table(const bridge::Call& call);
 
     Facts m_facts;

@@ -35,13 +35,32 @@ Result<ElementRef> read_element_ref(const Json& value) {
     return ElementRef{TRY(json::read_u32(value[0])), TRY(read_menu_kind(value[1]))};
 }
 
-Result<Json> register_element(bridge::ResourceTable& table, shell::MenuElement::Ptr element, bool with_kind) {
-    std::string id = element->id();
-    MenuKind kind = element->kind();
-    auto rid = TRY(table.add(std::make_shared<MenuResource>(std::move(element))));
-    Json answer = Json::array({Json(rid), Json(id)});
+namespace {
+
+Json element_answer(bridge::ResourceId rid, const shell::MenuElement& element, bool with_kind) {
+    Json answer = Json::array({Json(rid), Json(element.id())});
     if (with_kind)
-        answer.push_back(Json(std::string(shell::menu_kind_name(kind))));
+        answer.push_back(Json(std::string(shell::menu_kind_name(element.kind()))));
+    return answer;
+}
+
+} // namespace
+
+Result<Json> register_element(bridge::ResourceTable& table, shell::MenuElement::Ptr element, bool with_kind) {
+    auto rid = TRY(table.add(std::make_shared<MenuResource>(element)));
+    return element_answer(rid, *element, with_kind);
+}
+
+Result<Json> register_elements(bridge::ResourceTable& table,
+                               const std::vector<shell::MenuElement::Ptr>& elements) {
+    std::vector<std::shared_ptr<bridge::Resource>> resources;
+    resources.reserve(elements.size());
+    for (const auto& element : elements)
+        resources.push_back(std::make_shared<MenuResource>(element));
+    auto rids = TRY(table.add_all(std::move(resources)));
+    Json answer = Json::array();
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        answer.push_back(element_answer(rids[i], *elements[i], true));
     return answer;
 }
 

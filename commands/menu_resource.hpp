@@ -31,5 +31,8 @@ Result<ElementRef> read_element_ref(const Json& value);
 // Registers the element under a fresh rid and answers [rid, id], or [rid, id, kind].
 Result<Json> register_element(bridge::ResourceTable& table, shell::MenuElement::Ptr element,
                               bool with_kind = false);
+// Each element under a fresh rid, all or none; answers an array of [rid, id, kind].
+Result<Json> register_elements(bridge::ResourceTable& table,
+                               const std::vector<shell::MenuElement::Ptr>& elements);
 
 } // namespace corvanta::commands

@@ -351,10 +351,10 @@ std::vector<WindowFamily::Row> WindowFamily::appearance_rows() {
          [this](bridge::Call& call) {
              return run_change(call, [this, &call](const bridge::ArgumentReader& args) -> Result<Change> {
                  auto table = m_resources.webview(call.caller.webview);
-                 auto image = TRY(args.required<std::shared_ptr<const bridge::Image>>(
-                     "value", [&](const Json& value) { return bridge::read_image(value, *table); }));
-                 auto icon = TRY(bridge::icon_view(*image));
-                 return Change([this, image, icon](native::WindowId id) { change(id, change::Icon{icon}); });
+                 auto argument = TRY(args.required<bridge::ImageArgument>(
+                     "value", [&](const Json& value) { return bridge::read_image_argument(value, *table); }));
+                 auto image = TRY(bridge::pixels_of(std::move(argument)));
+                 return Change([this, image](native::WindowId id) { change(id, change::Icon{image}); });
              });
          }},
         setter("set_effects",

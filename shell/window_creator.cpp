@@ -18,15 +18,21 @@ std::optional<native::Rgba> to_rgba(const std::optional<config::Color>& color) {
 
 // Label checks, settings, placement and the native window; then the web view with its scripts;
 // then the records, so a failure leaves nothing registered.
+native::IconView WindowCreator::checked_icon(const config::IconData& icon) {
+    auto image = native::RgbaImage::checked(icon.rgba, icon.width, icon.height);
+    if (!image.ok())
+        return std::nullopt;
+    return std::move(*image);
+}
+
 Status WindowCreator::create_window(const config::WindowEntry& entry) {
     const auto monitors = m_backend.desktop().monitors;
-    const auto& icon = m_default_icon;
     WindowPlanContext plan_context{
         m_windows.next_window_id(),
         [this](std::string_view label) { return m_windows.has_window_label(std::string(label)); },
         [this](std::string_view label) { return m_windows.window_by_label(std::string(label)); },
         monitors,
-        native::IconView{icon.rgba.data(), icon.width, icon.height},
+        m_default_icon,
     };
     auto plan = TRY(plan_window(entry, plan_context));
     if (m_windows.has_webview_label(entry.label))

@@ -28,7 +28,8 @@ class WindowCreator {
     // `config` must outlive the creator.
     WindowCreator(native::Backend& backend, WindowModel& windows, const config::ConfigurationRecord& config,
                   config::IconData default_icon)
-        : m_backend(backend), m_windows(windows), m_config(config), m_default_icon(default_icon) {}
+        : m_backend(backend), m_windows(windows), m_config(config),
+          m_default_icon(checked_icon(default_icon)) {}
 
     void set_page_scripts(PageScripts scripts) { m_page_scripts = std::move(scripts); }
     void set_created(Created created) { m_created = std::move(created); }
@@ -43,7 +44,9 @@ class WindowCreator {
     native::Backend& m_backend;
     WindowModel& m_windows;
     const config::ConfigurationRecord& m_config;
-    config::IconData m_default_icon;
+    static native::IconView checked_icon(const config::IconData& icon);
+
+    native::IconView m_default_icon; // none when the built-in pixels do not add up
     PageScripts m_page_scripts;
     Created m_created;
     MenuBar m_menu_bar;

@@ -94,6 +94,7 @@ class Bench final : public Listener {
                        [&](fact::ScriptMessaged& f) { on_script_message(std::move(f.message)); },
                        [&](fact::MessageRefused&) { end_phase("message refused in the web process", [] {}); },
                        [&](fact::WebProcessEnded&) { std::printf("web process ended\n"); },
+                       [&](fact::DocumentShown& f) { m_document = f.document; },
                        [](auto&) {},
                    },
                    fact);
@@ -118,7 +119,7 @@ class Bench final : public Listener {
         m_rss_before = peak_rss_kib();
         m_longest_stall = {};
         m_started = Clock::now();
-        m_backend.evaluate_script(1, "phase('" + m_phase + "')");
+        m_backend.evaluate_script(1, m_document, "phase('" + m_phase + "')");
     }
 
     template <typename Then> void end_phase(const char* what, Then then) {
@@ -140,6 +141,7 @@ class Bench final : public Listener {
 
     gtk::GtkBackend& m_backend;
     std::string m_phase;
+    DocumentId m_document = 0;
     Clock::time_point m_started, m_last_tick;
     Clock::duration m_longest_stall{};
     long m_rss_before = 0;

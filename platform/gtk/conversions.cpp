@@ -17,12 +17,12 @@ std::string to_css(const Rgba& c) {
 }
 
 GRef<GdkPixbuf> to_pixbuf(const IconView& icon) {
-    if (!icon.rgba || icon.width == 0 || icon.height == 0)
+    if (!icon || icon->width() == 0 || icon->height() == 0)
         return GRef<GdkPixbuf>();
-    gsize length = gsize(icon.width) * icon.height * 4;
-    GBytes* bytes = g_bytes_new(icon.rgba, length);
-    GRef<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
-                                                     int(icon.height), int(icon.width) * 4));
+    // The byte count was checked when the image was made: exactly 4 × width × height.
+    GBytes* bytes = g_bytes_new(icon->data(), icon->size());
+    GRef<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon->width()),
+                                                     int(icon->height()), int(icon->width()) * 4));
     g_bytes_unref(bytes);
     return pixbuf;
 }

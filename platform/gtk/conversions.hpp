@@ -16,7 +16,7 @@ namespace corvanta::native::gtk {
 GdkRGBA to_gdk(const Rgba& colour);
 // A CSS colour for a style provider; GTK3 windows take their background only through CSS.
 std::string to_css(const Rgba& colour);
-// A copy of the borrowed pixels; null for an empty icon.
+// A copy of the pixels; null for no icon.
 GRef<GdkPixbuf> to_pixbuf(const IconView& icon);
 
 // GDK coordinates are already logical ("application pixels"), top-left origin.

@@ -103,7 +103,8 @@ class GtkBackend final : public Backend {
     Status create_webview(WindowId, const WebViewSpec&) override;
     void change_webview(WebViewId, const WebViewChange&) override;
     void webview_action(WebViewId, WebViewAction) override;
-    void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) override;
+    void evaluate_script(WebViewId, DocumentId document, const std::string& script,
+                         ScriptDone done = {}) override;
     void evaluate_in_shell_world(WebViewId, const std::string& script, FlagDone done) override;
 
     void finish_scheme_request(RequestId, SchemeResponse) override;

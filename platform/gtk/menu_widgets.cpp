@@ -25,12 +25,12 @@ void on_activate(GtkMenuItem*, gpointer data) noexcept {
         carry_out(node);
 }
 
-// A copy of the borrowed pixels, kept at the menu's icon height with the picture's proportions.
+// A copy of the pixels, kept at the menu's icon height with the picture's proportions.
 GRef<GdkPixbuf> menu_icon(const IconView& icon) {
     GRef<GdkPixbuf> full = to_pixbuf(icon);
     if (!full)
         return full;
-    int width = std::max(1, int(std::lround(double(icon.width) * k_icon_height / icon.height)));
+    int width = std::max(1, int(std::lround(double(icon->width()) * k_icon_height / icon->height())));
     return GRef<GdkPixbuf>(gdk_pixbuf_scale_simple(full.get(), width, k_icon_height, GDK_INTERP_BILINEAR));
 }
 

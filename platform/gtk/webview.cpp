@@ -6,6 +6,7 @@
 #include "gtk_backend.hpp"
 #include "signal_table.hpp"
 #include "support/overloaded.hpp"
+#include "web_extension/page_messages.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -131,7 +132,27 @@ void GtkBackend::forget_webview(WebViewRecord& record) {
 // An isolated world of WebKit's: the document is the page's, the script globals are not.
 constexpr const char* kShellWorld = "corvanta-shell";
 
-void GtkBackend::evaluate_script(WebViewId id, const std::string& script, ScriptDone done) {
+namespace {
+
+// The extension's reply: whether the script ran in the document, and why not.
+Status evaluation_outcome(WebKitUserMessage* reply) {
+    GVariant* parameters = reply ? webkit_user_message_get_parameters(reply) : nullptr;
+    if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(web_extension::k_evaluated_type)))
+        return Error::runtime("the page gave no answer");
+    gboolean ran = FALSE;
+    const gchar* reason = nullptr;
+    g_variant_get(parameters, "(b&s)", &ran, &reason);
+    if (ran)
+        return {};
+    return Error::runtime(reason && *reason ? reason : "script failed");
+}
+
+} // namespace
+
+// The web process extension runs it, in that document only: WebKit's own evaluation would run it in
+// whatever document the main frame shows by the time it arrives.
+void GtkBackend::evaluate_script(WebViewId id, DocumentId document, const std::string& script,
+                                 ScriptDone done) {
     auto it = m_webviews.find(id);
     if (it == m_webviews.end()) {
         // Reported from the loop, so the caller is never re-entered from inside its own call.
@@ -140,6 +161,9 @@ void GtkBackend::evaluate_script(WebViewId id, const std::string& script, Script
                      [done = std::move(done)] { done(Error::runtime("web view not found")); });
         return;
     }
+    GVariant* text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, script.data(), script.size(), 1);
+    WebKitUserMessage* message = webkit_user_message_new(
+        web_extension::k_evaluate, g_variant_new(web_extension::k_evaluate_type, guint64(document), text));
     GAsyncReadyCallback finished = nullptr;
     ScriptDone* held = nullptr;
     if (done) {
@@ -147,21 +171,20 @@ void GtkBackend::evaluate_script(WebViewId id, const std::string& script, Script
         finished = +[](GObject* view, GAsyncResult* result, gpointer data) noexcept {
             std::unique_ptr<ScriptDone> done(static_cast<ScriptDone*>(data));
             GError* error = nullptr;
-            JSCValue* value =
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-            if (value)
-                g_object_unref(value);
-            if (!error) {
-                (*done)(Status{});
+            WebKitUserMessage* reply =
+                webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (error) {
+                std::string message = error->message ? error->message : "script failed";
+                g_error_free(error);
+                (*done)(Error::runtime(std::move(message)));
                 return;
             }
-            std::string message = error->message ? error->message : "script failed";
-            g_error_free(error);
-            (*done)(Error::runtime(std::move(message)));
+            Status outcome = evaluation_outcome(reply);
+            g_object_unref(reply);
+            (*done)(std::move(outcome));
         };
     }
-    webkit_web_view_evaluate_javascript(it->second->view, script.data(), gssize(script.size()), nullptr,
-                                        nullptr, nullptr, finished, held);
+    webkit_web_view_send_message_to_page(it->second->view, message, nullptr, finished, held);
 }
 
 void GtkBackend::evaluate_in_shell_world(WebViewId id, const std::string& script, FlagDone done) {

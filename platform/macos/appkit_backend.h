@@ -127,8 +127,7 @@ struct LiveRequest {
 struct ItemRecord {
     std::string id;
     MenuRole role = MenuRole::None;
-    std::optional<AboutPanel> about;
-    std::vector<std::uint8_t> about_icon; // the panel icon's pixels, copied
+    std::optional<AboutPanel> about; // its icon shares the core's pixels, which never change
 };
 
 class AppKitBackend final : public Backend {
@@ -155,7 +154,8 @@ class AppKitBackend final : public Backend {
     Status create_webview(WindowId, const WebViewSpec&) override;
     void change_webview(WebViewId, const WebViewChange&) override;
     void webview_action(WebViewId, WebViewAction) override;
-    void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) override;
+    void evaluate_script(WebViewId, DocumentId document, const std::string& script,
+                         ScriptDone done = {}) override;
     void evaluate_in_shell_world(WebViewId, const std::string& script, FlagDone done) override;
 
     void finish_scheme_request(RequestId, SchemeResponse) override;

@@ -27,7 +27,7 @@ LogicalPoint to_logical(NSPoint point);
 NSPoint to_ns_point(const LogicalPoint& point);
 
 NSColor* to_ns(const Rgba& colour);
-// A copy of the borrowed pixels; nil for an empty icon.
+// A copy of the pixels; nil for no icon.
 NSImage* to_ns_image(const IconView& icon);
 
 NSUInteger to_style_mask(WindowStyle style);

@@ -53,24 +53,24 @@ NSColor* to_ns(const Rgba& colour) {
 }
 
 NSImage* to_ns_image(const IconView& icon) {
-    if (!icon.rgba || icon.width == 0 || icon.height == 0)
+    if (!icon || icon->width() == 0 || icon->height() == 0)
         return nil;
     NSBitmapImageRep* rep =
         [[NSBitmapImageRep alloc] initWithBitmapDataPlanes:nullptr
-                                                pixelsWide:NSInteger(icon.width)
-                                                pixelsHigh:NSInteger(icon.height)
+                                                pixelsWide:NSInteger(icon->width())
+                                                pixelsHigh:NSInteger(icon->height())
                                              bitsPerSample:8
                                            samplesPerPixel:4
                                                   hasAlpha:YES
                                                   isPlanar:NO
                                             colorSpaceName:NSDeviceRGBColorSpace
                                               bitmapFormat:NSAlphaNonpremultipliedBitmapFormat
-                                               bytesPerRow:NSInteger(icon.width) * 4
+                                               bytesPerRow:NSInteger(icon->width()) * 4
                                               bitsPerPixel:32];
     if (!rep)
         return nil;
-    std::memcpy([rep bitmapData], icon.rgba, std::size_t(icon.width) * icon.height * 4);
-    NSImage* image = [[NSImage alloc] initWithSize:NSMakeSize(icon.width, icon.height)];
+    std::memcpy([rep bitmapData], icon -> data(), icon -> size()); // checked: 4 × width × height
+    NSImage* image = [[NSImage alloc] initWithSize:NSMakeSize(icon->width(), icon->height())];
     [image addRepresentation:rep];
     return image;
 }

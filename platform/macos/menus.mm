@@ -185,12 +185,6 @@ void AppKitBackend::remember_item(const MenuElement& element) {
     item.id = element.id;
     item.role = element.role;
     item.about = element.about;
-    item.about_icon.clear();
-    if (element.about && element.about->icon.rgba) {
-        const IconView& icon = element.about->icon;
-        item.about_icon.assign(icon.rgba, icon.rgba + std::size_t(icon.width) * icon.height * 4);
-        item.about->icon.rgba = item.about_icon.data(); // the tree's pixels are only borrowed
-    }
 }
 
 void AppKitBackend::set_menu_bar(WindowId window, const std::optional<MenuElement>& menu) {

@@ -161,13 +161,17 @@ void AppKitBackend::forget_webview(WebViewRecord& record) {
     m_webviews.erase(webview_id);
 }
 
-void AppKitBackend::evaluate_script(WebViewId webview_id, const std::string& script, ScriptDone done) {
+// WebKit's public evaluation names a frame, not a document: the check is against the last commit
+// the navigation delegate saw.
+void AppKitBackend::evaluate_script(WebViewId webview_id, DocumentId document, const std::string& script,
+                                    ScriptDone done) {
     WebViewRecord* record = webview_by_id(webview_id);
-    if (!record) {
+    if (!record || record->document != document || document == 0) {
         // Reported from the loop, so the caller is never re-entered from inside its own call.
+        const char* reason = record ? "the document is gone" : "web view not found";
         if (done)
             schedule(std::chrono::milliseconds(0),
-                     [done = std::move(done)] { done(Error::runtime("web view not found")); });
+                     [done = std::move(done), reason] { done(Error::runtime(reason)); });
         return;
     }
     __block ScriptDone finished = std::move(done);

@@ -1,11 +1,27 @@
 #include "shell/menu/installed_menus.hpp"
 
+#include "shell/menu/menu_tree.hpp"
 #include "shell/menu/native_menu.hpp"
 
 namespace corvanta::shell {
 
+Status InstalledMenus::check_showable(const MenuElement& menu) {
+    TRY_STATUS(check_tree_shape(menu));
+    return check_accelerators(menu);
+}
+
+Status InstalledMenus::check_change(const MenuElement& target,
+                                    const std::vector<MenuElement::Ptr>& children) const {
+    PendingChildren pending{&target, &children};
+    if (m_app_menu)
+        TRY_STATUS(check_tree_shape(*m_app_menu, pending));
+    for (const auto& [window, menu] : m_window_menus)
+        TRY_STATUS(check_tree_shape(*menu, pending));
+    return {};
+}
+
 Result<MenuElement::Ptr> InstalledMenus::set_app_menu(MenuElement::Ptr menu) {
-    TRY_STATUS(check_accelerators(*menu));
+    TRY_STATUS(check_showable(*menu));
     keep(menu);
     MenuElement::Ptr previous = std::exchange(m_app_menu, std::move(menu));
     for (native::WindowId window : m_open_windows())
@@ -15,7 +31,7 @@ Result<MenuElement::Ptr> InstalledMenus::set_app_menu(MenuElement::Ptr menu) {
 }
 
 Result<MenuElement::Ptr> InstalledMenus::set_window_menu(native::WindowId window, MenuElement::Ptr menu) {
-    TRY_STATUS(check_accelerators(*menu));
+    TRY_STATUS(check_showable(*menu));
     keep(menu);
     MenuElement::Ptr previous = std::exchange(m_window_menus[window], std::move(menu));
     show(window);
@@ -46,7 +62,7 @@ void InstalledMenus::refresh() {
 
 Status InstalledMenus::popup(native::WindowId window, const MenuElement::Ptr& menu,
                              std::optional<native::LogicalPoint> at) {
-    TRY_STATUS(check_accelerators(*menu));
+    TRY_STATUS(check_showable(*menu));
     m_popup = menu;
     m_backend.popup_menu(window, native_tree(*menu), at);
     return {};

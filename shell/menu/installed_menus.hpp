@@ -24,7 +24,8 @@ class InstalledMenus {
         : m_backend(backend), m_open_windows(std::move(open_windows)) {}
 
     // Each answers the menu it replaces, or null, and shows the new one at once. A menu whose
-    // accelerators no native item can carry is refused and nothing changes.
+    // accelerators no native item can carry, or whose tree is out of bounds, is refused and
+    // nothing changes.
     Result<MenuElement::Ptr> set_app_menu(MenuElement::Ptr menu);
     Result<MenuElement::Ptr> set_window_menu(native::WindowId window, MenuElement::Ptr menu);
     MenuElement::Ptr app_menu() const { return m_app_menu; }
@@ -36,6 +37,10 @@ class InstalledMenus {
     // The window is gone: its own menu stays in the registry, but it is no longer its.
     void window_closed(native::WindowId window) { m_window_menus.erase(window); }
 
+    // Whether every shown menu could still be shown once `target` had `children`; the menu
+    // layer's text when one could not.
+    Status check_change(const MenuElement& target, const std::vector<MenuElement::Ptr>& children) const;
+
     Status popup(native::WindowId window, const MenuElement::Ptr& menu,
                  std::optional<native::LogicalPoint> at);
 
@@ -43,6 +48,7 @@ class InstalledMenus {
     MenuElement::Ptr find(native::MenuHandle handle) const;
 
   private:
+    static Status check_showable(const MenuElement& menu);
     void keep(const MenuElement::Ptr& menu) { m_registry[menu->id()] = menu; }
     MenuElement::Ptr menu_of(native::WindowId window) const;
     void show(native::WindowId window);

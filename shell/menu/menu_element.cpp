@@ -29,9 +29,19 @@ std::optional<MenuKind> menu_kind_named(std::string_view name) {
 MenuElement::MenuElement(MenuKind kind, std::string id)
     : m_kind(kind), m_id(std::move(id)), m_handle(last_handle.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
+// A chain of submenus may be as deep as a page made it: each level is let go here, in a loop,
+// rather than by the next destructor down.
 MenuElement::~MenuElement() {
-    for (const Ptr& child : m_children)
+    std::vector<Ptr> released = std::move(m_children);
+    while (!released.empty()) {
+        Ptr child = std::move(released.back());
+        released.pop_back();
         --child->m_placements;
+        if (child.use_count() > 1)
+            continue; // held elsewhere: it keeps its children
+        std::move(child->m_children.begin(), child->m_children.end(), std::back_inserter(released));
+        child->m_children.clear();
+    }
 }
 
 void MenuElement::adopt(const std::vector<Ptr>& elements) {
@@ -121,6 +131,14 @@ void MenuElement::insert(std::size_t position, const std::vector<Ptr>& elements)
     adopt(elements);
     position = std::min(position, m_children.size());
     m_children.insert(m_children.begin() + std::ptrdiff_t(position), elements.begin(), elements.end());
+}
+
+std::vector<MenuElement::Ptr> MenuElement::children_with(std::size_t position,
+                                                         const std::vector<Ptr>& elements) const {
+    std::vector<Ptr> children = m_children;
+    position = std::min(position, children.size());
+    children.insert(children.begin() + std::ptrdiff_t(position), elements.begin(), elements.end());
+    return children;
 }
 
 Status MenuElement::remove(const MenuElement& child) {

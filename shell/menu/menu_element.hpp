@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "native/image.hpp"
 #include "native/units.hpp"
 #include "shell/menu/accelerator.hpp"
 #include "shell/menu/menu_ids.hpp"
@@ -25,12 +26,8 @@ enum class MenuKind { Menu, Submenu, MenuItem, Check, Icon, Predefined };
 std::string_view menu_kind_name(MenuKind kind);
 std::optional<MenuKind> menu_kind_named(std::string_view name);
 
-// RGBA, 8 bits a channel, rows top to bottom; the byte count is checked when it is shown.
-struct MenuImage {
-    std::vector<std::uint8_t> rgba;
-    std::uint32_t width = 0, height = 0;
-    bool operator==(const MenuImage&) const = default;
-};
+// Pixels whose byte count was checked before they reached the model.
+using MenuImage = native::RgbaImage;
 using MenuIcon = std::variant<MenuImage, NativeIcon>;
 
 // What an About item's panel shows; every field optional.
@@ -99,6 +96,8 @@ class MenuElement {
     void prepend(const std::vector<Ptr>& elements); // they keep their given order
     // The i-th element goes to `position` + i; a position past the end appends.
     void insert(std::size_t position, const std::vector<Ptr>& elements);
+    // The children this element would have after insert(position, elements), itself unchanged.
+    std::vector<Ptr> children_with(std::size_t position, const std::vector<Ptr>& elements) const;
     // "This menu item is not a child of this `Menu` or `Submenu`" when it is not one.
     Status remove(const MenuElement& child);
     // The removed element, or null when the position is past the end.

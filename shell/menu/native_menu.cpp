@@ -7,10 +7,6 @@
 namespace corvanta::shell {
 namespace {
 
-native::IconView icon_view(const MenuImage& image) {
-    return {image.rgba.data(), image.width, image.height};
-}
-
 native::AboutPanel about_panel(const AboutMetadata& about) {
     native::AboutPanel panel;
     panel.name = about.name;
@@ -24,7 +20,7 @@ native::AboutPanel about_panel(const AboutMetadata& about) {
     panel.website_label = about.website_label;
     panel.credits = about.credits;
     if (about.icon)
-        panel.icon = icon_view(*about.icon);
+        panel.icon = *about.icon;
     return panel;
 }
 
@@ -57,7 +53,7 @@ native::MenuElement native_tree(const MenuElement& element, const InstalledRoles
             out.accelerator = *accelerator;
     if (element.icon())
         std::visit(
-            Overloaded{[&](const MenuImage& image) { out.icon = icon_view(image); },
+            Overloaded{[&](const MenuImage& image) { out.icon = image; },
                        [&](NativeIcon icon) { out.native_icon = std::string(native_icon_name(icon)); }},
             *element.icon());
     if (element.has_children()) {
@@ -68,25 +64,6 @@ native::MenuElement native_tree(const MenuElement& element, const InstalledRoles
             out.children.push_back(native_tree(*child, roles));
     }
     return out;
-}
-
-Status check_accelerators(const MenuElement& element) {
-    if (element.accelerator())
-        TRY_STATUS(platform_accelerator(*element.accelerator()));
-    for (const auto& child : element.children())
-        TRY_STATUS(check_accelerators(*child));
-    return {};
-}
-
-MenuElement::Ptr find_by_handle(const MenuElement::Ptr& root, native::MenuHandle handle) {
-    if (!root)
-        return nullptr;
-    if (root->handle() == handle)
-        return root;
-    for (const auto& child : root->children())
-        if (auto found = find_by_handle(child, handle))
-            return found;
-    return nullptr;
 }
 
 } // namespace corvanta::shell

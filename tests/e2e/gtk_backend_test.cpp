@@ -237,6 +237,8 @@ class GtkBackendTest : public testing::Test {
     }
 
     WebKitWebView* view() { return backend.webview_by_id(7)->view; }
+    // The main frame's document as last announced.
+    DocumentId shown() const { return recorder.documents.empty() ? 0 : recorder.documents.back().first; }
 
     // Page script that posts the text of `expression` as a call message carrying the run's key.
     static std::string post(const std::string& expression) {
@@ -374,7 +376,7 @@ TEST_F(GtkBackendTest, FrameFactsStayTheOldDocumentsWhileANavigationIsPending) {
     // A load the shell starts (as the core's navigation does) moves the address at once.
     webkit_web_view_load_uri(view(), "nuvet://localhost/next");
     ASSERT_STREQ(webkit_web_view_get_uri(view()), "nuvet://localhost/next") << "the trap is not live";
-    backend.evaluate_script(7, post("'late'"));
+    backend.evaluate_script(7, shown(), post("'late'"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("late"); }));
     ASSERT_STREQ(webkit_web_view_get_uri(view()), "nuvet://localhost/next");
     const Message& late = *recorder.message("late");
@@ -411,9 +413,10 @@ TEST_F(GtkBackendTest, KeylessAndOversizedMessagesAreRefusedInTheWebProcess) {
     // Just under the cap passes: the limit is on the whole text.
     recorder.messages.clear();
     std::string fits = "'x'.repeat(" + std::to_string(k_cap - 100) + ")";
-    backend.evaluate_script(7, post_text + "(() => { const t = JSON.stringify({__NUVET_INVOKE_KEY__: '" +
-                                   k_key + "', m: 'fits', pad: " + fits + "}); return t + ' '.repeat(" +
-                                   std::to_string(k_cap) + " - t.length); })())");
+    backend.evaluate_script(7, shown(),
+                            post_text + "(() => { const t = JSON.stringify({__NUVET_INVOKE_KEY__: '" + k_key +
+                                "', m: 'fits', pad: " + fits + "}); return t + ' '.repeat(" +
+                                std::to_string(k_cap) + " - t.length); })())");
     ASSERT_TRUE(run_until([&] { return recorder.has_message("fits"); }));
     EXPECT_EQ(recorder.message("fits")->facts.body.size(), k_cap);
 }
@@ -452,9 +455,9 @@ TEST_F(GtkBackendTest, EachMainFrameDocumentIsAnnouncedWithItsOwnId) {
     recorder.pages["b"] = "<script>" + post("'b'") + "</script>";
     open("a");
     ASSERT_TRUE(run_until([&] { return recorder.has_message("a:1") && recorder.has_message("frame"); }));
-    backend.evaluate_script(7, "location.href = 'nuvet://localhost/b'");
+    backend.evaluate_script(7, shown(), "location.href = 'nuvet://localhost/b'");
     ASSERT_TRUE(run_until([&] { return recorder.has_message("b"); }));
-    backend.evaluate_script(7, "history.back()");
+    backend.evaluate_script(7, shown(), "history.back()");
     ASSERT_TRUE(run_until([&] { return recorder.documents.size() >= 3 && recorder.messages.size() >= 5; }));
 
     std::vector<std::string> urls;
@@ -591,8 +594,8 @@ TEST_F(GtkBackendTest, EvaluatedScriptsReportTheirOutcome) {
         };
     };
     for (const Case& c : cases)
-        backend.evaluate_script(7, c.script, record(c.name));
-    backend.evaluate_script(99, "1", record("unknown view"));
+        backend.evaluate_script(7, shown(), c.script, record(c.name));
+    backend.evaluate_script(99, shown(), "1", record("unknown view"));
     backend.schedule(std::chrono::seconds(10), [&] { backend.stop(); });
     backend.run();
     ASSERT_EQ(outcomes.size(), std::size(cases) + 1);
@@ -604,6 +607,55 @@ TEST_F(GtkBackendTest, EvaluatedScriptsReportTheirOutcome) {
         }
     }
     EXPECT_FALSE(outcomes.at("unknown view").ok());
+}
+
+// A script for a document runs in that document or nowhere: not in the next one, also while the
+// next one is already on screen and the view has not heard of it yet. Scripts for the old document
+// keep coming from a timer all through the navigation, as answers and deliveries do.
+TEST_F(GtkBackendTest, ScriptsRunOnlyInTheDocumentTheyAreFor) {
+    recorder.pages["a"] = "<script>" + post("'a'") + "</script>";
+    recorder.pages["b"] = "<script>" + post("'b'") + "</script>";
+    open("a");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("a"); }));
+    const DocumentId a = shown();
+    struct Sending {
+        GtkBackendTest* test;
+        DocumentId document;
+        int sent = 0;
+    } sending{this, a};
+    guint timer = g_timeout_add(
+        2,
+        +[](gpointer data) -> gboolean {
+            auto* s = static_cast<Sending*>(data);
+            s->test->backend.evaluate_script(7, s->document, post("'for a, run in ' + location.pathname"));
+            ++s->sent;
+            return G_SOURCE_CONTINUE;
+        },
+        &sending);
+    backend.evaluate_script(7, a, "location.href = 'nuvet://localhost/b'");
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("b"); }));
+    const DocumentId b = shown();
+    ASSERT_NE(a, b);
+    // A while longer, so that scripts sent after the commit have come back too.
+    const int sent_at_b = sending.sent;
+    run_until([&] { return sending.sent > sent_at_b + 50; }, 2000);
+    g_source_remove(timer);
+
+    std::optional<Status> stale, current;
+    backend.evaluate_script(7, a, post("'stale'"), [&](Status s) { stale = std::move(s); });
+    backend.evaluate_script(7, b, post("'current'"), [&](Status s) { current = std::move(s); });
+    ASSERT_TRUE(run_until([&] { return stale && current && recorder.has_message("current"); }));
+    ASSERT_FALSE(stale->ok());
+    EXPECT_EQ(stale->error().message, "the document is gone");
+    EXPECT_TRUE(current->ok()) << current->error().message;
+    int ran_in_a = 0;
+    for (const Message& m : recorder.messages) {
+        EXPECT_NE(m.text, "for a, run in /b") << "a script for the old document ran in the new one";
+        EXPECT_NE(m.text, "stale");
+        ran_in_a += m.text == "for a, run in /a";
+    }
+    EXPECT_GT(sending.sent, 50);
+    std::printf("scripts for the old document: %d sent, %d ran there\n", sending.sent, ran_in_a);
 }
 
 // The page replaced what a dispatch would use; the shell's world still has the engine's own, sees
@@ -735,8 +787,8 @@ TEST_F(GtkBackendTest, ScriptsEvaluatedWithoutAnOutcomeRunInThePage) {
     recorder.pages["page"] = "<p>page</p>";
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
-    backend.evaluate_script(7, post("'evaluated at ' + location.href"));
-    backend.evaluate_script(99, post("'unknown view'"));
+    backend.evaluate_script(7, shown(), post("'evaluated at ' + location.href"));
+    backend.evaluate_script(99, shown(), post("'unknown view'"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("evaluated at nuvet://localhost/page"); }));
     EXPECT_EQ(recorder.loads.front(),
               (std::pair<std::string, LoadPhase>{"nuvet://localhost/page", LoadPhase::Started}));
@@ -754,17 +806,17 @@ TEST_F(GtkBackendTest, UnshowableResponsesAndFailedLoadsFollowTheVerdict) {
     auto asked = [&](const std::string& what) {
         return std::find(recorder.asks.begin(), recorder.asks.end(), what) != recorder.asks.end();
     };
-    backend.evaluate_script(7, "location.href = 'nuvet://localhost/blob'");
+    backend.evaluate_script(7, shown(), "location.href = 'nuvet://localhost/blob'");
     ASSERT_TRUE(run_until([&] { return asked("not displayable nuvet://localhost/blob"); }));
 
     recorder.loads.clear();
-    backend.evaluate_script(7, "location.href = 'nuvet://localhost/fail-here'");
+    backend.evaluate_script(7, shown(), "location.href = 'nuvet://localhost/fail-here'");
     ASSERT_TRUE(run_until([&] { return asked("load failed nuvet://localhost/fail-here"); }));
     ASSERT_FALSE(recorder.loads.empty());
     EXPECT_EQ(recorder.loads.back(),
               (std::pair<std::string, LoadPhase>{"nuvet://localhost/fail-here", LoadPhase::Failed}));
     EXPECT_FALSE(asked("download nuvet://localhost/blob")) << "nothing became a download";
-    backend.evaluate_script(7, post("'still at ' + location.href"));
+    backend.evaluate_script(7, shown(), post("'still at ' + location.href"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("still at nuvet://localhost/page"); }))
         << "the page stays in place of an error page";
 }
@@ -812,7 +864,7 @@ TEST_F(GtkBackendTest, FullScreenFollowsTheCoresVerdict) {
     for (const Case& c : cases) {
         verdict = c.verdict;
         recorder.messages.clear();
-        backend.evaluate_script(7, request);
+        backend.evaluate_script(7, shown(), request);
         ASSERT_TRUE(run_until([&] { return !recorder.messages.empty(); }));
         EXPECT_EQ(recorder.messages[0].text, c.page_sees) << int(c.verdict);
         EXPECT_EQ(window_full_screened, c.window_full_screened) << int(c.verdict);
@@ -865,7 +917,7 @@ TEST_F(GtkBackendTest, AskUserShowsAQuestionAndReportsTheAnswer) {
         recorder.messages.clear();
         recorder.permission_answers.clear();
         std::size_t asked = recorder.permission_asks.size();
-        backend.evaluate_script(7, request);
+        backend.evaluate_script(7, shown(), request);
         ASSERT_TRUE(run_until([&] { return recorder.permission_asks.size() > asked; })) << c.name;
         GtkMessageDialog* question = open_question();
         ASSERT_NE(question, nullptr) << c.name;
@@ -901,10 +953,10 @@ TEST_F(GtkBackendTest, AQuestionIsWithdrawnWhenItsDocumentGoes) {
     recorder.verdict = [](const PermissionRequest&) { return Verdict::AskUser; };
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.documents.empty(); }));
-    backend.evaluate_script(7, "navigator.geolocation.getCurrentPosition(() => {})");
+    backend.evaluate_script(7, shown(), "navigator.geolocation.getCurrentPosition(() => {})");
     ASSERT_TRUE(run_until([&] { return !recorder.permission_asks.empty(); }));
     ASSERT_NE(open_question(), nullptr);
-    backend.evaluate_script(7, "location.href = 'nuvet://localhost/next'");
+    backend.evaluate_script(7, shown(), "location.href = 'nuvet://localhost/next'");
     ASSERT_TRUE(run_until([&] { return recorder.has_message("next"); }));
     EXPECT_EQ(open_question(), nullptr);
     EXPECT_TRUE(recorder.permission_answers.empty());
@@ -942,7 +994,7 @@ TEST_F(GtkBackendTest, CloseIsOnlyAskedAndClosingCancelsOpenRequests) {
     EXPECT_EQ(backend.window_by_id(1), nullptr);
     backend.finish_scheme_request(recorder.ipc_requests[0].id, {}); // late answers are dropped
     backend.read_scheme_body(recorder.ipc_requests[0].id, 10);
-    backend.evaluate_script(7, "1");
+    backend.evaluate_script(7, shown(), "1");
     EXPECT_FALSE(backend.window_snapshot(1).has_value());
     bool waited = false;
     backend.schedule(std::chrono::milliseconds(300), [&] {
@@ -1055,11 +1107,11 @@ TEST_F(GtkBackendTest, ZoomChangesWhatThePageLaysOut) {
     recorder.pages["page"] = "<p>page</p>";
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
-    backend.evaluate_script(7, post("'before ' + innerWidth"));
+    backend.evaluate_script(7, shown(), post("'before ' + innerWidth"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("before 640"); }));
     backend.change_webview(7, webview_change::Zoom{2});
     EXPECT_EQ(webkit_web_view_get_zoom_level(view()), 2);
-    backend.evaluate_script(7, post("'after ' + innerWidth"));
+    backend.evaluate_script(7, shown(), post("'after ' + innerWidth"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("after 320"); }))
         << recorder.messages.back().text;
     backend.change_webview(99, webview_change::Zoom{3}); // no such view: nothing happens
@@ -1087,10 +1139,11 @@ TEST_F(GtkBackendTest, ClearingWebsiteDataEmptiesThePagesStorage) {
     guint asking = g_timeout_add(
         100,
         +[](gpointer self) -> gboolean {
-            static_cast<GtkBackend*>(self)->evaluate_script(7, post("'now ' + localStorage.getItem('kept')"));
+            auto* test = static_cast<GtkBackendTest*>(self);
+            test->backend.evaluate_script(7, test->shown(), post("'now ' + localStorage.getItem('kept')"));
             return G_SOURCE_CONTINUE;
         },
-        &backend);
+        this);
     bool cleared = run_until([&] { return recorder.has_message("now null"); });
     g_source_remove(asking);
     EXPECT_TRUE(cleared) << (recorder.messages.empty() ? "" : recorder.messages.back().text);
@@ -1486,7 +1539,7 @@ TEST_F(GtkMenuTest, KeysReachMenusOnlyWhenThePageLeavesThem) {
         EXPECT_EQ(recorder.menu_facts, c.menu_facts) << c.page_sees;
     }
     // Once the page lets Ctrl+Q go, it quits, once.
-    backend.evaluate_script(7, "window.letGo = true");
+    backend.evaluate_script(7, shown(), "window.letGo = true");
     recorder.menu_facts.clear();
     press_and_settle(GDK_KEY_q, GDK_CONTROL_MASK);
     EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"quit"}));
@@ -1585,13 +1638,13 @@ TEST_F(GtkMenuTest, EditingKeysEditThePageOnce) {
                                              {leaf(11, "Copy", MenuRole::Copy, ctrl('C')),
                                               leaf(12, "Paste", MenuRole::Paste, ctrl('V')),
                                               leaf(13, "Select All", MenuRole::SelectAll, ctrl('A'))})}));
-    backend.evaluate_script(7, "t.focus(); t.setSelectionRange(2, 2);" + post("'focused'"));
+    backend.evaluate_script(7, shown(), "t.focus(); t.setSelectionRange(2, 2);" + post("'focused'"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("focused"); }));
     press_and_settle(GDK_KEY_a, GDK_CONTROL_MASK);
     press_and_settle(GDK_KEY_c, GDK_CONTROL_MASK);
     press_and_settle(GDK_KEY_End, GdkModifierType(0));
     press_and_settle(GDK_KEY_v, GDK_CONTROL_MASK);
-    backend.evaluate_script(7, post("'value ' + t.value"));
+    backend.evaluate_script(7, shown(), post("'value ' + t.value"));
     ASSERT_TRUE(run_until([&] {
         return std::any_of(recorder.messages.begin(), recorder.messages.end(),
                            [](const Message& m) { return m.text.starts_with("value "); });
@@ -1608,21 +1661,22 @@ TEST_F(GtkMenuTest, EditingItemsActOnTheFocusedPage) {
                    {submenu(10, "Edit",
                             {leaf(11, "Copy", MenuRole::Copy), leaf(12, "Paste", MenuRole::Paste),
                              leaf(13, "Select All", MenuRole::SelectAll)})}));
-    backend.evaluate_script(7, "t.focus();" + post("'focused'"));
+    backend.evaluate_script(7, shown(), "t.focus();" + post("'focused'"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("focused"); }));
     for (MenuHandle handle : {13, 11})
         gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(handle).item));
     // Commands run in the web process in order: the collapse to the end comes after the copy.
-    backend.evaluate_script(7, "t.setSelectionRange(2, 2);" + post("'collapsed'"));
+    backend.evaluate_script(7, shown(), "t.setSelectionRange(2, 2);" + post("'collapsed'"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("collapsed"); }));
     gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(12).item));
     guint asking = g_timeout_add(
         100,
         +[](gpointer self) -> gboolean {
-            static_cast<GtkBackend*>(self)->evaluate_script(7, post("'value ' + t.value"));
+            auto* test = static_cast<GtkBackendTest*>(self);
+            test->backend.evaluate_script(7, test->shown(), post("'value ' + t.value"));
             return G_SOURCE_CONTINUE;
         },
-        &backend);
+        this);
     bool pasted = run_until([&] { return recorder.has_message("value abab"); }, 5000);
     g_source_remove(asking);
     EXPECT_TRUE(pasted) << recorder.messages.back().text;

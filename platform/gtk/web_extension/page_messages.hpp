@@ -20,4 +20,13 @@ inline constexpr const char* k_refused = "refused";
 inline constexpr const char* k_document = "document";
 inline constexpr const char* k_document_type = "(ts)";
 
+// From the view: run a script in the main frame's document with this id, and only there:
+// (document id, script text). The reply says whether it ran and, if not, why: (ran?, reason).
+inline constexpr const char* k_evaluate = "evaluate";
+inline constexpr const char* k_evaluate_type = "(tay)";
+inline constexpr const char* k_evaluated = "evaluated";
+inline constexpr const char* k_evaluated_type = "(bs)";
+// The reasons a script did not run that the view tells apart.
+inline constexpr const char* k_document_gone = "the document is gone";
+
 } // namespace corvanta::web_extension

@@ -59,10 +59,13 @@ class Backend {
     virtual Status create_webview(WindowId, const WebViewSpec&) = 0;
     virtual void change_webview(WebViewId, const WebViewChange&) = 0;
     virtual void webview_action(WebViewId, WebViewAction) = 0;
-    // `done` (may be empty) runs on the main thread with the evaluation's outcome: an error when
-    // the script threw, did not compile or the web view is gone.
+    // Runs the script in the main frame's document `document` (as reported by fact::DocumentShown)
+    // and nowhere else: when the main frame shows another document by the time the script would
+    // run, it does not run. `done` (may be empty) runs on the main thread with the outcome: an
+    // error when the script threw, did not compile, the document or the web view is gone.
     using ScriptDone = std::function<void(Status)>;
-    virtual void evaluate_script(WebViewId, const std::string& script, ScriptDone done = {}) = 0;
+    virtual void evaluate_script(WebViewId, DocumentId document, const std::string& script,
+                                 ScriptDone done = {}) = 0;
     // As evaluate_script, but in a script world of the shell's own: it shares the page's document,
     // not its globals or prototypes, so nothing the page replaced runs in it. `done` receives the
     // script's value when that is a boolean; an error otherwise.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "native/image.hpp"
 #include "native/units.hpp"
 
 namespace corvanta::native {
@@ -131,8 +132,8 @@ struct AboutPanel {
 // The platform's own duties a submenu may carry: listing the open windows, or the help menu.
 enum class SubmenuRole { None, Windows, Help };
 
-// One element of a menu tree. A tree handed to the backend is borrowed for the call (icons point
-// into the core's images); the backend copies what it keeps.
+// One element of a menu tree. A tree handed to the backend is borrowed for the call; the backend
+// copies what it keeps (icons share their pixels, which never change).
 struct MenuElement {
     MenuHandle handle = 0;
     std::string id; // the element's text id, reported back on activation

@@ -36,12 +36,6 @@ struct Rgba {
     bool operator==(const Rgba&) const = default;
 };
 
-// The image pixels are borrowed: the backend copies what it needs during the call.
-struct IconView {
-    const std::uint8_t* rgba = nullptr;
-    std::uint32_t width = 0, height = 0;
-};
-
 enum class Theme { Light, Dark };
 
 } // namespace corvanta::native

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "native/image.hpp"
 #include "native/menu.hpp"
 #include "native/pointer.hpp"
 #include "native/units.hpp"
@@ -82,7 +83,7 @@ struct ContentProtected {
 struct Background {
     std::optional<Rgba> colour;
 };
-struct Icon { // pixels borrowed for the call
+struct Icon { // none: no picture of its own
     IconView icon;
 };
 struct Maximized {

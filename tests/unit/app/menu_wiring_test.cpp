@@ -24,13 +24,22 @@ TEST(MenuWiring, AnActivatedItemsIdReachesItsPagesChannel) {
             [](FakeBackend& b) {
                 auto view = b.webviews.at(0).second.id;
                 b.report(native::fact::DocumentShown{view, 1, kStudioPage});
-                std::string envelope = R"({"cmd":"plugin:menu|new","callback":1,"error":2,"payload":)"
-                                       R"({"kind":"MenuItem","options":{"id":"save","text":"Save"},)"
-                                       R"("handler":"__CHANNEL__:7"},"__NUVET_INVOKE_KEY__":")" +
-                                       b.process.invoke_key + "\"}";
-                b.report(native::fact::ScriptMessaged{view, {envelope, kStudioPage, true, 1}});
+                auto call = [&](const std::string& command, const std::string& payload) {
+                    std::string envelope = R"({"cmd":"plugin:menu|)" + command +
+                                           R"(","callback":1,"error":2,"payload":)" + payload +
+                                           R"(,"__NUVET_INVOKE_KEY__":")" + b.process.invoke_key + "\"}";
+                    b.report(native::fact::ScriptMessaged{view, {envelope, kStudioPage, true, 1}});
+                };
+                call("new", R"({"kind":"Menu","options":{"items":[{"id":"save","text":"Save",)"
+                            R"("handler":"__CHANNEL__:7"}]}})");
+                const std::string answer = b.scripts().back().second;
+                auto rid = answer.substr(answer.find('[') + 1);
+                call("set_as_app_menu", R"({"rid":)" + rid.substr(0, rid.find(',')) + R"(,"kind":"Menu"})");
+                const native::MenuElement* bar = b.menu_bar_of(b.windows.at(0).id);
+                ASSERT_TRUE(bar && bar->children.size() == 1) << answer;
+                // The native layer names the item by its handle; one the model does not hold is nothing.
+                b.report(native::fact::MenuActivated{bar->children[0].handle, "save"});
                 b.report(native::fact::MenuActivated{0, "save"});
-                b.report(native::fact::MenuActivated{0, "other"});
             },
             [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
         return backend;

@@ -128,6 +128,58 @@ TEST(BridgeHost, ANewDocumentTakesNoneOfTheOldListeners) {
     EXPECT_EQ(r.status, 0);
 }
 
+// The rid in a call's answer "[rid, id]".
+std::uint32_t answered_rid(const std::string& script) {
+    auto open = script.find('[');
+    return open == std::string::npos ? 0 : std::uint32_t(std::stoul(script.substr(open + 1)));
+}
+
+// A document's menu channels go with it: the menu it installed stays shown, but its items reach
+// neither the next document nor the gone one; its handles go too.
+TEST(BridgeHost, MenuItemsOfAGoneDocumentCallNobody) {
+    auto r = run({[](FakeBackend& b) {
+        b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
+        post(
+            b,
+            envelope(
+                b, "plugin:menu|new",
+                R"({"kind":"Menu","options":{"items":[{"text":"Save","id":"save","handler":"__CHANNEL__:5"}]}})"),
+            1);
+        ASSERT_EQ(answers(b).size(), 1u) << "no answer to new";
+        auto rid = std::to_string(answered_rid(answers(b)[0]));
+        post(b, envelope(b, "plugin:menu|set_as_app_menu", R"({"rid":)" + rid + R"(,"kind":"Menu"})"), 1);
+        auto bar = b.menu_bar_of(b.windows.at(0).id);
+        ASSERT_TRUE(bar && bar->children.size() == 1) << "the page's menu is not shown";
+        const native::MenuHandle save = bar->children[0].handle;
+        auto reached = [&b](std::size_t from_scripts, std::size_t from_dropped) {
+            int n = 0;
+            auto scripts = b.scripts();
+            for (std::size_t i = from_scripts; i < scripts.size(); ++i)
+                n += scripts[i].second.find("\"save\"") != std::string::npos;
+            for (std::size_t i = from_dropped; i < b.dropped_scripts.size(); ++i)
+                n += b.dropped_scripts[i].second.find("\"save\"") != std::string::npos;
+            return n;
+        };
+        std::size_t before = b.scripts().size();
+        b.report(native::fact::MenuActivated{save, "save"});
+        EXPECT_EQ(reached(before, 0), 1) << "the studio did not hear its own item";
+
+        b.report(native::fact::DocumentShown{main_webview(b), 2, "https://evil.example/"});
+        before = b.scripts().size();
+        std::size_t dropped = b.dropped_scripts.size();
+        b.report(native::fact::MenuActivated{save, "save"});
+        EXPECT_EQ(reached(before, dropped), 0) << "an item of the gone document still called a page";
+        ASSERT_TRUE(b.menu_bar_of(b.windows.at(0).id)) << "the installed menu went";
+        // The next document cannot reach the gone one's handles.
+        b.report(native::fact::DocumentShown{main_webview(b), 3, kStudioPage});
+        before = answers(b).size();
+        post(b, envelope(b, "plugin:menu|items", R"({"rid":)" + rid + R"(,"kind":"Menu"})"), 3);
+        ASSERT_EQ(answers(b, 0).size(), before + 1);
+        EXPECT_NE(answers(b).back().find("is invalid"), std::string::npos) << answers(b).back();
+    }});
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(BridgeHost, AListenerOfTheShownDocumentStillKeepsTheWindowOpen) {
     auto r = run({[](FakeBackend& b) {
                       b.report(native::fact::DocumentShown{main_webview(b), 1, kStudioPage});
@@ -170,9 +222,18 @@ TEST(BridgeHost, AListenThatOutlivesItsDocumentLeavesNoRecord) {
                          b.report(native::fact::DocumentShown{main_webview(b), 2, kStudioPage});
                      b.script_outcome = nullptr;
                      size_t before = b.scripts().size();
+                     size_t dropped = b.dropped_scripts.size();
                      for (auto& done : std::exchange(b.pending_evaluations, {}))
                          done({});
                      late_answers = answers(b, before);
+                     if (c.document_changed) {
+                         EXPECT_TRUE(late_answers.empty()) << "an answer ran in the next document";
+                     }
+                     // An answer for a gone document is for that document, and so runs nowhere.
+                     for (size_t i = dropped; i < b.dropped_scripts.size(); ++i) {
+                         EXPECT_EQ(b.dropped_scripts[i].first, 1u);
+                         late_answers.push_back(b.dropped_scripts[i].second);
+                     }
                  },
                  [](FakeBackend& b) { b.report(native::fact::CloseAsked{b.windows.at(0).id}); }});
         EXPECT_EQ(r.backend->closed.size(), c.window_closes ? 1u : 0u);
@@ -327,7 +388,7 @@ TEST(BridgeHost, AfterTheLoopEndedAScriptsOutcomeIsTheSendError) {
     bridge::BridgeHost host(backend, main, windows, {});
     auto evaluate = [&](bool from_worker) {
         std::optional<Status> outcome;
-        auto call = [&] { host.evaluate_script(1, "1", [&](Status s) { outcome = std::move(s); }); };
+        auto call = [&] { host.evaluate_script({1, 0}, "1", [&](Status s) { outcome = std::move(s); }); };
         if (from_worker)
             std::thread(call).join();
         else

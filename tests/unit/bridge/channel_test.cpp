@@ -13,10 +13,10 @@ struct ChannelFixture : ::testing::Test {
     std::vector<std::string> scripts;
     ScriptEvaluator evaluate = [this](std::string s) { scripts.push_back(std::move(s)); };
 
-    static constexpr ChannelOwner kStudio{1, 7};
+    static constexpr PageDocument kStudio{1, 7};
 
     // Runs the fetch command as the page would, with the given header value (nullopt: none).
-    std::optional<CallAnswer> fetch(std::optional<std::string> id, ChannelOwner from = kStudio) {
+    std::optional<CallAnswer> fetch(std::optional<std::string> id, PageDocument from = kStudio) {
         ChannelFamily family(store);
         std::optional<CallAnswer> answer;
         std::vector<native::Header> headers;
@@ -94,7 +94,7 @@ TEST_F(ChannelFixture, FetchRefusesMissingAndUnknownIds) {
 // same web view, or the same one after its document went, finds nothing.
 TEST_F(ChannelFixture, OnlyTheOwningDocumentFetchesAParkedValue) {
     std::uint32_t id = store->park(kStudio, {CallAnswer::Kind::Json, "secret", {}});
-    for (ChannelOwner stranger : {ChannelOwner{2, 7}, ChannelOwner{1, 8}, ChannelOwner{1, 0}})
+    for (PageDocument stranger : {PageDocument{2, 7}, PageDocument{1, 8}, PageDocument{1, 0}})
         EXPECT_EQ(fetch(std::to_string(id), stranger)->value, Json("data not found"))
             << stranger.webview << "/" << stranger.document;
     EXPECT_EQ(fetch(std::to_string(id))->value, Json("secret"));

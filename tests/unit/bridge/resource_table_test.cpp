@@ -41,7 +41,8 @@ TEST(ResourceTable, DrawsAgainWhileAnIdIsTakenAndReportsAFailingSource) {
 TEST(ResourceTable, LooksUpByIdAndTypeAndClosesOnce) {
     ResourceTable table(scripted({41, 42}));
     auto token = std::make_shared<Token>();
-    auto image = std::make_shared<Image>();
+    auto image =
+        std::make_shared<Image>(native::RgbaImage::checked(std::vector<std::uint8_t>{}, 0, 0).value());
     ASSERT_TRUE(table.add(token).ok());
     ASSERT_TRUE(table.add(image).ok());
     EXPECT_EQ(table.get<Token>(41).value(), token);
@@ -58,6 +59,39 @@ TEST(ResourceTable, LooksUpByIdAndTypeAndClosesOnce) {
 
 // "close" looks in the calling web view's table, then its window's, then the application's; the
 // tables go with their owners.
+// A page holds a bounded number of handles and of image bytes: a call past either adds nothing, and
+// closing gives the room back.
+TEST(ResourceTable, BudgetsRefuseWholeCallsAndFreeOnClose) {
+    ResourceTable table([n = std::uint32_t(0)]() mutable -> Result<std::uint32_t> { return ++n; });
+    auto pixels = [](std::size_t megabytes) {
+        std::uint32_t height = std::uint32_t(megabytes << 8); // 1 MiB is 1024 x 256 pixels
+        return std::make_shared<Image>(
+            native::RgbaImage::checked(std::vector<std::uint8_t>(std::size_t(1024) * height * 4), 1024,
+                                       height)
+                .value());
+    };
+    auto big = table.add(pixels(40));
+    ASSERT_TRUE(big.ok());
+    auto over = table.add(pixels(30));
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error().message, "too many images: a page may hold at most 64 MiB of image pixels");
+    EXPECT_TRUE(table.close(*big));
+    EXPECT_TRUE(table.add(pixels(30)).ok()) << "closing gave the bytes back";
+
+    std::vector<std::shared_ptr<Resource>> handles(ResourceTable::kMaxEntries, std::make_shared<Resource>());
+    auto refused = table.add_all(handles);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "too many resources: a page may hold at most 200000 handles");
+    EXPECT_EQ(table.size(), 1u) << "nothing of a refused call stays";
+    handles.pop_back();
+    auto taken = table.add_all(handles);
+    ASSERT_TRUE(taken.ok());
+    EXPECT_EQ(taken->size(), handles.size());
+    EXPECT_FALSE(table.add(std::make_shared<Resource>()).ok());
+    table.clear();
+    EXPECT_TRUE(table.add(pixels(60)).ok()) << "a cleared table starts over";
+}
+
 TEST(ResourceTables, CloseFollowsTheOwnersAndOwnersReleaseTheirTables) {
     bridge::ResourceTables tables(scripted({1, 2, 3, 4, 5}));
     auto in_view = tables.webview(10)->add(std::make_shared<Token>()).value();
@@ -95,9 +129,8 @@ class ImageArgument : public ::testing::TestWithParam<ImageCase> {};
 TEST_P(ImageArgument, TriesTheFormsInOrder) {
     const auto& c = GetParam();
     ResourceTable table(scripted({5}));
-    auto held = std::make_shared<Image>();
-    held->width = held->height = 1;
-    held->rgba = {1, 2, 3, 4};
+    auto held = std::make_shared<Image>(
+        native::RgbaImage::checked(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1).value());
     ASSERT_TRUE(table.add(held).ok());
     auto image = bridge::read_image(c.value, table);
     if (c.error) {
@@ -119,25 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"held_rid", 5, nullptr}, ImageCase{"unknown_rid", 6, "The resource id 6 is invalid."},
         ImageCase{"negative_rid", -1, kNoForm},
         ImageCase{"inline", Json{{"rgba", {1, 2, 3, 4}}, {"width", 1}, {"height", 1}}, nullptr},
+        ImageCase{"inline_short", Json{{"rgba", {1, 2, 3}}, {"width", 1}, {"height", 1}},
+                  "invalid icon: 3 bytes of RGBA data for a 1x1 image, which needs 4"},
+        ImageCase{"inline_without_pixels", Json{{"rgba", Json::array()}, {"width", 65536}, {"height", 16384}},
+                  "invalid icon: 0 bytes of RGBA data for a 65536x16384 image, which needs 4294967296"},
         ImageCase{"byte_out_of_range", Json{{"rgba", {256}}, {"width", 1}, {"height", 1}}, kNoForm},
         ImageCase{"missing_height", Json{{"rgba", {1, 2, 3, 4}}, {"width", 1}}, kNoForm},
         ImageCase{"mixed_array", Json::array({1, "a"}), kNoForm}, ImageCase{"null", nullptr, kNoForm},
         ImageCase{"boolean", true, kNoForm}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ImageArgument, ByteCountIsCheckedWhenItBecomesAnIcon) {
-    Image image;
-    image.width = 2;
-    image.height = 1;
-    image.rgba = {1, 2, 3, 4, 5, 6, 7};
-    auto icon = bridge::icon_view(image);
+TEST(ImageArgument, ByteCountIsCheckedBeforePixelsAreKept) {
+    std::vector<std::uint8_t> rgba{1, 2, 3, 4, 5, 6, 7};
+    auto icon = bridge::checked_icon(rgba, 2, 1);
     ASSERT_FALSE(icon.ok());
-    EXPECT_EQ(icon.error().message.rfind("invalid icon: ", 0), 0u) << icon.error().message;
-    image.rgba.push_back(8);
-    auto good = bridge::icon_view(image);
+    EXPECT_EQ(icon.error().message, "invalid icon: 7 bytes of RGBA data for a 2x1 image, which needs 8");
+    rgba.push_back(8);
+    auto good = bridge::checked_icon(rgba, 2, 1);
     ASSERT_TRUE(good.ok());
-    EXPECT_EQ(good->rgba, image.rgba.data());
-    EXPECT_EQ(good->width, 2u);
+    EXPECT_EQ(good->bytes(), rgba);
+    EXPECT_EQ(good->width(), 2u);
+    EXPECT_EQ(good->height(), 1u);
 }
 
 // 4 × 2^31 × 2^31 is 2^64: in 64-bit arithmetic it wraps to 0 and would pass an empty buffer off
@@ -148,15 +183,12 @@ TEST(ImageArgument, ByteCountsBeyondMemoryNeverMatch) {
                                  {kMax, kMax},
                                  {65536, 16384},
                                  {1u << 30, 16}}) {
-        Image image;
-        image.width = width;
-        image.height = height;
-        auto icon = bridge::icon_view(image);
+        auto icon = bridge::checked_icon({}, width, height);
         ASSERT_FALSE(icon.ok()) << width << "x" << height;
         EXPECT_EQ(icon.error().message.rfind("invalid icon: 0 bytes", 0), 0u) << icon.error().message;
     }
-    EXPECT_EQ(bridge::rgba_size_fault(0, 0, 7), std::nullopt) << "an empty image needs no bytes";
-    EXPECT_EQ(*bridge::rgba_size_fault(4, 65536, 16384),
+    EXPECT_EQ(native::RgbaImage::size_fault(0, 0, 7), std::nullopt) << "an empty image needs no bytes";
+    EXPECT_EQ(*native::RgbaImage::size_fault(4, 65536, 16384),
               "4 bytes of RGBA data for a 65536x16384 image, which needs 4294967296");
 }
 

@@ -64,9 +64,9 @@ TEST_F(AppFamilyFixture, DefaultWindowIconIsACopyUnderAFreshHandle) {
     EXPECT_NE(first, second);
     auto image = resources.webview(5)->get<bridge::Image>(first);
     ASSERT_TRUE(image.ok());
-    EXPECT_EQ((*image)->width, 2u);
-    EXPECT_EQ((*image)->rgba, std::vector<std::uint8_t>(pixels.begin(), pixels.end()));
-    EXPECT_NE((*image)->rgba.data(), pixels.data());
+    EXPECT_EQ((*image)->pixels.width(), 2u);
+    EXPECT_EQ((*image)->pixels.bytes(), std::vector<std::uint8_t>(pixels.begin(), pixels.end()));
+    EXPECT_NE((*image)->pixels.data(), pixels.data());
     EXPECT_TRUE(resources.close(5, 6, first).ok());
     EXPECT_TRUE(resources.webview(5)->get<bridge::Image>(second).ok())
         << "closing one handle keeps the other";

@@ -79,8 +79,7 @@ TEST_F(ImageFamilyFixture, ANewHandleIsAnImageArgument) {
     auto rid = make(Json::array({1, 2, 3, 4}), 1, 1);
     auto image = bridge::read_image(Json(rid), *resources.webview(kView));
     ASSERT_TRUE(image.ok()) << image.error().message;
-    EXPECT_EQ((*image)->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
-    EXPECT_TRUE(bridge::icon_view(**image).ok());
+    EXPECT_EQ(image->bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
 struct Refusal {
@@ -149,7 +148,10 @@ TEST_F(ImageFamilyFixture, DecodingCommandsAreRefusedAndNameThemselves) {
 TEST_F(ImageFamilyFixture, ReadsRefuseHandlesThatAreNotThisViewsImages) {
     auto token = resources.webview(kView)->add(std::make_shared<Token>()).value();
     auto elsewhere = make(Json::array({1, 2, 3, 4}), 1, 1);
-    auto in_window = resources.window(kWindow)->add(std::make_shared<bridge::Image>()).value();
+    auto in_window = resources.window(kWindow)
+                         ->add(std::make_shared<bridge::Image>(
+                             native::RgbaImage::checked(std::vector<std::uint8_t>{}, 0, 0).value()))
+                         .value();
     for (const char* command : {"rgba", "size"}) {
         EXPECT_EQ(error_of(call(command, {{"rid", token}})), invalid(token)) << command;
         EXPECT_EQ(error_of(call(command, {{"rid", elsewhere}}, kOtherView)), invalid(elsewhere)) << command;

@@ -37,7 +37,7 @@ struct MenuFamilyFixture : ::testing::Test {
         [this](const bridge::Caller& caller, std::uint32_t callback) {
             EXPECT_EQ(caller.webview, kWebview);
             return std::make_shared<bridge::Channel>(
-                callback, bridge::ChannelOwner{caller.webview, caller.document},
+                callback, bridge::PageDocument{caller.webview, caller.document},
                 std::make_shared<bridge::ChannelDataStore>(),
                 [this, callback](std::string script) { scripts.emplace_back(callback, script); });
         },
@@ -149,7 +149,8 @@ TEST_F(MenuFamilyFixture, DescriptionsCarryTheirMembers) {
     ASSERT_EQ(children[2]->children().size(), 2u);
     EXPECT_EQ(children[2]->children()[1]->text(), "Deep");
     ASSERT_TRUE(children[3]->icon().has_value());
-    EXPECT_EQ(std::get<shell::MenuImage>(*children[3]->icon()).rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(std::get<shell::MenuImage>(*children[3]->icon()).bytes(),
+              (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
 TEST_F(MenuFamilyFixture, MalformedDescriptionsAreArgumentErrorsAndChangeNothing) {
@@ -192,9 +193,8 @@ TEST_F(MenuFamilyFixture, ReferencesAndImagesAreResolvedWithTheirOwnErrors) {
     EXPECT_EQ(append({{"text", "A"}, {"icon", 77}}), "The resource id 77 is invalid.");
     EXPECT_TRUE(element(menu)->children().empty());
 
-    auto image = std::make_shared<bridge::Image>();
-    image->rgba = {9, 9, 9, 9};
-    image->width = image->height = 1;
+    auto image = std::make_shared<bridge::Image>(
+        native::RgbaImage::checked(std::vector<std::uint8_t>{9, 9, 9, 9}, 1, 1).value());
     auto image_rid = *resources.webview(kWebview)->add(image);
     ok("set_icon", {{"rid", make("Submenu")}, {"kind", "Submenu"}, {"icon", image_rid}});
     EXPECT_EQ(
@@ -555,3 +555,252 @@ TEST_F(MenuFamilyFixture, PopupsShowAtAPointInTheirWindowOrAtThePointer) {
 }
 
 } // namespace installing
+
+namespace hostile {
+
+// A tree nested `levels` deep in one description, around `inner` items.
+Json nested(std::size_t levels, Json inner) {
+    Json items = std::move(inner);
+    for (std::size_t i = 0; i < levels; ++i)
+        items = Json::array({{{"text", "L"}, {"items", std::move(items)}}});
+    return items;
+}
+
+// Trees a page grows past what can be shown are refused as menu errors before anything changes,
+// however often an element is shared; a refused call keeps no handler.
+TEST_F(MenuFamilyFixture, TreesPastTheBoundsAreRefusedAndChangeNothing) {
+    const std::string too_deep = "menu error: a menu tree may be at most 64 levels deep";
+    const std::string too_many = "menu error: a menu tree may hold at most 50000 elements";
+    auto deep = make("Submenu", {{"text", "Deep"}, {"items", nested(40, Json::array())}});
+    EXPECT_EQ(error("new", {{"kind", "Submenu"},
+                            {"options",
+                             {{"text", "Deeper"},
+                              {"items", nested(30, Json::array({Json::array({deep, "Submenu"})}))}}},
+                            {"handler", "__CHANNEL__:21"}}),
+              too_deep);
+    auto holder = make("Menu");
+    EXPECT_EQ(
+        error("append",
+              {{"rid", holder},
+               {"kind", "Menu"},
+               {"items",
+                nested(30, Json::array({Json::array({deep, "Submenu"}),
+                                        {{"text", "X"}, {"id", "x"}, {"handler", "__CHANNEL__:22"}}}))}}),
+        too_deep);
+    EXPECT_TRUE(element(holder)->children().empty());
+
+    auto item = make("MenuItem", {{"text", "I"}});
+    auto fan = [&](std::uint32_t rid, const char* kind) {
+        return Json::array_t(1000, Json::array({rid, kind}));
+    };
+    auto level1 = make("Submenu", {{"text", "1"}, {"items", fan(item, "MenuItem")}});
+    EXPECT_EQ(
+        error("new", {{"kind", "Submenu"}, {"options", {{"text", "2"}, {"items", fan(level1, "Submenu")}}}}),
+        too_many);
+    EXPECT_EQ(error("append", {{"rid", holder}, {"kind", "Menu"}, {"items", fan(level1, "Submenu")}}),
+              too_many);
+    EXPECT_TRUE(element(holder)->children().empty());
+
+    // A submenu inside the shown application menu may not grow it past the bounds either.
+    auto bottom = make("Submenu", {{"text", "Bottom"}});
+    auto shown = make("Menu", {{"items", nested(60, Json::array({Json::array({bottom, "Submenu"})}))}});
+    ok("set_as_app_menu", {{"rid", shown}, {"kind", "Menu"}});
+    EXPECT_EQ(
+        error("append",
+              {{"rid", bottom},
+               {"kind", "Submenu"},
+               {"items",
+                nested(5, Json::array({{{"text", "Y"}, {"id", "y"}, {"handler", "__CHANNEL__:23"}}}))}}),
+        too_deep);
+    EXPECT_TRUE(element(bottom)->children().empty());
+
+    scripts.clear();
+    for (const char* id : {"x", "y"})
+        family.on_event(shell::MenuEvent{id});
+    EXPECT_TRUE(scripts.empty()) << "a refused call registered a handler";
+}
+
+TEST_F(MenuFamilyFixture, AMenuAppendedIntoItsOwnSubmenuChainChangesNothing) {
+    auto menu = make("Menu", {{"items", nested(5, Json::array({{{"text", "Leaf"}, {"id", "leaf"}}}))}});
+    auto bottom = element(menu);
+    while (bottom->children().front()->has_children())
+        bottom = bottom->children().front();
+    // The page holds the deepest submenu and asks it to hold the outermost one.
+    auto first = ok("items", {{"rid", menu}, {"kind", "Menu"}})[0][0].get<std::uint32_t>();
+    auto deepest = *resources.webview(kWebview)->add(std::make_shared<commands::MenuResource>(bottom));
+    EXPECT_EQ(error("append", {{"rid", deepest},
+                               {"kind", "Submenu"},
+                               {"items", Json::array({Json::array({first, "Submenu"}),
+                                                      {{"text", "N"}, {"handler", "__CHANNEL__:31"}}})}}),
+              "menu error: a menu cannot contain itself");
+    EXPECT_EQ(bottom->children().size(), 1u);
+    EXPECT_EQ(bottom->children()[0]->text(), "Leaf");
+}
+
+// Every image argument on the menu paths meets the same check as the image family's own "new".
+TEST_F(MenuFamilyFixture, PicturesAreCheckedOnEveryPath) {
+    const Json short_icon = {{"rgba", {1, 2, 3, 4}}, {"width", 64}, {"height", 64}};
+    const Json no_pixels = {{"rgba", Json::array()}, {"width", 65536}, {"height", 16384}};
+    const Json one_short = {{"rgba", {1, 2, 3}}, {"width", 1}, {"height", 1}};
+    auto submenu = make("Submenu", {{"text", "S"}});
+    auto icon_item = make("Icon", {{"text", "I"}});
+    auto menu = make("Menu");
+    for (const Json& icon : {short_icon, no_pixels, one_short}) {
+        const std::string expected =
+            "invalid icon: " + std::to_string(icon["rgba"].size()) + " bytes of RGBA data for a " +
+            std::to_string(icon["width"].get<int>()) + "x" + std::to_string(icon["height"].get<int>()) +
+            " image, which needs " +
+            std::to_string(std::uint64_t(icon["width"].get<int>()) * icon["height"].get<int>() * 4);
+        const Json about = {{"item", {{"About", {{"name", "N"}, {"icon", icon}}}}}};
+        struct Path {
+            const char* name;
+            std::string error;
+        } paths[] = {
+            {"item description",
+             error("append", {{"rid", menu},
+                              {"kind", "Menu"},
+                              {"items", Json::array({{{"text", "A"}, {"icon", icon}}})}})},
+            {"submenu description",
+             error("append",
+                   {{"rid", menu},
+                    {"kind", "Menu"},
+                    {"items", Json::array({{{"text", "A"}, {"items", Json::array()}, {"icon", icon}}})}})},
+            {"about description",
+             error("append", {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array({about})}})},
+            {"new icon options",
+             error("new", {{"kind", "Icon"}, {"options", {{"text", "A"}, {"icon", icon}}}})},
+            {"new submenu options",
+             error("new", {{"kind", "Submenu"}, {"options", {{"text", "A"}, {"icon", icon}}}})},
+            {"new about options", error("new", {{"kind", "Predefined"}, {"options", about}})},
+            {"set_icon on an icon item",
+             error("set_icon", {{"rid", icon_item}, {"kind", "Icon"}, {"icon", icon}})},
+            {"set_icon on a submenu",
+             error("set_icon", {{"rid", submenu}, {"kind", "Submenu"}, {"icon", icon}})},
+        };
+        for (const auto& path : paths)
+            EXPECT_EQ(path.error, expected) << path.name;
+    }
+    EXPECT_TRUE(element(menu)->children().empty());
+    EXPECT_FALSE(element(icon_item)->icon());
+    EXPECT_FALSE(element(submenu)->icon());
+}
+
+// Every argument that names a handle refuses one of another kind, or one another web view holds.
+TEST_F(MenuFamilyFixture, HandlesOfAnotherKindOrWebViewAreInvalid) {
+    auto image = *resources.webview(kWebview)->add(std::make_shared<bridge::Image>(
+        native::RgbaImage::checked(std::vector<std::uint8_t>(4, 0), 1, 1).value()));
+    auto foreign_menu =
+        *resources.webview(kWebview + 1)
+             ->add(std::make_shared<commands::MenuResource>(shell::MenuElement::menu(ids, std::nullopt)));
+    auto menu = make("Menu");
+    auto check = make("Check", {{"text", "C"}});
+    auto invalid = [](std::uint32_t rid) {
+        return "The resource id " + std::to_string(rid) + " is invalid.";
+    };
+    const char* on_menus[] = {"append", "prepend", "insert", "remove",          "remove_at",
+                              "items",  "get",     "popup",  "set_as_app_menu", "set_as_window_menu"};
+    for (std::uint32_t rid : {image, foreign_menu}) {
+        for (const char* command : on_menus) {
+            Json args = {{"rid", rid},
+                         {"kind", "Menu"},
+                         {"items", Json::array()},
+                         {"position", 0},
+                         {"item", Json::array({menu, "Menu"})},
+                         {"id", "x"}};
+            EXPECT_EQ(error(command, args), invalid(rid)) << command << " with " << rid;
+        }
+        for (const char* command : {"is_checked", "set_checked"})
+            EXPECT_EQ(error(command, {{"rid", rid}, {"checked", true}}), invalid(rid)) << command;
+        EXPECT_EQ(error("set_as_windows_menu_for_nsapp", {{"rid", rid}}), invalid(rid));
+        EXPECT_EQ(
+            error("append",
+                  {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array({Json::array({rid, "Submenu"})})}}),
+            invalid(rid));
+        EXPECT_EQ(error("remove", {{"rid", menu}, {"kind", "Menu"}, {"item", Json::array({rid, "Menu"})}}),
+                  invalid(rid));
+    }
+    EXPECT_EQ(error("set_checked", {{"rid", menu}, {"checked", true}}), invalid(menu));
+    EXPECT_EQ(error("set_icon", {{"rid", make("Icon", {{"text", "I"}})}, {"kind", "Icon"}, {"icon", check}}),
+              invalid(check))
+        << "a menu handle is no image";
+    EXPECT_EQ(
+        error("append",
+              {{"rid", menu}, {"kind", "Menu"}, {"items", Json::array({Json::array({image, "MenuItem"})})}}),
+        invalid(image));
+}
+
+// A menu shown as the application menu or popped up outlives its handle; an item whose element
+// nobody holds any more reaches nobody when the platform still reports it.
+TEST_F(MenuFamilyFixture, ClosedHandlesLeaveShownMenusUsable) {
+    auto bar =
+        make("Menu", {{"items", Json::array({{{"text", "File"},
+                                              {"items", Json::array({{{"text", "Save"},
+                                                                      {"id", "save"},
+                                                                      {"handler", "__CHANNEL__:41"}}})}}})}});
+    ok("set_as_app_menu", {{"rid", bar}, {"kind", "Menu"}});
+    auto popup = make(
+        "Menu", {{"items", Json::array({{{"text", "Cut"}, {"id", "cut"}, {"handler", "__CHANNEL__:42"}}})}});
+    ok("popup", {{"rid", popup}, {"kind", "Menu"}});
+    EXPECT_TRUE(resources.close(kWebview, kWindow, bar).ok());
+    EXPECT_TRUE(resources.close(kWebview, kWindow, popup).ok());
+    auto save = installed.find(backend.menu_bar_of(kWindow)->children[0].children[0].handle);
+    auto cut = installed.find(backend.popups.back().menu.children[0].handle);
+    ASSERT_TRUE(save && cut);
+    scripts.clear();
+    family.on_event(shell::MenuEvent{save->id()});
+    family.on_event(shell::MenuEvent{cut->id()});
+    EXPECT_EQ(scripts.size(), 2u) << "both still reach their page";
+
+    // Nothing holds this one: a late report of one of its items finds no element.
+    auto gone = make("Menu", {{"items", Json::array({{{"text", "Gone"}, {"id", "gone"}}})}});
+    native::MenuHandle gone_item = element(gone)->children()[0]->handle();
+    EXPECT_TRUE(resources.close(kWebview, kWindow, gone).ok());
+    EXPECT_FALSE(installed.find(gone_item));
+}
+
+// A document's menu channels and handles go with it; the menu it installed stays shown.
+TEST_F(MenuFamilyFixture, ChannelsAndHandlesGoWithTheirDocument) {
+    auto bar =
+        make("Menu",
+             {{"items", Json::array({{{"text", "Save"}, {"id", "save"}, {"handler", "__CHANNEL__:51"}}})}});
+    ok("set_as_app_menu", {{"rid", bar}, {"kind", "Menu"}});
+    family.on_document_gone(kWebview);
+    resources.drop_webview(kWebview);
+    scripts.clear();
+    family.on_event(shell::MenuEvent{"save"});
+    EXPECT_TRUE(scripts.empty()) << "an item of a gone document called into a page";
+    EXPECT_EQ(error("items", {{"rid", bar}, {"kind", "Menu"}}),
+              "The resource id " + std::to_string(bar) + " is invalid.");
+    ASSERT_TRUE(installed.app_menu());
+    EXPECT_EQ(installed.app_menu()->children()[0]->text(), "Save");
+}
+
+TEST(MenuHandlers, ADocumentHoldsABoundedNumberOfChannelsAllOrNone) {
+    commands::MenuHandlers handlers;
+    std::vector<std::pair<std::uint32_t, std::string>> sent;
+    auto channel = [&](native::DocumentId document, std::uint32_t callback) {
+        return std::make_shared<bridge::Channel>(
+            callback, bridge::PageDocument{kWebview, document}, std::make_shared<bridge::ChannelDataStore>(),
+            [&sent, callback](std::string script) { sent.emplace_back(callback, script); });
+    };
+    std::vector<commands::MenuHandlers::Registration> many;
+    for (std::size_t i = 0; i < commands::MenuHandlers::kMaxPerDocument; ++i)
+        many.emplace_back("item " + std::to_string(i), channel(1, 1));
+    ASSERT_TRUE(handlers.set(std::move(many)).ok());
+    auto refused = handlers.set({{"one more", channel(1, 2)}, {"item 0", channel(1, 3)}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "a page may register at most 100000 menu item handlers");
+    EXPECT_FALSE(handlers.activated("one more")) << "all or none";
+    // Replacing its own counts once; another document has a budget of its own and takes ids over.
+    EXPECT_TRUE(handlers.set({{"item 1", channel(1, 4)}}).ok());
+    EXPECT_TRUE(handlers.set({{"item 2", channel(2, 5)}, {"other", channel(2, 6)}}).ok());
+    EXPECT_TRUE(handlers.set({{"one more", channel(1, 7)}}).ok()) << "item 2 went to the other document";
+
+    handlers.drop_webview(kWebview);
+    sent.clear();
+    EXPECT_FALSE(handlers.activated("item 1"));
+    EXPECT_FALSE(handlers.activated("other"));
+    EXPECT_EQ(handlers.size(), 0u);
+}
+
+} // namespace hostile

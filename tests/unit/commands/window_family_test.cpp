@@ -363,7 +363,7 @@ TEST_F(WindowFamilyFixture, IconsAreCheckedBeforeTheyAreSent) {
     EXPECT_FALSE(last_change<change::Icon>(main_id));
     EXPECT_TRUE(
         value("set_icon", {{"value", {{"rgba", {1, 2, 3, 4}}, {"width", 1}, {"height", 1}}}}).is_null());
-    EXPECT_EQ(last_change<change::Icon>(main_id)->icon.width, 1u);
+    EXPECT_EQ(last_change<change::Icon>(main_id)->icon->width(), 1u);
     auto unknown = error("set_icon", {{"value", 77}});
     EXPECT_NE(unknown.find("The resource id 77 is invalid."), std::string::npos) << unknown;
 }

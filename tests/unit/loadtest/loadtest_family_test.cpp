@@ -14,7 +14,7 @@ using namespace corvanta;
 using bridge::CallAnswer;
 using loadtest::pattern_byte;
 
-constexpr bridge::ChannelOwner kStudio{3, 11};
+constexpr bridge::PageDocument kStudio{3, 11};
 
 bridge::Bytes expected_pattern(std::uint64_t offset, std::size_t size) {
     bridge::Bytes out;
@@ -34,7 +34,7 @@ struct LoadtestFamilyFixture : ::testing::Test {
         [this](const bridge::Caller& caller, std::uint32_t id) {
             opened_channel = id;
             return std::make_shared<bridge::Channel>(
-                id, bridge::ChannelOwner{caller.webview, caller.document}, store, [this](std::string script) {
+                id, bridge::PageDocument{caller.webview, caller.document}, store, [this](std::string script) {
                     std::lock_guard lock(mutex);
                     scripts.push_back(std::move(script));
                     changed.notify_all();

@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Rule, AutomaticTabbing,
                                            TabbingCase{"docs", false, false, false}));
 
 TEST(WindowSpec, CarriesFlagsParentAndIcon) {
-    static const std::uint8_t default_pixels[4] = {1, 2, 3, 4};
-    static const std::uint8_t own_pixels[4] = {5, 6, 7, 8};
+    auto default_pixels = native::RgbaImage::checked(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1).value();
+    auto own_pixels = native::RgbaImage::checked(std::vector<std::uint8_t>{5, 6, 7, 8}, 1, 1).value();
     config::WindowEntry entry;
     entry.title = "Corvanta";
     entry.visible = false;
@@ -198,7 +198,7 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     entry.fullscreen = true;
     auto s = shell::settings_from_entry(entry);
 
-    shell::NativeWindowContext context{7, 3, {}, std::nullopt, native::IconView{default_pixels, 1, 1}};
+    shell::NativeWindowContext context{7, 3, {}, std::nullopt, default_pixels};
     auto spec = shell::build_window_spec(s, context);
     EXPECT_EQ(spec.id, 7u);
     EXPECT_EQ(spec.parent, std::optional<native::WindowId>(3));
@@ -209,10 +209,10 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     EXPECT_FALSE(property<change::TitleBar>(spec)->transparent);
     EXPECT_TRUE(property<change::Style>(spec)->style.has(native::StyleFlag::FullSizeContentView));
     EXPECT_FALSE(property<change::Position>(spec)->top_left.has_value());
-    EXPECT_EQ(property<change::Icon>(spec)->icon.rgba, default_pixels);
+    EXPECT_EQ(property<change::Icon>(spec)->icon, default_pixels);
 
-    context.icon = native::IconView{own_pixels, 1, 1};
-    EXPECT_EQ(property<change::Icon>(shell::build_window_spec(s, context))->icon.rgba, own_pixels);
+    context.icon = own_pixels;
+    EXPECT_EQ(property<change::Icon>(shell::build_window_spec(s, context))->icon, own_pixels);
 }
 
 // Whoever builds the window applies its state last, after size and position, and each property

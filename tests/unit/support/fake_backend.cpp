@@ -103,8 +103,15 @@ void FakeBackend::webview_action(native::WebViewId id, native::WebViewAction act
         reloaded.push_back(id);
 }
 
-void FakeBackend::evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done) {
+void FakeBackend::evaluate_script(native::WebViewId id, native::DocumentId document,
+                                  const std::string& script, ScriptDone done) {
     check_thread();
+    if (auto shown = m_documents.find(id); shown != m_documents.end() && shown->second != document) {
+        dropped_scripts.emplace_back(document, script);
+        if (done)
+            done(Error::runtime("the document is gone"));
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_scripts.emplace_back(id, script);

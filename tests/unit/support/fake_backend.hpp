@@ -99,7 +99,8 @@ class FakeBackend : public native::Backend {
     Status create_webview(native::WindowId window, const native::WebViewSpec& spec) override;
     void change_webview(native::WebViewId id, const native::WebViewChange& change) override;
     void webview_action(native::WebViewId id, native::WebViewAction action) override;
-    void evaluate_script(native::WebViewId id, const std::string& script, ScriptDone done = {}) override;
+    void evaluate_script(native::WebViewId id, native::DocumentId document, const std::string& script,
+                         ScriptDone done = {}) override;
     void evaluate_in_shell_world(native::WebViewId id, const std::string& script, FlagDone done) override;
 
     void finish_scheme_request(native::RequestId id, native::SchemeResponse response) override;
@@ -108,8 +109,15 @@ class FakeBackend : public native::Backend {
 
     native::Desktop desktop() override { return {monitor_list, native::LogicalPoint{10, 20}, theme}; }
 
-    // Hands a fact to the core as the loop would.
-    void report(native::Fact fact) { listener->on_fact(std::move(fact)); }
+    // Hands a fact to the core as the loop would. A document shown is the engine's from then on:
+    // scripts for another document of that web view do not run.
+    void report(native::Fact fact) {
+        if (auto* shown = std::get_if<native::fact::DocumentShown>(&fact))
+            m_documents[shown->webview] = shown->document;
+        listener->on_fact(std::move(fact));
+    }
+    // Scripts that did not run because their document was not the one shown, with that document.
+    std::vector<std::pair<native::DocumentId, std::string>> dropped_scripts;
     native::Verdict ask(const native::Ask& question) { return listener->on_ask(question); }
     // Calls made on another thread than the one that ran init(): the core must post them.
     int off_main_calls() const { return m_off_main.load(); }
@@ -125,6 +133,7 @@ class FakeBackend : public native::Backend {
     std::vector<std::pair<native::WebViewId, std::string>> m_scripts;
     std::map<native::RequestId, native::SchemeResponse> m_responses;
     std::map<native::WindowId, bool> m_open;
+    std::map<native::WebViewId, native::DocumentId> m_documents; // as last reported
     std::thread::id m_main;
     std::atomic<int> m_off_main{0};
     void check_thread() {
