@@ -2,6 +2,8 @@
 // messages come from the web process extension (page_messages.cpp); no script message handler is
 // registered, so a document has no other way to post one.
 
+#include <cstring>
+
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
 #include "signal_table.hpp"
@@ -130,27 +132,15 @@ void GtkBackend::forget_webview(WebViewRecord& record) {
 }
 
 // An isolated world of WebKit's: the document is the page's, the script globals are not.
+// What a guarded script answers when it was not for the document it reached.
+constexpr const char* kDocumentGoneMark = "corvanta:document-gone";
 constexpr const char* kShellWorld = "corvanta-shell";
 
-namespace {
-
-// The extension's reply: whether the script ran in the document, and why not.
-Status evaluation_outcome(WebKitUserMessage* reply) {
-    GVariant* parameters = reply ? webkit_user_message_get_parameters(reply) : nullptr;
-    if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(web_extension::k_evaluated_type)))
-        return Error::runtime("the page gave no answer");
-    gboolean ran = FALSE;
-    const gchar* reason = nullptr;
-    g_variant_get(parameters, "(b&s)", &ran, &reason);
-    if (ran)
-        return {};
-    return Error::runtime(reason && *reason ? reason : "script failed");
-}
-
-} // namespace
-
-// The web process extension runs it, in that document only: WebKit's own evaluation would run it in
-// whatever document the main frame shows by the time it arrives.
+// The script runs as a block under the document's guard: in any other document (or one whose guard
+// is not in place yet) nothing of it runs, and the evaluation's value is the mark that says so. The
+// block's own value is left out, so nothing a page returns can pass for the mark. WebKit's own
+// evaluation keeps what scripts it runs may do (a menu's handler answering a click still counts
+// as the user's action).
 void GtkBackend::evaluate_script(WebViewId id, DocumentId document, const std::string& script,
                                  ScriptDone done) {
     auto it = m_webviews.find(id);
@@ -161,9 +151,10 @@ void GtkBackend::evaluate_script(WebViewId id, DocumentId document, const std::s
                      [done = std::move(done)] { done(Error::runtime("web view not found")); });
         return;
     }
-    GVariant* text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, script.data(), script.size(), 1);
-    WebKitUserMessage* message = webkit_user_message_new(
-        web_extension::k_evaluate, g_variant_new(web_extension::k_evaluate_type, guint64(document), text));
+    std::string guarded = std::string("if (!") + web_extension::k_document_guard + "('" +
+                          std::to_string(document) + "')) '" + kDocumentGoneMark + "'; else {\n";
+    guarded += script;
+    guarded += "\n;void 0;}";
     GAsyncReadyCallback finished = nullptr;
     ScriptDone* held = nullptr;
     if (done) {
@@ -171,20 +162,28 @@ void GtkBackend::evaluate_script(WebViewId id, DocumentId document, const std::s
         finished = +[](GObject* view, GAsyncResult* result, gpointer data) noexcept {
             std::unique_ptr<ScriptDone> done(static_cast<ScriptDone*>(data));
             GError* error = nullptr;
-            WebKitUserMessage* reply =
-                webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
-            if (error) {
-                std::string message = error->message ? error->message : "script failed";
-                g_error_free(error);
-                (*done)(Error::runtime(std::move(message)));
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            bool gone = false;
+            if (value) {
+                if (jsc_value_is_string(value)) {
+                    gchar* text = jsc_value_to_string(value);
+                    gone = text && std::strcmp(text, kDocumentGoneMark) == 0;
+                    g_free(text);
+                }
+                g_object_unref(value);
+            }
+            if (!error) {
+                (*done)(gone ? Status(Error::runtime("the document is gone")) : Status{});
                 return;
             }
-            Status outcome = evaluation_outcome(reply);
-            g_object_unref(reply);
-            (*done)(std::move(outcome));
+            std::string message = error->message ? error->message : "script failed";
+            g_error_free(error);
+            (*done)(Error::runtime(std::move(message)));
         };
     }
-    webkit_web_view_send_message_to_page(it->second->view, message, nullptr, finished, held);
+    webkit_web_view_evaluate_javascript(it->second->view, guarded.data(), gssize(guarded.size()), nullptr,
+                                        nullptr, nullptr, finished, held);
 }
 
 void GtkBackend::evaluate_in_shell_world(WebViewId id, const std::string& script, FlagDone done) {

@@ -175,7 +175,7 @@ class Recorder final : public Listener {
 };
 
 class GtkBackendTest : public testing::Test {
-  protected:
+  public:
     void SetUp() override {
         recorder.backend = &backend;
         ProcessSpec spec;
@@ -646,7 +646,8 @@ TEST_F(GtkBackendTest, ScriptsRunOnlyInTheDocumentTheyAreFor) {
     backend.evaluate_script(7, b, post("'current'"), [&](Status s) { current = std::move(s); });
     ASSERT_TRUE(run_until([&] { return stale && current && recorder.has_message("current"); }));
     ASSERT_FALSE(stale->ok());
-    EXPECT_EQ(stale->error().message, "the document is gone");
+    EXPECT_NE(stale->error().message.find("the document is gone"), std::string::npos)
+        << stale->error().message;
     EXPECT_TRUE(current->ok()) << current->error().message;
     int ran_in_a = 0;
     for (const Message& m : recorder.messages) {
@@ -1025,7 +1026,7 @@ TEST_F(GtkBackendTest, WindowSpecIsAppliedToTheGtkWindow) {
         change::Focusable{false},
         change::SkipTaskbar{true},
         change::Level{WindowLevel::AboveOthers},
-        change::Icon{{pixels.data(), 3, 2}},
+        change::Icon{RgbaImage::checked(pixels, 3, 2).value()},
     };
     ASSERT_TRUE(backend.create_window(spec).ok());
     EXPECT_FALSE(backend.create_window(spec).ok()) << "a second window with the same id";

@@ -3,15 +3,14 @@
 // script ran: the frame's URL, whether it is the main frame, and the main-frame document it
 // belongs to. Call messages reach the shell only through it, as user messages to the web view,
 // and only when they carry the run's invoke key, which this process gets from the shell at start
-// and never shows a page. The other way, the shell's scripts for a document run only in that
-// document: the check happens here, where documents change.
+// and never shows a page. The other way, a main-frame document gets a guard holding its own id,
+// with which the shell's scripts for a document refuse to run in any other.
 
 #include <webkit2/webkit-web-extension.h>
 
 #include <sys/random.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "signal.hpp"
@@ -22,12 +21,6 @@
 // included beside the backend's signal table.
 template <> struct corvanta::native::gtk::Signal<"window-object-cleared"> {
     using type = void(WebKitScriptWorld*, WebKitWebPage*, WebKitFrame*, gpointer);
-};
-template <> struct corvanta::native::gtk::Signal<"page-created"> {
-    using type = void(WebKitWebExtension*, WebKitWebPage*, gpointer);
-};
-template <> struct corvanta::native::gtk::Signal<"user-message-received"> {
-    using type = gboolean(WebKitWebPage*, WebKitUserMessage*, gpointer);
 };
 
 namespace corvanta::web_extension {
@@ -104,17 +97,45 @@ void post(GPtrArray* arguments, gpointer data) noexcept {
     g_bytes_unref(text);
 }
 
+// The guard: reads nothing but its first argument, and only when that is a string.
+gboolean guard(GPtrArray* arguments, gpointer data) noexcept {
+    const auto& own = *static_cast<const std::string*>(data);
+    bool same = false;
+    if (arguments && arguments->len > 0) {
+        auto* value = static_cast<JSCValue*>(g_ptr_array_index(arguments, 0));
+        if (jsc_value_is_string(value)) {
+            gchar* text = jsc_value_to_string(value);
+            same = text && own == text;
+            g_free(text);
+        }
+    }
+    return same;
+}
+
+// Neither writable, enumerable nor configurable: page script can neither replace nor delete it,
+// nor shadow it with a declaration of its own.
+void define_fixed(JSCContext* context, const char* name, JSCValue* function) {
+    JSCValue* global = jsc_context_get_global_object(context);
+    jsc_value_object_define_property_data(global, name, JSCValuePropertyFlags(0), function);
+    jsc_context_clear_exception(context);
+    g_object_unref(global);
+    g_object_unref(function);
+}
+
+void install_guard(JSCContext* context, std::uint64_t document) {
+    JSCValue* function = jsc_value_new_function_variadic(
+        context, k_document_guard, native::gtk::to_gcallback<gboolean(GPtrArray*, gpointer)>(guard),
+        new std::string(std::to_string(document)),
+        +[](gpointer data) noexcept { delete static_cast<std::string*>(data); }, G_TYPE_BOOLEAN);
+    define_fixed(context, k_document_guard, function);
+}
+
 void install_post(JSCContext* context, Sender sender) {
     auto* held = new Sender(std::move(sender));
     JSCValue* function = jsc_value_new_function_variadic(
         context, k_post_function, native::gtk::to_gcallback<void(GPtrArray*, gpointer)>(post), held,
         +[](gpointer data) noexcept { delete static_cast<Sender*>(data); }, G_TYPE_NONE);
-    JSCValue* global = jsc_context_get_global_object(context);
-    // Neither writable, enumerable nor configurable: page script can neither replace nor delete it.
-    jsc_value_object_define_property_data(global, k_post_function, JSCValuePropertyFlags(0), function);
-    jsc_context_clear_exception(context);
-    g_object_unref(global);
-    g_object_unref(function);
+    define_fixed(context, k_post_function, function);
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
@@ -136,55 +157,10 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
         sender.document = document ? *document : 0;
     }
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    if (sender.main_frame)
+        install_guard(context, sender.document);
     install_post(context, std::move(sender));
     g_object_unref(context);
-}
-
-void reply(WebKitUserMessage* message, bool ran, const char* reason) {
-    webkit_user_message_send_reply(
-        message,
-        webkit_user_message_new(k_evaluated, g_variant_new(k_evaluated_type, gboolean(ran), reason)));
-}
-
-// Runs the script only in the document the view named. Asking for the main frame's context first
-// makes a document that has not run script yet announce itself (window-object-cleared), so the
-// id checked is the one of the document the script would run in.
-void evaluate(WebKitWebPage* page, WebKitUserMessage* message, GVariant* parameters) {
-    guint64 document = 0;
-    GVariant* text = nullptr;
-    g_variant_get(parameters, k_evaluate_type, &document, &text);
-    gsize length = 0;
-    auto* script = static_cast<const char*>(g_variant_get_fixed_array(text, &length, 1));
-    JSCContext* context = webkit_frame_get_js_context(webkit_web_page_get_main_frame(page));
-    auto* current = static_cast<std::uint64_t*>(g_object_get_data(G_OBJECT(page), k_document_data));
-    if (!current || *current != document || document == 0) {
-        reply(message, false, k_document_gone);
-    } else {
-        JSCValue* value = jsc_context_evaluate(context, script ? script : "", gssize(length));
-        if (value)
-            g_object_unref(value);
-        JSCException* exception = jsc_context_get_exception(context);
-        const char* thrown = exception ? jsc_exception_get_message(exception) : nullptr;
-        reply(message, !exception, exception ? (thrown ? thrown : "the script threw") : "");
-        jsc_context_clear_exception(context);
-    }
-    g_object_unref(context);
-    g_variant_unref(text);
-}
-
-gboolean on_view_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) noexcept {
-    if (std::strcmp(webkit_user_message_get_name(message), k_evaluate) != 0)
-        return FALSE;
-    GVariant* parameters = webkit_user_message_get_parameters(message);
-    if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(k_evaluate_type)))
-        evaluate(page, message, parameters);
-    else
-        reply(message, false, "malformed evaluation request");
-    return TRUE;
-}
-
-void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) noexcept {
-    corvanta::native::gtk::connect<"user-message-received">(page, on_view_message, nullptr);
 }
 
 } // namespace
@@ -211,5 +187,4 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     g_free(key);
     corvanta::native::gtk::connect<"window-object-cleared">(webkit_script_world_get_default(),
                                                             on_window_object_cleared, nullptr);
-    corvanta::native::gtk::connect<"page-created">(extension, on_page_created, nullptr);
 }

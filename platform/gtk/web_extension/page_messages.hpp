@@ -7,6 +7,10 @@ namespace corvanta::web_extension {
 
 // The global every document gets; the page's message port script posts through it.
 inline constexpr const char* k_post_function = "__NUVET_IPC_POST__";
+// The global a main-frame document gets to guard the shell's scripts for it: called with a document
+// id (decimal text), it answers whether that is its own document's id. A script for a document
+// runs only under it, in that document or nowhere.
+inline constexpr const char* k_document_guard = "__NUVET_DOCUMENT__";
 
 // Start-up facts: the invoke key, the largest call message accepted, whether to keep GLib logs.
 inline constexpr const char* k_init_data_type = "(stb)";
@@ -19,14 +23,5 @@ inline constexpr const char* k_refused = "refused";
 // The main frame has a new document: (document id, its URL).
 inline constexpr const char* k_document = "document";
 inline constexpr const char* k_document_type = "(ts)";
-
-// From the view: run a script in the main frame's document with this id, and only there:
-// (document id, script text). The reply says whether it ran and, if not, why: (ran?, reason).
-inline constexpr const char* k_evaluate = "evaluate";
-inline constexpr const char* k_evaluate_type = "(tay)";
-inline constexpr const char* k_evaluated = "evaluated";
-inline constexpr const char* k_evaluated_type = "(bs)";
-// The reasons a script did not run that the view tells apart.
-inline constexpr const char* k_document_gone = "the document is gone";
 
 } // namespace corvanta::web_extension

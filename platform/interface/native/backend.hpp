@@ -59,9 +59,9 @@ class Backend {
     virtual Status create_webview(WindowId, const WebViewSpec&) = 0;
     virtual void change_webview(WebViewId, const WebViewChange&) = 0;
     virtual void webview_action(WebViewId, WebViewAction) = 0;
-    // Runs the script in the main frame's document `document` (as reported by fact::DocumentShown)
-    // and nowhere else: when the main frame shows another document by the time the script would
-    // run, it does not run. `done` (may be empty) runs on the main thread with the outcome: an
+    // Runs the script, as a statement block, in the main frame's document `document` (as reported
+    // by fact::DocumentShown) and nowhere else: when the main frame shows another document by the time the
+    // script would run, it does not run. `done` (may be empty) runs on the main thread with the outcome: an
     // error when the script threw, did not compile, the document or the web view is gone.
     using ScriptDone = std::function<void(Status)>;
     virtual void evaluate_script(WebViewId, DocumentId document, const std::string& script,
