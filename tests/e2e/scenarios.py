@@ -317,9 +317,11 @@ def webview_calls(s, check):
     before = seen["before"]
     pixels = {"width": round(before["width"] * before["ratio"]), "height": round(before["height"] * before["ratio"])}
     check(seen["size"] == {"value": pixels}, f"webview_size {seen['size']}, the page's viewport is {pixels}")
-    x, y, _, _ = content_geometry(s, s.window_id())
-    check(seen["position"] == {"value": {"x": x, "y": y}},
-          f"webview_position {seen['position']}, the window's content is at {(x, y)}")
+    _, _, width, height = content_geometry(s, s.window_id())
+    check(seen["size"] == {"value": {"width": width, "height": height}},
+          f"webview_size {seen['size']}, the window's content below its menu bar is {width}x{height}")
+    # The web view's place in its window's content area, which it fills: not where the window is.
+    check(seen["position"] == {"value": {"x": 0, "y": 0}}, f"webview_position {seen['position']}")
     check(seen["unknown"] == {"error": "webview not found"}, f"an unknown label {seen['unknown']}")
 
     def refused(command):
