@@ -224,6 +224,18 @@ TEST(Startup, SetupFailuresAreFatalWithTheirText) {
     ASSERT_EQ(r.stderr_lines.size(), 1u);
     EXPECT_EQ(r.stderr_lines[0], "Failed to setup app: runtime error: failed to create window");
 
+    // The window made for the web view goes again, and the web view's reason stays in the text.
+    Scenario failing_webview;
+    failing_webview.prepare = [](FakeBackend& b) {
+        b.fail_create_webview = "the engine ran out of processes";
+    };
+    r = run(failing_webview);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.stderr_lines, std::vector<std::string>{"Failed to setup app: runtime error: failed to create "
+                                                       "webview: the engine ran out of processes"});
+    ASSERT_EQ(r.backend->windows.size(), 1u);
+    EXPECT_EQ(r.backend->closed, std::vector<native::WindowId>{r.backend->windows[0].id});
+
     Scenario failing_hook;
     failing_hook.setup_hook = [](Application&) -> Status { return Error::internal("hook said no"); };
     r = run(failing_hook);

@@ -65,6 +65,8 @@ void FakeBackend::change_window(native::WindowId id, const native::WindowChange&
 
 Status FakeBackend::create_webview(native::WindowId window, const native::WebViewSpec& spec) {
     check_thread();
+    if (fail_create_webview)
+        return Error::platform(*fail_create_webview);
     webviews.emplace_back(window, spec);
     return {};
 }

@@ -25,6 +25,7 @@ class FakeBackend : public native::Backend {
     native::Theme theme = native::Theme::Light;
     bool fail_init = false;
     bool fail_create_window = false;
+    std::optional<std::string> fail_create_webview; // the reason given when set
 
     native::Listener* listener = nullptr;
     std::vector<native::WindowSpec> windows;
