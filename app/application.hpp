@@ -47,6 +47,8 @@ class Application final : public native::Listener {
     void set_run_callback(RunCallback callback) { m_run_callback = std::move(callback); }
     // Before build(): the families registered after the product's own.
     void set_extra_families(ExtraFamilies add) { m_extra_families = std::move(add); }
+    // Before build(): the running program's name, as the platform reports it ("{app}" in menus).
+    void set_application_name(std::string name) { m_application_name = std::move(name); }
 
     // Enters the loop; returns the process exit status when it has ended.
     int run();
@@ -118,6 +120,7 @@ class Application final : public native::Listener {
     shell::MenuIds m_menu_ids; // every menu element's automatic id
     shell::InstalledMenus m_menus;
     std::vector<std::string> m_arguments;
+    std::string m_application_name = config::display_name;
     CrashReloads m_crash_reloads;
     Clock m_clock = CrashReloads::Clock::now;
     SetupHook m_setup_hook;

@@ -921,7 +921,7 @@ def page_menu_click(s, check):
           f"the page heard {chosen}: each click once, the check item flipped before the page heard")
 
 
-DEFAULT_MENUS = ["corvanta-studio", "File", "Edit", "View", "Window", "Help"]
+DEFAULT_MENUS = ["Corvanta", "File", "Edit", "View", "Window", "Help"]
 
 
 def default_menu_bar(s, check):
@@ -939,6 +939,15 @@ def default_menu_bar(s, check):
     shown = [(i["text"], i["accel"]) for i in edit["items"] if i["kind"] != "separator"]
     check(shown == [("Undo", "Ctrl+Z"), ("Redo", "Shift+Ctrl+Z"), ("Cut", "Ctrl+X"), ("Copy", "Ctrl+C"),
                     ("Paste", "Ctrl+V"), ("Select All", "Ctrl+A")], f"the Edit menu shows {shown}")
+    # The application menu names the program as the desktop entry does, not by its package name.
+    application = item_with(bar, text="Corvanta")
+    click_item(s, application)
+    at, opened = wait_menu(s, "the application menu open", lambda m: m["menu"] == "submenu" and
+                           m["handle"] == application["handle"], after=at + 1)
+    shown = [(i["text"], i["accel"]) for i in opened["items"] if i["kind"] != "separator"]
+    check(shown == [("About Corvanta", ""), ("Services", ""), ("Hide Corvanta", "Ctrl+H"),
+                    ("Hide Others", "Alt+Ctrl+H"), ("Quit Corvanta", "Ctrl+Q")],
+          f"the application menu shows {shown}")
 
 
 def close_window_shortcut(s, check):
