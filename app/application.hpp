@@ -90,6 +90,7 @@ class Application final : public native::Listener {
     void on_window_closing(native::WindowId);
     void on_quit();
     void on_menu_item(native::MenuHandle handle, std::string id);
+    void bring_windows_to_front(native::WindowId asked_from);
     Status install_default_menu();
     void guarded(const std::function<void()>& body);
     void setup();

@@ -55,7 +55,8 @@ class Recorder final : public Listener {
     std::vector<Theme> themes;
     std::vector<WindowState> states;
     int close_asked = 0, closing = 0;
-    std::vector<std::string> menu_facts; // "menu <handle> <id>", "quit", "close <window>"
+    // "menu <handle> <id>", "quit", "close <window>", "to front <window>"
+    std::vector<std::string> menu_facts;
     std::vector<std::pair<WebViewId, SideButtonEvent>> side_buttons;
 
     void on_fact(Fact fact) override {
@@ -71,6 +72,9 @@ class Recorder final : public Listener {
                 [&](fact::QuitAsked&) { note([&] { menu_facts.push_back("quit"); }); },
                 [&](fact::MenuActivated& f) {
                     note([&] { menu_facts.push_back("menu " + std::to_string(f.handle) + " " + f.id); });
+                },
+                [&](fact::WindowsToFrontAsked& f) {
+                    note([&] { menu_facts.push_back("to front " + std::to_string(f.window)); });
                 },
                 [&](fact::WindowClosing&) { note([&] { ++closing; }); },
                 [&](fact::ThemeChanged& f) { note([&] { themes.push_back(f.theme); }); },
@@ -1361,6 +1365,7 @@ TEST_F(GtkMenuTest, ActivationReportsItemsAndCarriesOutRoles) {
         {MenuRole::None, {"menu 11 id11"}},
         {MenuRole::Quit, {"quit"}},
         {MenuRole::CloseWindow, {"close 1"}},
+        {MenuRole::BringAllToFront, {"to front 1"}},
         {MenuRole::HideOthers, {}},
         {MenuRole::Services, {}},
         {MenuRole::Copy, {}}, // the page's own editing, nothing for the core

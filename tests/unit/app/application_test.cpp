@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -412,6 +414,44 @@ TEST(Routing, WindowFactsReachTheWindowModel) {
     EXPECT_FALSE(seen->reported.focused);
     EXPECT_EQ(seen->reported.theme, native::Theme::Dark);
     EXPECT_EQ(seen->reported.geometry.content.size, (native::LogicalSize{1440, 872}));
+}
+
+// Bring All to Front where the platform leaves it to the core: the windows on screen come forward,
+// the one whose menu was used last; hidden and minimized windows are left alone.
+TEST(Routing, BringAllToFrontBringsTheShownWindowsTheAskingOneLast) {
+    std::vector<std::string> brought;
+    Scenario s;
+    s.adjust = [](AppContext& c) {
+        for (const char* label : {"early", "hidden", "minimized", "late"}) {
+            auto entry = c.config.app.windows[0];
+            entry.label = label;
+            c.config.app.windows.push_back(entry);
+        }
+    };
+    s.steps = {[&](FakeBackend& b) {
+        ASSERT_EQ(b.windows.size(), 5u);
+        std::map<native::WindowId, std::string> labels;
+        for (const auto& [window, webview] : b.webviews)
+            labels[window] = webview.label;
+        auto id_of = [&](const std::string& label) {
+            return std::find_if(labels.begin(), labels.end(),
+                                [&](const auto& l) { return l.second == label; })
+                ->first;
+        };
+        native::WindowSnapshot shown{{{{0, 0}, {800, 628}}, {{0, 28}, {800, 600}}, 1.0}, {}, false, true};
+        for (const auto& [id, label] : labels)
+            b.snapshots[id] = shown;
+        b.snapshots[id_of("hidden")].visible = false;
+        b.snapshots[id_of("minimized")].state.minimized = true;
+        b.window_actions.clear();
+        b.report(native::fact::WindowsToFrontAsked{id_of("early")});
+        for (const auto& [id, action] : b.window_actions) {
+            EXPECT_TRUE(std::holds_alternative<native::window_action::Focus>(action));
+            brought.push_back(labels[id]);
+        }
+    }};
+    EXPECT_EQ(run(s).status, 0);
+    EXPECT_EQ(brought, (std::vector<std::string>{"main", "late", "early"}));
 }
 
 TEST(Routing, ASideButtonReleaseOverTheMainWebViewGoesBack) {
