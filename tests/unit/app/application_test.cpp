@@ -454,6 +454,84 @@ TEST(Routing, BringAllToFrontBringsTheShownWindowsTheAskingOneLast) {
     EXPECT_EQ(brought, (std::vector<std::string>{"main", "late", "early"}));
 }
 
+// A dragged file's full path is the user's: pages that listened as local pages hear of it on enter
+// and drop; a remote page, even one granted "listen", hears only the drag's moves, which carry no
+// paths, whichever window the file is dragged over.
+TEST(Routing, DraggedPathsReachLocalListenersOnly) {
+    const std::string secret = "/home/ana/plans for the launch.txt";
+    const char* kRemotePage = "https://remote.example/page";
+    for (const char* dragged_over : {"main", "remote"}) {
+        SCOPED_TRACE(dragged_over);
+        std::map<std::string, std::vector<std::string>> heard; // web view label: events that reached it
+        std::map<std::string, std::size_t> listens;            // web view label: listens answered
+        Scenario s;
+        s.adjust = [&](AppContext& c) {
+            auto entry = c.config.app.windows[0];
+            entry.label = "remote";
+            c.config.app.windows.push_back(entry);
+            config::Grant grant;
+            grant.window_patterns = {*GlobPattern::compile("remote")};
+            grant.context.remote = true;
+            grant.context.url_patterns = {*UrlPattern::compile("https://remote.example/*")};
+            c.permissions.allowed["plugin:event|listen"].push_back(grant);
+        };
+        std::map<native::WebViewId, std::string> labels;
+        std::map<std::string, native::WindowId> windows;
+        std::size_t before = 0;
+        // Each step's scripts reach the pages once the loop has run what the step posted.
+        s.steps = {
+            [&](FakeBackend& b) {
+                ASSERT_EQ(b.webviews.size(), 2u);
+                for (const auto& [window, webview] : b.webviews) {
+                    labels[webview.id] = webview.label;
+                    windows[webview.label] = window;
+                    const char* page =
+                        webview.label == "main" ? "https://studio.corvanta.app/?v=3" : kRemotePage;
+                    b.report(native::fact::DocumentShown{webview.id, 1, page});
+                    int callback = 0;
+                    for (const char* event :
+                         {"nuvet://drag-enter", "nuvet://drag-over", "nuvet://drag-drop"}) {
+                        std::string envelope = R"({"cmd":"plugin:event|listen","callback":)" +
+                                               std::to_string(++callback) +
+                                               R"(,"error":99,"payload":{"event":")" + event +
+                                               R"(","target":{"kind":"Any"},"handler":7},)" +
+                                               R"("__NUVET_INVOKE_KEY__":")" + b.process.invoke_key + "\"}";
+                        b.report(native::fact::ScriptMessaged{webview.id, {envelope, page, true, 1}});
+                    }
+                }
+            },
+            [&](FakeBackend& b) {
+                for (const auto& [webview, script] : b.scripts())
+                    if (script.rfind("window.__NUVET_INTERNALS__.runCallback(", 0) == 0 &&
+                        script.find("runCallback(99") == std::string::npos)
+                        ++listens[labels[webview]];
+                before = b.scripts().size();
+                const native::WindowId window = windows[dragged_over];
+                b.report(native::fact::FileDrag{window, native::DragPhase::Entered, {secret}, {10, 20}});
+                b.report(native::fact::FileDrag{window, native::DragPhase::Over, {}, {11, 21}});
+                b.report(native::fact::FileDrag{window, native::DragPhase::Dropped, {secret}, {12, 22}});
+            },
+            [&](FakeBackend& b) {
+                const auto scripts = b.scripts();
+                for (std::size_t i = before; i < scripts.size(); ++i) {
+                    const auto& [webview, script] = scripts[i];
+                    for (const char* event : {"nuvet://drag-enter", "nuvet://drag-over", "nuvet://drag-drop"})
+                        if (script.find(event) != std::string::npos)
+                            heard[labels[webview]].push_back(
+                                std::string(event) +
+                                (script.find(secret) != std::string::npos ? " with path" : ""));
+                }
+            }};
+        EXPECT_EQ(run(s).status, 0);
+        EXPECT_EQ(listens, (std::map<std::string, std::size_t>{{"main", 3}, {"remote", 3}}))
+            << "both pages listen for all three";
+        EXPECT_EQ(heard["main"],
+                  (std::vector<std::string>{"nuvet://drag-enter with path", "nuvet://drag-over",
+                                            "nuvet://drag-drop with path"}));
+        EXPECT_EQ(heard["remote"], std::vector<std::string>{"nuvet://drag-over"});
+    }
+}
+
 TEST(Routing, ASideButtonReleaseOverTheMainWebViewGoesBack) {
     Scenario s;
     s.steps = {[](FakeBackend& b) {
