@@ -946,7 +946,7 @@ def default_menu_bar(s, check):
                            m["handle"] == application["handle"], after=at + 1)
     shown = [(i["text"], i["accel"]) for i in opened["items"] if i["kind"] != "separator"]
     check(shown == [("About Corvanta", ""), ("Services", ""), ("Hide Corvanta", "Ctrl+H"),
-                    ("Hide Others", "Alt+Ctrl+H"), ("Quit Corvanta", "Ctrl+Q")],
+                    ("Hide Others", "Ctrl+Alt+H"), ("Quit Corvanta", "Ctrl+Q")],
           f"the application menu shows {shown}")
 
 
