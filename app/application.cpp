@@ -1,5 +1,6 @@
 #include "app/application.hpp"
 
+#include <algorithm>
 #include <exception>
 
 namespace corvanta::app {
@@ -197,6 +198,21 @@ void Application::on_menu_item(native::MenuHandle handle, std::string) {
         }
         dispatch_app_event(shell::MenuEvent{element->id()});
     });
+}
+
+// As Bring All to Front does on a Mac: every window on screen comes forward, the one whose menu
+// was used last, so that it ends in front and keeps the keyboard. Hidden and minimized windows
+// stay where they are.
+void Application::bring_windows_to_front(native::WindowId asked_from) {
+    std::vector<native::WindowId> shown;
+    for (native::WindowId id : m_windows.window_ids()) {
+        auto snapshot = m_backend.window_snapshot(id);
+        if (snapshot && snapshot->visible && !snapshot->state.minimized)
+            shown.push_back(id);
+    }
+    std::stable_partition(shown.begin(), shown.end(), [&](native::WindowId id) { return id != asked_from; });
+    for (native::WindowId id : shown)
+        m_backend.window_action(id, native::window_action::Focus{});
 }
 
 } // namespace corvanta::app

@@ -47,6 +47,8 @@ class Application final : public native::Listener {
     void set_run_callback(RunCallback callback) { m_run_callback = std::move(callback); }
     // Before build(): the families registered after the product's own.
     void set_extra_families(ExtraFamilies add) { m_extra_families = std::move(add); }
+    // Before build(): the running program's name, as the platform reports it ("{app}" in menus).
+    void set_application_name(std::string name) { m_application_name = std::move(name); }
 
     // Enters the loop; returns the process exit status when it has ended.
     int run();
@@ -88,6 +90,7 @@ class Application final : public native::Listener {
     void on_window_closing(native::WindowId);
     void on_quit();
     void on_menu_item(native::MenuHandle handle, std::string id);
+    void bring_windows_to_front(native::WindowId asked_from);
     Status install_default_menu();
     void guarded(const std::function<void()>& body);
     void setup();
@@ -118,6 +121,7 @@ class Application final : public native::Listener {
     shell::MenuIds m_menu_ids; // every menu element's automatic id
     shell::InstalledMenus m_menus;
     std::vector<std::string> m_arguments;
+    std::string m_application_name = config::display_name;
     CrashReloads m_crash_reloads;
     Clock m_clock = CrashReloads::Clock::now;
     SetupHook m_setup_hook;

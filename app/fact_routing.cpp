@@ -19,6 +19,7 @@ void Application::on_fact(native::Fact fact) {
             [&](Woken&) { on_wake(); },
             [&](QuitAsked&) { on_quit(); },
             [&](MenuActivated& f) { on_menu_item(f.handle, std::move(f.id)); },
+            [&](WindowsToFrontAsked& f) { guarded([&] { bring_windows_to_front(f.window); }); },
             [&](WindowGeometryChanged& f) {
                 guarded(
                     [&] { forward_window_events(f.window, m_windows.on_geometry(f.window, f.geometry)); });

@@ -45,28 +45,29 @@ std::unique_ptr<commands::AppFamily> make_app_family(const AppContext& context, 
     return std::make_unique<commands::AppFamily>(std::move(facts), std::move(actions), resources);
 }
 
-// Predefined items name the product as it runs; handler channels reach the calling document.
-commands::MenuFamily::Facts menu_facts(const AppContext& context) {
-    return {context.package.name, context.package.version_text(), config::product_name,
-            context.config.bundle.copyright, context.config.bundle.publisher};
+// Predefined items name the program as it runs (`app_name`); handler channels reach the calling
+// document.
+commands::MenuFamily::Facts menu_facts(const AppContext& context, const std::string& app_name) {
+    return {context.package.name, context.package.version_text(), app_name, context.config.bundle.copyright,
+            context.config.bundle.publisher};
 }
 
-std::unique_ptr<commands::MenuFamily> make_menu_family(const AppContext& context, shell::MenuIds& ids,
-                                                       bridge::BridgeHost& bridge,
+std::unique_ptr<commands::MenuFamily> make_menu_family(const AppContext& context, const std::string& app_name,
+                                                       shell::MenuIds& ids, bridge::BridgeHost& bridge,
                                                        shell::InstalledMenus& menus,
                                                        const shell::WindowModel& windows) {
     auto open_channel = [&bridge](const bridge::Caller& caller, std::uint32_t callback) {
         return bridge.open_channel(caller, callback);
     };
-    return std::make_unique<commands::MenuFamily>(menu_facts(context), ids, bridge.resources(), open_channel,
-                                                  menus, windows);
+    return std::make_unique<commands::MenuFamily>(menu_facts(context, app_name), ids, bridge.resources(),
+                                                  open_channel, menus, windows);
 }
 
 } // namespace
 
 // The menu bar every window shows until a page installs another; no window exists yet.
 Status Application::install_default_menu() {
-    auto facts = menu_facts(m_context);
+    auto facts = menu_facts(m_context, m_application_name);
     auto menu = shell::build_default_menu(
         m_menu_ids, {facts.package_name, facts.version, facts.app_name, facts.copyright, facts.publisher});
     TRY_STATUS(m_menus.set_app_menu(std::move(menu)));
@@ -109,8 +110,9 @@ Status Application::build() {
                             plugin_config("resources")));
     TRY_STATUS(
         families.add(std::make_unique<commands::ImageFamily>(m_bridge.resources()), plugin_config("image")));
-    TRY_STATUS(families.add(make_menu_family(m_context, m_menu_ids, m_bridge, m_menus, m_windows),
-                            plugin_config("menu")));
+    TRY_STATUS(families.add(
+        make_menu_family(m_context, m_application_name, m_menu_ids, m_bridge, m_menus, m_windows),
+        plugin_config("menu")));
     if (m_extra_families)
         TRY_STATUS(m_extra_families(m_bridge, m_context.permissions));
     // Shared state: the process arguments are kept as given (set_process_arguments).

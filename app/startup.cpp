@@ -36,6 +36,7 @@ native::ProcessSpec process_spec(const std::string& identifier, const std::strin
     spec.max_message_bytes = bridge::kMaxCallBytes;
     spec.keep_platform_diagnostics = options.keep_platform_diagnostics;
     spec.describe_menus = options.describe_menus;
+    spec.application_name = config::display_name;
     return spec;
 }
 
@@ -72,8 +73,13 @@ int run_application(StartOptions options) {
     native::ProcessSpec process = process_spec(context->config.identifier, *key, options);
     Application application(std::move(*context), std::move(*key), std::move(*invoke_script), *backend,
                             options.stderr_line);
-    if (auto ready = backend->init(application, process); !ready.ok())
+    auto ready = backend->init(application, process);
+    if (!ready.ok())
         return fatal("error while running nuvet application: " + describe(ready.error()));
+    // Menus name the program as the platform reports it; a platform that knows no name for it
+    // runs under the one it was given.
+    application.set_application_name(ready->application_name.empty() ? process.application_name
+                                                                     : ready->application_name);
     application.set_process_arguments(std::move(options.arguments));
     application.set_page_console_echo(options.echo_page_console);
     application.set_setup_hook(std::move(options.setup_hook));

@@ -1,6 +1,7 @@
-# The bundle's identifier and version, read from the configuration record's source so that the
-# Info.plist and the record cannot drift apart. Sets CORVANTA_BUNDLE_IDENTIFIER and
-# CORVANTA_BUNDLE_VERSION; a record whose shape moved stops the configuration.
+# The bundle's identifier, version and name, read from the configuration record's source so that
+# the Info.plist, the desktop entry and the record cannot drift apart. Sets
+# CORVANTA_BUNDLE_IDENTIFIER, CORVANTA_BUNDLE_VERSION and CORVANTA_DISPLAY_NAME; a record whose
+# shape moved stops the configuration.
 
 function(corvanta_record_text file pattern out)
   file(STRINGS ${file} _lines REGEX "${pattern} = \"[^\"]+\"")
@@ -16,3 +17,5 @@ corvanta_record_text(${CMAKE_CURRENT_LIST_DIR}/../config/configuration.cpp "reco
                      CORVANTA_BUNDLE_IDENTIFIER)
 corvanta_record_text(${CMAKE_CURRENT_LIST_DIR}/../config/package_identity.hpp "version_text"
                      CORVANTA_BUNDLE_VERSION)
+corvanta_record_text(${CMAKE_CURRENT_LIST_DIR}/../config/package_identity.hpp "display_name"
+                     CORVANTA_DISPLAY_NAME)

@@ -6,6 +6,8 @@
 #   e2e-program  (only when asked for) the fixture-address test build, under the product's name,
 #             for the test package that scripts/package.sh builds and runs
 
+# The name the desktop shows for the program, the one it runs under (CORVANTA_DISPLAY_NAME).
+include(${PROJECT_SOURCE_DIR}/cmake/bundle_identity.cmake)
 # GTK names the window's class after the program's name, capitalised (WM_CLASS instance
 # "corvanta-studio", class "Corvanta-studio"); launchers match the entry to the window by it.
 set(CORVANTA_WM_CLASS "Corvanta-studio")

@@ -80,7 +80,8 @@ Status WebviewFamily::get_all_webviews(bridge::Call& call) {
     return {};
 }
 
-// The web view fills its window's content area: its geometry is that area's, in desktop pixels.
+// The web view fills its window's content area (below the menu bar where the bar is the window's):
+// it sits at the area's origin, and its size is the area's, in the window's pixels.
 Status WebviewFamily::geometry(bridge::Call& call, Part part) {
     bridge::ArgumentReader args(call);
     auto label = TRY(read_label(args));
@@ -89,8 +90,9 @@ Status WebviewFamily::geometry(bridge::Call& call, Part part) {
         auto window = m_windows.window(webview.window);
         if (!window)
             return Error::not_found(kWebviewNotFound);
-        auto pixels = shell::project(window->reported.geometry);
-        return part == Part::Position ? to_json(pixels.inner_position) : to_json(pixels.inner_size);
+        if (part == Part::Position)
+            return to_json(shell::PhysicalPosition{0, 0});
+        return to_json(shell::project(window->reported.geometry).inner_size);
     }));
     call.resolver.resolve(std::move(answer));
     return {};

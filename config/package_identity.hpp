@@ -22,6 +22,9 @@ struct PackageIdentity {
 
 inline constexpr const char* product_name = "corvanta-studio";
 inline constexpr const char* version_text = "1.0.7";
+// The name people see for the program: the desktop entry's Name and the macOS bundle's name are
+// read from this line by the build (cmake/bundle_identity.cmake).
+inline constexpr const char* display_name = "Corvanta";
 
 // Fails only if the fixed version text stopped being a valid semantic version.
 Result<PackageIdentity> build_package_identity();

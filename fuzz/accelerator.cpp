@@ -1,5 +1,5 @@
-// Accelerator texts: an accepted text names one key; spaces around it and letter case change
-// nothing, and the parse is the same every time.
+// Accelerator texts: an accepted text names one key, and modifiers when it has a "+"; spaces
+// around it and letter case change nothing, and the parse is the same every time.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(*parsed == *again && *parsed == *shouted);
     FUZZ_CHECK(parsed->key != native::KeyCode::None);
     FUZZ_CHECK((parsed->modifiers & ~std::uint32_t(0xF)) == 0);
+    // Every token before the key names a modifier: "+K" is no accelerator at all, not a plain K.
+    FUZZ_CHECK(text.find('+') == std::string::npos || parsed->modifiers != 0);
     FUZZ_CHECK(shell::item_accelerator(text) == *parsed);
     return 0;
 }

@@ -70,10 +70,10 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     record.label = entry.label;
     record.desired = std::move(plan.settings);
     m_windows.add_window(std::move(record));
-    if (!m_backend.create_webview(window_id, webview_spec).ok()) {
+    if (auto made = m_backend.create_webview(window_id, webview_spec); !made.ok()) {
         m_windows.remove_window(window_id);
         m_backend.window_action(window_id, native::window_action::Destroy{});
-        return Error::runtime("runtime error: failed to create webview");
+        return Error::runtime("runtime error: failed to create webview: " + made.error().message);
     }
     m_windows.add_webview({webview_spec.id, entry.label, window_id, entry.label, address.origin()});
 

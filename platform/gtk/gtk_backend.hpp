@@ -83,7 +83,7 @@ class GtkBackend final : public Backend {
     GtkBackend() = default;
     ~GtkBackend() override;
 
-    Status init(Listener&, const ProcessSpec&) override;
+    Result<ProcessFacts> init(Listener&, const ProcessSpec&) override;
     void run() override;
     void stop() override;
     void wake() override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <string>
 #include <utility>
 
 #include "gtk_backend.hpp"
@@ -33,9 +34,19 @@ void drop_platform_diagnostics() {
         nullptr, nullptr);
 }
 
+// GLib keeps one application name per process and warns when it is set again: the first init
+// names the process. Linux has no name of its own for a running program; GTK shows GLib's.
+std::string application_name(const std::string& wanted) {
+    static bool named = false;
+    if (!wanted.empty() && !std::exchange(named, true))
+        g_set_application_name(wanted.c_str());
+    const gchar* name = g_get_application_name();
+    return name && *name ? name : wanted;
+}
+
 } // namespace
 
-Status GtkBackend::init(Listener& listener, const ProcessSpec& spec) {
+Result<ProcessFacts> GtkBackend::init(Listener& listener, const ProcessSpec& spec) {
     m_listener = &listener;
     m_spec = spec;
     if (!spec.keep_platform_diagnostics)
@@ -53,7 +64,7 @@ Status GtkBackend::init(Listener& listener, const ProcessSpec& spec) {
     };
     m_theme_handlers[0] = connect<"notify::gtk-application-prefer-dark-theme">(settings, theme_changed, this);
     m_theme_handlers[1] = connect<"notify::gtk-theme-name">(settings, theme_changed, this);
-    return {};
+    return ProcessFacts{application_name(spec.application_name)};
 }
 
 void GtkBackend::run() {

@@ -95,9 +95,11 @@ void carry_out(const MenuNode& node) {
     case MenuRole::About:
         show_about(backend, *record, node.about);
         break;
+    case MenuRole::BringAllToFront:
+        backend.report(fact::WindowsToFrontAsked{id}); // the core chooses the windows and their order
+        break;
     case MenuRole::HideOthers:
     case MenuRole::ShowAll:
-    case MenuRole::BringAllToFront:
     case MenuRole::Services:
     case MenuRole::Separator:
     case MenuRole::None:

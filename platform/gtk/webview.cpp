@@ -75,7 +75,7 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
     if (!window)
         return Error::runtime("window not found");
     if (m_webviews.contains(spec.id))
-        return Error::runtime("failed to create webview");
+        return Error::runtime("web view " + std::to_string(spec.id) + " exists already");
 
     auto record = std::make_unique<WebViewRecord>();
     record->backend = this;

@@ -135,7 +135,7 @@ class AppKitBackend final : public Backend {
     AppKitBackend() = default;
     ~AppKitBackend() override;
 
-    Status init(Listener&, const ProcessSpec&) override;
+    Result<ProcessFacts> init(Listener&, const ProcessSpec&) override;
     void run() override;
     void stop() override;
     void wake() override;

@@ -37,7 +37,7 @@ using corvanta::native::macos::AppKitBackend;
 
 namespace corvanta::native::macos {
 
-Status AppKitBackend::init(Listener& listener, const ProcessSpec& spec) {
+Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& spec) {
     m_listener = &listener;
     m_spec = spec;
     NSApplication* app = [NSApplication sharedApplication];
@@ -71,7 +71,9 @@ Status AppKitBackend::init(Listener& listener, const ProcessSpec& spec) {
                   (void)note;
                   report_theme_to_all();
                 }];
-    return watch_quit_signals();
+    TRY_STATUS(watch_quit_signals());
+    // The bundle's name, as the system shows it for the running application.
+    return ProcessFacts{to_utf8([[NSRunningApplication currentApplication] localizedName])};
 }
 
 void AppKitBackend::run() {

@@ -68,7 +68,7 @@ Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec
     if (!window)
         return Error::runtime("window not found");
     if (m_webviews.contains(spec.id))
-        return Error::runtime("failed to create webview");
+        return Error::runtime("web view " + std::to_string(spec.id) + " exists already");
     auto record = std::make_unique<WebViewRecord>();
     record->backend = this;
     record->id = spec.id;
@@ -89,7 +89,7 @@ Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec
 
     CVWebView* view = [[CVWebView alloc] initWithFrame:NSZeroRect configuration:configuration];
     if (!view)
-        return Error::runtime("failed to create webview");
+        return Error::runtime("WKWebView returned no view");
     view->record = record.get();
     record->view = view;
     if (spec.settings.user_agent)

@@ -28,10 +28,8 @@ std::string quoted(std::string_view text) {
 }
 
 Result<std::uint32_t> read_modifiers(std::string_view text, std::string_view whole) {
+    // Called only for a text with a "+": an empty part before it ("+K") is an empty token too.
     std::uint32_t modifiers = 0;
-    // An empty modifier part ("+K") names no modifier, like a text without "+".
-    if (text.empty())
-        return modifiers;
     while (true) {
         std::size_t plus = text.find('+');
         std::string_view token = trim_white_space(text.substr(0, plus));

@@ -42,7 +42,7 @@ struct AcceleratorParts {
 
 // Reads modifiers and key name: the key is what follows the last "+", the modifiers are the
 // "+"-separated tokens before it. Fails (InvalidInput) on an empty text, an empty token
-// ("Ctrl++C") and a token that names no modifier ("Hyper+K", "Ctrl+C+Shift").
+// ("Ctrl++C", "+K") and a token that names no modifier ("Hyper+K", "Ctrl+C+Shift").
 Result<AcceleratorParts> split_accelerator(std::string_view text);
 
 // split_accelerator, then the key name looked up in the key table; an unknown name (F25, "+",

@@ -19,7 +19,7 @@ MenuElement::Ptr build_default_menu(MenuIds& ids, const DefaultMenuFacts& facts)
     window->append({item(K::Minimize), item(K::Maximize), item(K::Separator), item(K::CloseWindow)});
     auto help = MenuElement::submenu(ids, std::string(kHelpMenuId), "Help", true);
 
-    auto application = MenuElement::submenu(ids, std::nullopt, facts.package_name, true);
+    auto application = MenuElement::submenu(ids, std::nullopt, facts.app_name, true);
     application->append({MenuElement::predefined(ids, K::About, std::nullopt, facts.app_name, about),
                          item(K::Separator), item(K::Services), item(K::Separator), item(K::Hide),
                          item(K::HideOthers), item(K::Separator), item(K::Quit)});

@@ -1,6 +1,6 @@
 #pragma once
 // The menu bar a desktop application has when nobody built another: the application menu titled
-// with the package name, then File, Edit, View, Window and Help, all of predefined items.
+// with the application's name, then File, Edit, View, Window and Help, all of predefined items.
 
 #include <string_view>
 
@@ -9,9 +9,12 @@
 namespace corvanta::shell {
 
 struct DefaultMenuFacts {
-    std::string_view package_name; // the application menu's title and the About panel's name
+    std::string_view package_name; // the About panel's name
     std::string_view version;      // dotted
-    std::string_view app_name;     // for "Hide {app}", "Quit {app}", "About {app}"
+    // As the platform names the running program: the application menu's title (AppKit shows it
+    // there whatever the title says; GTK shows the title) and "{app}" in "Hide {app}", "Quit
+    // {app}", "About {app}".
+    std::string_view app_name;
     std::optional<std::string> copyright;
     std::optional<std::string> publisher;
 };

@@ -27,6 +27,7 @@ class Driver final : public Listener {
                 [&](fact::Woken&) {},
                 [&](fact::QuitAsked&) { on_quit(); },
                 [&](fact::MenuActivated&) {},
+                [&](fact::WindowsToFrontAsked&) {},
                 [&](fact::WindowGeometryChanged& f) { on_window_geometry(f.window, f.geometry); },
                 [&](fact::CloseAsked& f) { on_close_asked(f.window); },
                 [&](fact::WindowClosing&) { on_window_closing(); },

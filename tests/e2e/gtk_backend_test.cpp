@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -55,7 +56,8 @@ class Recorder final : public Listener {
     std::vector<Theme> themes;
     std::vector<WindowState> states;
     int close_asked = 0, closing = 0;
-    std::vector<std::string> menu_facts; // "menu <handle> <id>", "quit", "close <window>"
+    // "menu <handle> <id>", "quit", "close <window>", "to front <window>"
+    std::vector<std::string> menu_facts;
     std::vector<std::pair<WebViewId, SideButtonEvent>> side_buttons;
 
     void on_fact(Fact fact) override {
@@ -71,6 +73,9 @@ class Recorder final : public Listener {
                 [&](fact::QuitAsked&) { note([&] { menu_facts.push_back("quit"); }); },
                 [&](fact::MenuActivated& f) {
                     note([&] { menu_facts.push_back("menu " + std::to_string(f.handle) + " " + f.id); });
+                },
+                [&](fact::WindowsToFrontAsked& f) {
+                    note([&] { menu_facts.push_back("to front " + std::to_string(f.window)); });
                 },
                 [&](fact::WindowClosing&) { note([&] { ++closing; }); },
                 [&](fact::ThemeChanged& f) { note([&] { themes.push_back(f.theme); }); },
@@ -822,15 +827,39 @@ TEST_F(GtkBackendTest, UnshowableResponsesAndFailedLoadsFollowTheVerdict) {
         << "the page stays in place of an error page";
 }
 
-TEST_F(GtkBackendTest, ScheduledTasksRunOnTheLoopInTheOrderOfTheirDelays) {
-    std::vector<int> ran;
-    backend.schedule(std::chrono::milliseconds(60), [&] { ran.push_back(60); });
-    backend.schedule(std::chrono::milliseconds(0), [&] { ran.push_back(0); });
-    backend.schedule(std::chrono::milliseconds(30), [&] { ran.push_back(30); });
-    EXPECT_TRUE(ran.empty());
-    backend.schedule(std::chrono::milliseconds(100), [&] { backend.stop(); });
+// What schedule() promises: each task runs once, on the loop (never inside the call), and no
+// sooner than its delay after its own call. Not an order between tasks: a delay counts from its
+// call, and a loop held up past several due times runs them in the order they were scheduled
+// (under load 60 ms scheduled before 30 ms ran first). Nothing of the core relies on one.
+TEST_F(GtkBackendTest, ScheduledTasksRunOnTheLoopOnceTheirDelayHasPassed) {
+    using Clock = std::chrono::steady_clock;
+    struct Task {
+        std::chrono::milliseconds delay;
+        Clock::time_point scheduled;
+        std::vector<Clock::duration> waited; // one per run
+    };
+    std::vector<Task> tasks;
+    for (int ms : {60, 0, 30, 0, 5})
+        tasks.push_back({std::chrono::milliseconds(ms), {}, {}});
+    std::size_t ran = 0;
+    for (Task& task : tasks) {
+        task.scheduled = Clock::now();
+        backend.schedule(task.delay, [&] {
+            task.waited.push_back(Clock::now() - task.scheduled);
+            if (++ran == tasks.size())
+                backend.stop();
+        });
+    }
+    EXPECT_EQ(ran, 0u) << "a task ran inside schedule()";
+    // Only a bound on a stuck loop: the tasks stop it themselves.
+    backend.schedule(std::chrono::seconds(20), [&] { backend.stop(); });
     backend.run();
-    EXPECT_EQ(ran, (std::vector<int>{0, 30, 60}));
+    // GLib reads the clock inside the call, in whole microseconds: up to one below `scheduled`.
+    const auto rounding = std::chrono::microseconds(1);
+    for (const Task& task : tasks) {
+        ASSERT_EQ(task.waited.size(), 1u) << task.delay.count() << " ms";
+        EXPECT_GE(task.waited[0] + rounding, task.delay) << task.delay.count() << " ms";
+    }
 }
 
 // Full screen is the core's to allow: WebKit asks before the transition; unless allowed, the
@@ -1415,6 +1444,7 @@ TEST_F(GtkMenuTest, ActivationReportsItemsAndCarriesOutRoles) {
         {MenuRole::None, {"menu 11 id11"}},
         {MenuRole::Quit, {"quit"}},
         {MenuRole::CloseWindow, {"close 1"}},
+        {MenuRole::BringAllToFront, {"to front 1"}},
         {MenuRole::HideOthers, {}},
         {MenuRole::Services, {}},
         {MenuRole::Copy, {}}, // the page's own editing, nothing for the core

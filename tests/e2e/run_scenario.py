@@ -296,7 +296,7 @@ class Session:
         search = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{title}$"]
 
         def find():
-            ids = self.run(search, check=False).split()
+            ids = self.without_client_leader(self.run(search, check=False).split())
             return ids[0] if ids else None
         return int(self.wait_for(find, f"a {'visible ' if visible else ''}window named {title!r}", timeout))
 
@@ -304,7 +304,16 @@ class Session:
         return self.run(["xdotool", "getwindowname", str(wid)], check=False).rstrip("\n")
 
     def windows_named(self, pattern):
-        return self.run(["xdotool", "search", "--name", pattern], check=False).split()
+        return self.without_client_leader(self.run(["xdotool", "search", "--name", pattern], check=False).split())
+
+    def without_client_leader(self, ids):
+        """GTK's client leader, a window never shown that is its own WM_CLIENT_LEADER, carries the
+        application's name, which is also the main window's title: it is no window of the program's."""
+        def leads_itself(wid):
+            said = self.run(["xprop", "-id", str(wid), "WM_CLIENT_LEADER"], check=False)
+            leader = said.rsplit("#", 1)[-1].strip() if "window id #" in said else ""
+            return leader.startswith("0x") and int(leader, 16) == int(wid)
+        return [wid for wid in ids if not leads_itself(wid)]
 
     def request_close(self, wid):
         request_close(self.display, wid)

@@ -317,9 +317,11 @@ def webview_calls(s, check):
     before = seen["before"]
     pixels = {"width": round(before["width"] * before["ratio"]), "height": round(before["height"] * before["ratio"])}
     check(seen["size"] == {"value": pixels}, f"webview_size {seen['size']}, the page's viewport is {pixels}")
-    x, y, _, _ = content_geometry(s, s.window_id())
-    check(seen["position"] == {"value": {"x": x, "y": y}},
-          f"webview_position {seen['position']}, the window's content is at {(x, y)}")
+    _, _, width, height = content_geometry(s, s.window_id())
+    check(seen["size"] == {"value": {"width": width, "height": height}},
+          f"webview_size {seen['size']}, the window's content below its menu bar is {width}x{height}")
+    # The web view's place in its window's content area, which it fills: not where the window is.
+    check(seen["position"] == {"value": {"x": 0, "y": 0}}, f"webview_position {seen['position']}")
     check(seen["unknown"] == {"error": "webview not found"}, f"an unknown label {seen['unknown']}")
 
     def refused(command):
@@ -919,7 +921,7 @@ def page_menu_click(s, check):
           f"the page heard {chosen}: each click once, the check item flipped before the page heard")
 
 
-DEFAULT_MENUS = ["corvanta-studio", "File", "Edit", "View", "Window", "Help"]
+DEFAULT_MENUS = ["Corvanta", "File", "Edit", "View", "Window", "Help"]
 
 
 def default_menu_bar(s, check):
@@ -937,6 +939,15 @@ def default_menu_bar(s, check):
     shown = [(i["text"], i["accel"]) for i in edit["items"] if i["kind"] != "separator"]
     check(shown == [("Undo", "Ctrl+Z"), ("Redo", "Shift+Ctrl+Z"), ("Cut", "Ctrl+X"), ("Copy", "Ctrl+C"),
                     ("Paste", "Ctrl+V"), ("Select All", "Ctrl+A")], f"the Edit menu shows {shown}")
+    # The application menu names the program as the desktop entry does, not by its package name.
+    application = item_with(bar, text="Corvanta")
+    click_item(s, application)
+    at, opened = wait_menu(s, "the application menu open", lambda m: m["menu"] == "submenu" and
+                           m["handle"] == application["handle"], after=at + 1)
+    shown = [(i["text"], i["accel"]) for i in opened["items"] if i["kind"] != "separator"]
+    check(shown == [("About Corvanta", ""), ("Services", ""), ("Hide Corvanta", "Ctrl+H"),
+                    ("Hide Others", "Ctrl+Alt+H"), ("Quit Corvanta", "Ctrl+Q")],
+          f"the application menu shows {shown}")
 
 
 def close_window_shortcut(s, check):

@@ -27,7 +27,7 @@ class Backend {
   public:
     virtual ~Backend() = default;
 
-    virtual Status init(Listener&, const ProcessSpec&) = 0;
+    virtual Result<ProcessFacts> init(Listener&, const ProcessSpec&) = 0;
     // Runs the loop on the calling (main) thread until stop() is called.
     virtual void run() = 0;
     virtual void stop() = 0;

@@ -23,6 +23,11 @@ struct MenuActivated {
     MenuHandle handle = 0;
     std::string id;
 };
+// Bring All to Front was chosen on a platform without such an action of its own: the core brings
+// the windows forward. `window` is the one whose menu was used.
+struct WindowsToFrontAsked {
+    WindowId window = 0;
+};
 
 struct WindowGeometryChanged {
     WindowId window = 0;
@@ -110,7 +115,7 @@ struct SideMouseButton {
 } // namespace fact
 
 using Fact =
-    std::variant<fact::Launched, fact::Woken, fact::QuitAsked, fact::MenuActivated,
+    std::variant<fact::Launched, fact::Woken, fact::QuitAsked, fact::MenuActivated, fact::WindowsToFrontAsked,
                  fact::WindowGeometryChanged, fact::CloseAsked, fact::WindowClosing, fact::FocusChanged,
                  fact::ScaleChanged, fact::ThemeChanged, fact::FullScreenTransition, fact::WindowStateChanged,
                  fact::FileDrag, fact::SchemeRequested, fact::SchemeBodyRead, fact::RequestCancelled,

@@ -30,6 +30,16 @@ struct ProcessSpec {
     // Test builds print every menu they show (items, states, places on screen) to standard
     // output, one line each, so that end-to-end tests can read and click them.
     bool describe_menus = false;
+    // The name the program runs under where the platform keeps none of its own for it (Linux:
+    // the desktop entry's Name). Where it keeps one (a macOS bundle's), that one is reported.
+    std::string application_name;
+};
+
+// What the platform says of the running program, answered by init.
+struct ProcessFacts {
+    // The program's name as the platform shows it to people (its localized name); empty when the
+    // platform knows none.
+    std::string application_name;
 };
 
 } // namespace corvanta::native

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -224,6 +226,18 @@ TEST(Startup, SetupFailuresAreFatalWithTheirText) {
     ASSERT_EQ(r.stderr_lines.size(), 1u);
     EXPECT_EQ(r.stderr_lines[0], "Failed to setup app: runtime error: failed to create window");
 
+    // The window made for the web view goes again, and the web view's reason stays in the text.
+    Scenario failing_webview;
+    failing_webview.prepare = [](FakeBackend& b) {
+        b.fail_create_webview = "the engine ran out of processes";
+    };
+    r = run(failing_webview);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.stderr_lines, std::vector<std::string>{"Failed to setup app: runtime error: failed to create "
+                                                       "webview: the engine ran out of processes"});
+    ASSERT_EQ(r.backend->windows.size(), 1u);
+    EXPECT_EQ(r.backend->closed, std::vector<native::WindowId>{r.backend->windows[0].id});
+
     Scenario failing_hook;
     failing_hook.setup_hook = [](Application&) -> Status { return Error::internal("hook said no"); };
     r = run(failing_hook);
@@ -400,6 +414,122 @@ TEST(Routing, WindowFactsReachTheWindowModel) {
     EXPECT_FALSE(seen->reported.focused);
     EXPECT_EQ(seen->reported.theme, native::Theme::Dark);
     EXPECT_EQ(seen->reported.geometry.content.size, (native::LogicalSize{1440, 872}));
+}
+
+// Bring All to Front where the platform leaves it to the core: the windows on screen come forward,
+// the one whose menu was used last; hidden and minimized windows are left alone.
+TEST(Routing, BringAllToFrontBringsTheShownWindowsTheAskingOneLast) {
+    std::vector<std::string> brought;
+    Scenario s;
+    s.adjust = [](AppContext& c) {
+        for (const char* label : {"early", "hidden", "minimized", "late"}) {
+            auto entry = c.config.app.windows[0];
+            entry.label = label;
+            c.config.app.windows.push_back(entry);
+        }
+    };
+    s.steps = {[&](FakeBackend& b) {
+        ASSERT_EQ(b.windows.size(), 5u);
+        std::map<native::WindowId, std::string> labels;
+        for (const auto& [window, webview] : b.webviews)
+            labels[window] = webview.label;
+        auto id_of = [&](const std::string& label) {
+            return std::find_if(labels.begin(), labels.end(),
+                                [&](const auto& l) { return l.second == label; })
+                ->first;
+        };
+        native::WindowSnapshot shown{{{{0, 0}, {800, 628}}, {{0, 28}, {800, 600}}, 1.0}, {}, false, true};
+        for (const auto& [id, label] : labels)
+            b.snapshots[id] = shown;
+        b.snapshots[id_of("hidden")].visible = false;
+        b.snapshots[id_of("minimized")].state.minimized = true;
+        b.window_actions.clear();
+        b.report(native::fact::WindowsToFrontAsked{id_of("early")});
+        for (const auto& [id, action] : b.window_actions) {
+            EXPECT_TRUE(std::holds_alternative<native::window_action::Focus>(action));
+            brought.push_back(labels[id]);
+        }
+    }};
+    EXPECT_EQ(run(s).status, 0);
+    EXPECT_EQ(brought, (std::vector<std::string>{"main", "late", "early"}));
+}
+
+// A dragged file's full path is the user's: pages that listened as local pages hear of it on enter
+// and drop; a remote page, even one granted "listen", hears only the drag's moves, which carry no
+// paths, whichever window the file is dragged over.
+TEST(Routing, DraggedPathsReachLocalListenersOnly) {
+    const std::string secret = "/home/ana/plans for the launch.txt";
+    const char* kRemotePage = "https://remote.example/page";
+    for (const char* dragged_over : {"main", "remote"}) {
+        SCOPED_TRACE(dragged_over);
+        std::map<std::string, std::vector<std::string>> heard; // web view label: events that reached it
+        std::map<std::string, std::size_t> listens;            // web view label: listens answered
+        Scenario s;
+        s.adjust = [&](AppContext& c) {
+            auto entry = c.config.app.windows[0];
+            entry.label = "remote";
+            c.config.app.windows.push_back(entry);
+            config::Grant grant;
+            grant.window_patterns = {*GlobPattern::compile("remote")};
+            grant.context.remote = true;
+            grant.context.url_patterns = {*UrlPattern::compile("https://remote.example/*")};
+            c.permissions.allowed["plugin:event|listen"].push_back(grant);
+        };
+        std::map<native::WebViewId, std::string> labels;
+        std::map<std::string, native::WindowId> windows;
+        std::size_t before = 0;
+        // Each step's scripts reach the pages once the loop has run what the step posted.
+        s.steps = {
+            [&](FakeBackend& b) {
+                ASSERT_EQ(b.webviews.size(), 2u);
+                for (const auto& [window, webview] : b.webviews) {
+                    labels[webview.id] = webview.label;
+                    windows[webview.label] = window;
+                    const char* page =
+                        webview.label == "main" ? "https://studio.corvanta.app/?v=3" : kRemotePage;
+                    b.report(native::fact::DocumentShown{webview.id, 1, page});
+                    int callback = 0;
+                    for (const char* event :
+                         {"nuvet://drag-enter", "nuvet://drag-over", "nuvet://drag-drop"}) {
+                        std::string envelope = R"({"cmd":"plugin:event|listen","callback":)" +
+                                               std::to_string(++callback) +
+                                               R"(,"error":99,"payload":{"event":")" + event +
+                                               R"(","target":{"kind":"Any"},"handler":7},)" +
+                                               R"("__NUVET_INVOKE_KEY__":")" + b.process.invoke_key + "\"}";
+                        b.report(native::fact::ScriptMessaged{webview.id, {envelope, page, true, 1}});
+                    }
+                }
+            },
+            [&](FakeBackend& b) {
+                for (const auto& [webview, script] : b.scripts())
+                    if (script.rfind("window.__NUVET_INTERNALS__.runCallback(", 0) == 0 &&
+                        script.find("runCallback(99") == std::string::npos)
+                        ++listens[labels[webview]];
+                before = b.scripts().size();
+                const native::WindowId window = windows[dragged_over];
+                b.report(native::fact::FileDrag{window, native::DragPhase::Entered, {secret}, {10, 20}});
+                b.report(native::fact::FileDrag{window, native::DragPhase::Over, {}, {11, 21}});
+                b.report(native::fact::FileDrag{window, native::DragPhase::Dropped, {secret}, {12, 22}});
+            },
+            [&](FakeBackend& b) {
+                const auto scripts = b.scripts();
+                for (std::size_t i = before; i < scripts.size(); ++i) {
+                    const auto& [webview, script] = scripts[i];
+                    for (const char* event : {"nuvet://drag-enter", "nuvet://drag-over", "nuvet://drag-drop"})
+                        if (script.find(event) != std::string::npos)
+                            heard[labels[webview]].push_back(
+                                std::string(event) +
+                                (script.find(secret) != std::string::npos ? " with path" : ""));
+                }
+            }};
+        EXPECT_EQ(run(s).status, 0);
+        EXPECT_EQ(listens, (std::map<std::string, std::size_t>{{"main", 3}, {"remote", 3}}))
+            << "both pages listen for all three";
+        EXPECT_EQ(heard["main"],
+                  (std::vector<std::string>{"nuvet://drag-enter with path", "nuvet://drag-over",
+                                            "nuvet://drag-drop with path"}));
+        EXPECT_EQ(heard["remote"], std::vector<std::string>{"nuvet://drag-over"});
+    }
 }
 
 TEST(Routing, ASideButtonReleaseOverTheMainWebViewGoesBack) {

@@ -94,8 +94,9 @@ TEST(MenuWiring, TheMainWindowOpensWithTheDefaultMenuBar) {
         titles.push_back(menu.text);
         EXPECT_TRUE(menu.submenu);
     }
+    // The name the platform reports for the running program titles the application menu.
     EXPECT_EQ(titles,
-              (std::vector<std::string>{"corvanta-studio", "File", "Edit", "View", "Window", "Help"}));
+              (std::vector<std::string>{"Corvanta Double", "File", "Edit", "View", "Window", "Help"}));
     EXPECT_EQ(bar.children[4].submenu_role, native::SubmenuRole::Windows);
     EXPECT_EQ(bar.children[5].submenu_role, native::SubmenuRole::Help);
     EXPECT_TRUE(bar.children[5].children.empty());
@@ -104,10 +105,12 @@ TEST(MenuWiring, TheMainWindowOpensWithTheDefaultMenuBar) {
     ASSERT_EQ(application.size(), 8u);
     EXPECT_EQ(application[0].role, native::MenuRole::About);
     ASSERT_TRUE(application[0].about);
-    EXPECT_EQ(application[0].about->name, "corvanta-studio");
+    EXPECT_EQ(application[0].text, "About Corvanta Double");
+    EXPECT_EQ(application[0].about->name, "corvanta-studio") << "the panel names the package";
     EXPECT_EQ(application[0].about->version, "1.0.7");
     EXPECT_FALSE(application[0].about->copyright);
-    EXPECT_EQ(application[7].text, "Quit corvanta-studio");
+    EXPECT_EQ(application[4].text, "Hide Corvanta Double");
+    EXPECT_EQ(application[7].text, "Quit Corvanta Double");
     EXPECT_EQ(application[7].role, native::MenuRole::Quit);
     EXPECT_EQ(application[7].accelerator,
               (native::Accelerator{native::key_for_character('Q'), native::kModControl}));
@@ -154,6 +157,44 @@ TEST(MenuWiring, ACheckItemFlipsOnEveryShownCopyBeforeItsPageHears) {
     options.stderr_line = [](const std::string&) {};
     ASSERT_EQ(app::run_application(std::move(options)), 0);
     EXPECT_EQ(checked_when_told, (std::vector<bool>{true, false}));
+}
+
+// "{app}" in a page's predefined items, shown and answered, is the name the platform reports for
+// the running program; where it reports none, the name the program was given to run under.
+TEST(MenuWiring, PredefinedItemsNameTheRunningProgram) {
+    struct Case {
+        std::string reported;
+        std::string quit_text;
+    } cases[] = {{"Corvanta Double", "Quit Corvanta Double"}, {"", "Quit Corvanta"}};
+    for (const auto& c : cases) {
+        std::shared_ptr<FakeBackend> backend;
+        app::StartOptions options;
+        options.make_backend = [&]() -> std::shared_ptr<native::Backend> {
+            backend = std::make_shared<FakeBackend>();
+            backend->application_name = c.reported;
+            backend->after_launch = {
+                [](FakeBackend& b) {
+                    b.report(native::fact::DocumentShown{b.webviews.at(0).second.id, 1, kStudioPage});
+                    page_call(b, 1, "plugin:menu|new", R"({"kind":"Predefined","options":{"item":"Quit"}})");
+                    page_call(b, 2, "plugin:menu|text",
+                              R"({"kind":"Predefined","rid":)" + answered_rid(b, 1) + "}");
+                },
+                [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
+            return backend;
+        };
+        options.stderr_line = [](const std::string&) {};
+        ASSERT_EQ(app::run_application(std::move(options)), 0);
+        EXPECT_EQ(backend->process.application_name, "Corvanta") << "the desktop entry's name";
+        std::vector<std::string> answers;
+        for (const auto& [webview, script] : backend->scripts())
+            if (script.rfind("window.__NUVET_INTERNALS__.runCallback(2, ", 0) == 0)
+                answers.push_back(script);
+        EXPECT_EQ(answers, std::vector<std::string>{"window.__NUVET_INTERNALS__.runCallback(2, \"" +
+                                                    c.quit_text + "\")"})
+            << c.reported;
+        EXPECT_EQ(backend->windows.at(0).menu_bar->children.at(0).text, c.quit_text.substr(5))
+            << "the application menu's title";
+    }
 }
 
 } // namespace

@@ -158,17 +158,18 @@ TEST_F(WebviewFamilyTest, ListsEveryWebViewWithItsWindow) {
     EXPECT_EQ(family.page_script(), "/* webview page script */");
 }
 
-// The web view fills its window's content area: its geometry is that area, in the window's pixels.
+// The web view fills its window's content area: it sits at the area's origin wherever the window
+// is, and its size is the area's, in the window's pixels.
 TEST_F(WebviewFamilyTest, GeometryIsTheContentAreaInPhysicalPixels) {
     struct Case {
         Json args;
         const char* position;
         const char* size;
     } cases[] = {
-        {Json::object(), R"({"x":100,"y":78})", R"({"width":800,"height":600})"},
-        {{{"label", ""}}, R"({"x":100,"y":78})", R"({"width":800,"height":600})"},
-        {{{"label", nullptr}}, R"({"x":100,"y":78})", R"({"width":800,"height":600})"},
-        {{{"label", "other"}}, R"({"x":21,"y":60})", R"({"width":800,"height":600})"},
+        {Json::object(), R"({"x":0,"y":0})", R"({"width":800,"height":600})"},
+        {{{"label", ""}}, R"({"x":0,"y":0})", R"({"width":800,"height":600})"},
+        {{{"label", nullptr}}, R"({"x":0,"y":0})", R"({"width":800,"height":600})"},
+        {{{"label", "other"}}, R"({"x":0,"y":0})", R"({"width":800,"height":600})"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(call("webview_position", c.args).value.dump(), c.position) << c.args;
@@ -177,6 +178,8 @@ TEST_F(WebviewFamilyTest, GeometryIsTheContentAreaInPhysicalPixels) {
     windows.on_geometry(other_ids.window, {{{0, 0}, {500, 430}}, {{0, 30}, {500, 400}}, 2.0});
     EXPECT_EQ(call("webview_size", {{"label", "other"}}).value.dump(), R"({"width":1000,"height":800})")
         << "the last reported geometry counts";
+    EXPECT_EQ(call("webview_position", {{"label", "other"}}).value.dump(), R"({"x":0,"y":0})")
+        << "not where the window went on the desktop";
 }
 
 TEST_F(WebviewFamilyTest, ChangesAndActionsReachTheNamedWebView) {

@@ -53,22 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
         ok("  Ctrl+Alt+Delete \t", kAccelControl | kAccelOption, KeyCode::Delete),
         ok("Shift+shift+a", kAccelShift, key_for_character('A')),
         ok("\u00A0Option + F5\u3000", kAccelOption, KeyCode::F5),
-        // Nothing before the last "+" names no modifier, as a text without "+" does.
-        ok("+K", 0, K), fails("", "invalid accelerator format: the text is empty"),
+        fails("", "invalid accelerator format: the text is empty"),
         fails(" \t ", "invalid accelerator format: the text is empty"),
         // "+" is the key here, and the key table has no entry for it.
         fails("Ctrl++", "unsupported accelerator key \"+\""),
         fails("Ctrl+", "unsupported accelerator key \"+\""),
         fails("Ctrl+++", "unsupported accelerator key \"+\""),
-        fails("+", "unsupported accelerator key \"+\""),
         // A second key is a token that names no modifier.
         fails("Ctrl+C+Shift", "invalid accelerator format \"Ctrl+C+Shift\": \"C\" is not a modifier"),
         fails("Hyper+K", "invalid accelerator format \"Hyper+K\": \"Hyper\" is not a modifier"),
         fails("Ctrl+Meta+K", "invalid accelerator format \"Ctrl+Meta+K\": \"Meta\" is not a modifier"),
-        fails("Ctrl++C", "empty token in accelerator \"Ctrl++C\""),
-        fails("Ctrl+ +C", "empty token in accelerator \"Ctrl+ +C\""),
-        // Only "+" characters are dropped before a final "+" key, so a space leaves an empty token.
-        fails("Shift + +", "empty token in accelerator \"Shift + +\""),
         // Tokens are checked before the key is looked up.
         fails("Hyper+CapsLok", "invalid accelerator format \"Hyper+CapsLok\": \"Hyper\" is not a modifier"),
         fails("Ctrl+F25", "unsupported accelerator key \"F25\""),
@@ -77,6 +71,31 @@ INSTANTIATE_TEST_SUITE_P(
         fails("Ctrl", "unsupported accelerator key \"Ctrl\""),
         fails("Ctrl+Shift", "unsupported accelerator key \"Shift\""),
         fails("Cmd+MediaPlayPause", "unsupported accelerator key \"MediaPlayPause\"")));
+
+// Every "+" before the key separates two tokens, and a token with nothing in it (also before the
+// first "+", and when only white space is left) makes the whole text fail: no accelerator at all,
+// never the key alone.
+INSTANTIATE_TEST_SUITE_P(
+    EmptyTokens, ParseAccelerator,
+    ::testing::Values(fails("+K", "empty token in accelerator \"+K\""),
+                      fails(" + K", "empty token in accelerator \"+ K\""),
+                      fails("\t+\tK ", "empty token in accelerator \"+\tK\""),
+                      fails("+", "empty token in accelerator \"+\""),
+                      fails("++", "empty token in accelerator \"++\""),
+                      fails("++K", "empty token in accelerator \"++K\""),
+                      fails("+Ctrl+K", "empty token in accelerator \"+Ctrl+K\""),
+                      fails("Ctrl++K", "empty token in accelerator \"Ctrl++K\""),
+                      fails("Ctrl++C", "empty token in accelerator \"Ctrl++C\""),
+                      fails("Ctrl+ +C", "empty token in accelerator \"Ctrl+ +C\""),
+                      fails("Ctrl + + + K", "empty token in accelerator \"Ctrl + + + K\""),
+                      fails("Ctrl+Shift++K", "empty token in accelerator \"Ctrl+Shift++K\""),
+                      // Only "+" characters are dropped before a final "+" key, so a space leaves an
+                      // empty token.
+                      fails("Shift + +", "empty token in accelerator \"Shift + +\""),
+                      fails("+ +", "empty token in accelerator \"+ +\""),
+                      // Tokens all filled: the key "+" itself is what fails.
+                      fails("Shift+Ctrl++", "unsupported accelerator key \"+\""),
+                      ok(" Shift + Ctrl + K ", kAccelShift | kAccelControl, K)));
 
 TEST(ParseAccelerator, KeepsTheKeyNameOfCtrlPlusPlus) {
     auto parts = split_accelerator("Ctrl++");

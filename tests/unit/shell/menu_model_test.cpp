@@ -117,11 +117,11 @@ TEST(PredefinedItems, TextsAcceleratorsAndAlwaysEnabled) {
     EXPECT_FALSE(native_icon_named("add"));
 }
 
-// The default menu bar, item by item: "text [accelerator]" with "-" for separators.
+// The default menu bar, item by item: "text [accelerator]" with "-" for separators. The running
+// application's name titles the application menu and its items; the About panel names the package.
 TEST(DefaultMenu, HasTheSixMenusOfADesktopApplication) {
     MenuIds ids;
-    auto menu =
-        build_default_menu(ids, {"corvanta-studio", "1.0.7", "corvanta-studio", std::nullopt, std::nullopt});
+    auto menu = build_default_menu(ids, {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
     auto describe = [](const MenuElement& e) {
         if (e.predefined_kind() == PredefinedKind::Separator)
             return std::string("-");
@@ -148,17 +148,16 @@ TEST(DefaultMenu, HasTheSixMenusOfADesktopApplication) {
             line += " " + describe(*item) + ";";
         bar.push_back(line);
     }
-    EXPECT_EQ(bar,
-              (std::vector<std::string>{
-                  "corvanta-studio: About corvanta-studio; -; Services; -; Hide corvanta-studio [Cmd+H]; "
-                  "Hide Others [Alt+Cmd+H]; -; Quit corvanta-studio [Cmd+Q];",
-                  "File: Close Window [Cmd+W];",
-                  "Edit: Undo [Cmd+Z]; Redo [Shift+Cmd+Z]; -; Cut [Cmd+X]; Copy [Cmd+C]; Paste [Cmd+V]; "
-                  "Select All [Cmd+A];",
-                  "View: Toggle Full Screen [Ctrl+Cmd+F];",
-                  "Window: Minimize [Cmd+M]; Zoom; -; Close Window [Cmd+W];",
-                  "Help:",
-              }));
+    EXPECT_EQ(bar, (std::vector<std::string>{
+                       "Corvanta: About Corvanta; -; Services; -; Hide Corvanta [Cmd+H]; "
+                       "Hide Others [Alt+Cmd+H]; -; Quit Corvanta [Cmd+Q];",
+                       "File: Close Window [Cmd+W];",
+                       "Edit: Undo [Cmd+Z]; Redo [Shift+Cmd+Z]; -; Cut [Cmd+X]; Copy [Cmd+C]; Paste [Cmd+V]; "
+                       "Select All [Cmd+A];",
+                       "View: Toggle Full Screen [Ctrl+Cmd+F];",
+                       "Window: Minimize [Cmd+M]; Zoom; -; Close Window [Cmd+W];",
+                       "Help:",
+                   }));
     auto roles = roles_of_application_menu(*menu);
     EXPECT_EQ(roles.window_menu, menu->children()[4]);
     EXPECT_EQ(roles.help_menu, menu->children()[5]);

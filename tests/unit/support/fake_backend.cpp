@@ -2,13 +2,13 @@
 
 namespace corvanta::testing {
 
-Status FakeBackend::init(native::Listener& l, const native::ProcessSpec& spec) {
+Result<native::ProcessFacts> FakeBackend::init(native::Listener& l, const native::ProcessSpec& spec) {
     if (fail_init)
         return Error::platform("no display");
     listener = &l;
     process = spec;
     m_main = std::this_thread::get_id();
-    return {};
+    return native::ProcessFacts{application_name};
 }
 
 void FakeBackend::run() {
@@ -65,6 +65,8 @@ void FakeBackend::change_window(native::WindowId id, const native::WindowChange&
 
 Status FakeBackend::create_webview(native::WindowId window, const native::WebViewSpec& spec) {
     check_thread();
+    if (fail_create_webview)
+        return Error::platform(*fail_create_webview);
     webviews.emplace_back(window, spec);
     return {};
 }

@@ -25,6 +25,9 @@ class FakeBackend : public native::Backend {
     native::Theme theme = native::Theme::Light;
     bool fail_init = false;
     bool fail_create_window = false;
+    std::optional<std::string> fail_create_webview; // the reason given when set
+    // The running program's name init reports, as a platform with a name of its own for it would.
+    std::string application_name = "Corvanta Double";
 
     native::Listener* listener = nullptr;
     std::vector<native::WindowSpec> windows;
@@ -68,7 +71,7 @@ class FakeBackend : public native::Backend {
     std::function<std::optional<Result<bool>>(native::WebViewId, const std::string&)> shell_world_outcome;
     std::vector<native::Backend::FlagDone> pending_flags;
 
-    Status init(native::Listener& l, const native::ProcessSpec& spec) override;
+    Result<native::ProcessFacts> init(native::Listener& l, const native::ProcessSpec& spec) override;
     void run() override;
     void stop() override { stopped = true; }
     void wake() override;
