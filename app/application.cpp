@@ -34,11 +34,11 @@ int Application::run() {
     if (!m_panic && !m_exit_delivered)
         guarded([this] { deliver_exit(); });
     m_main.close();
-    if (m_panic) {
+    if (m_panic)
         m_stderr_line(*m_panic);
-        return k_exit_fatal;
-    }
-    return m_exit_status;
+    // Every end, a panic's too: what pages stored reaches the disk before the process ends.
+    m_backend.shut_down();
+    return m_panic ? k_exit_fatal : m_exit_status;
 }
 
 void Application::panic(const std::string& message) {

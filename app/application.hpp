@@ -4,6 +4,7 @@
 // (shell), the bridge host, or its own lifecycle. Everything here runs on the main thread unless a
 // method says otherwise.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ using ExtraFamilies = std::function<Status(bridge::BridgeHost&, config::Permissi
 
 inline constexpr int k_exit_ok = 0;
 inline constexpr int k_exit_fatal = 101;
+// The web engine writes what pages stored a moment after they stored it; the end of the program
+// gives it this long at most, so that a quit is still prompt when the engine hangs.
+inline constexpr std::chrono::milliseconds k_shut_down_limit{2000};
 
 class Application final : public native::Listener {
   public:
@@ -50,7 +54,8 @@ class Application final : public native::Listener {
     // Before build(): the running program's name, as the platform reports it ("{app}" in menus).
     void set_application_name(std::string name) { m_application_name = std::move(name); }
 
-    // Enters the loop; returns the process exit status when it has ended.
+    // Enters the loop; returns the process exit status when it has ended and the backend has shut
+    // down.
     int run();
 
     const AppContext& context() const { return m_context; }

@@ -34,6 +34,7 @@ native::ProcessSpec process_spec(const std::string& identifier, const std::strin
     spec.cache_directory = std::move(directories.cache);
     spec.invoke_key = key;
     spec.max_message_bytes = bridge::kMaxCallBytes;
+    spec.shut_down_limit = k_shut_down_limit;
     spec.keep_platform_diagnostics = options.keep_platform_diagnostics;
     spec.describe_menus = options.describe_menus;
     spec.application_name = config::display_name;

@@ -9,7 +9,7 @@ cmake -S . -B "$BUILD" -DCORVANTA_BUILD_TESTS=ON > /dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
 # Without arguments: every layer except the format check (`bash scripts/test.sh -L format`), the
-# package build (`bash scripts/test.sh -L package`) and the long load runs (`bash scripts/test.sh
-# -L e2e-heavy`).
+# package build (`bash scripts/test.sh -L package`) and the long runs, of load and of repetition
+# (`bash scripts/test.sh -L e2e-heavy`).
 if [ $# -eq 0 ]; then set -- -LE '^(format|package|e2e-heavy)$'; fi
 ctest --output-on-failure -j 2 "$@"

@@ -112,9 +112,14 @@ class GtkBackend final : public Backend {
     void read_scheme_body(RequestId, std::size_t cap) override;
 
     Desktop desktop() override;
+    void shut_down() override;
 
-    // Entry points for the GTK and WebKit callbacks (main thread).
-    void report(Fact fact) { m_listener->on_fact(std::move(fact)); }
+    // Entry points for the GTK and WebKit callbacks (main thread). After shut_down() nothing is
+    // reported: a wake-up queued before it may still run while the end waits for WebKit.
+    void report(Fact fact) {
+        if (!m_shut_down)
+            m_listener->on_fact(std::move(fact));
+    }
     Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
     PermissionQuestion question(const PermissionRequest& r) { return m_listener->permission_question(r); }
     std::vector<Monitor> monitors();
@@ -146,6 +151,7 @@ class GtkBackend final : public Backend {
     };
 
     WebKitWebContext* web_context(const WebViewSpec&);
+    void close_quietly();
     void refuse_scheme_request(RequestId);
     // Removes a request from the open ones, stopping a body read in progress.
     GRef<WebKitURISchemeRequest> take_request(std::map<RequestId, LiveRequest>::iterator);
@@ -158,6 +164,7 @@ class GtkBackend final : public Backend {
     bool m_running = false;
     bool m_stop_requested = false;
     bool m_launched = false;
+    bool m_shut_down = false;
     std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;
     std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
     GRef<WebKitWebContext> m_context;           // persistent data, shared by every web view
@@ -187,5 +194,7 @@ void withdraw_permission_asks(WebViewRecord&);
 void keep_after_fullscreen(WebViewRecord&);
 void read_body_into(GtkBackend&, RequestId, GInputStream*, GCancellable*, std::size_t cap);
 Result<std::string> find_web_extension_dir();
+// Runs the main loop until WebKit's processes started by this one have ended, at most `limit`.
+void wait_for_webkit_processes(std::chrono::milliseconds limit);
 
 } // namespace corvanta::native::gtk

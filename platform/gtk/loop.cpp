@@ -123,26 +123,31 @@ void GtkBackend::schedule(std::chrono::milliseconds delay, std::function<void()>
 }
 
 GtkBackend::~GtkBackend() {
-    if (m_listener) {
+    close_quietly();
+}
+
+// Whatever is still open goes without reporting to a core that is shutting down. Safe to repeat.
+void GtkBackend::close_quietly() {
+    if (m_theme_handlers[0] || m_theme_handlers[1]) {
         GtkSettings* settings = gtk_settings_get_default();
-        for (gulong handler : m_theme_handlers)
+        for (gulong& handler : m_theme_handlers)
             if (settings && handler)
-                g_signal_handler_disconnect(settings, handler);
+                g_signal_handler_disconnect(settings, std::exchange(handler, 0));
     }
-    for (guint source : m_signal_sources)
+    for (guint& source : m_signal_sources)
         if (source)
-            g_source_remove(source);
+            g_source_remove(std::exchange(source, 0));
     for (auto& [id, live] : m_requests)
         if (live.body_read)
             g_cancellable_cancel(live.body_read.get());
     m_requests.clear();
     for (guint timer : m_timers)
         g_source_remove(timer);
+    m_timers.clear();
     if (m_about) {
         g_object_remove_weak_pointer(G_OBJECT(m_about), reinterpret_cast<gpointer*>(&m_about));
         gtk_widget_destroy(std::exchange(m_about, nullptr));
     }
-    // Windows still open at the end go away without reporting to a core that is shutting down.
     for (auto& [id, record] : m_webviews) {
         g_signal_handlers_disconnect_by_data(record->view, record.get());
         withdraw_permission_asks(*record);

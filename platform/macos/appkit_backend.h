@@ -163,9 +163,14 @@ class AppKitBackend final : public Backend {
     void read_scheme_body(RequestId, std::size_t cap) override;
 
     Desktop desktop() override;
+    void shut_down() override;
 
-    // Entry points for the delegates (main thread).
-    void report(Fact fact) { m_listener->on_fact(std::move(fact)); }
+    // Entry points for the delegates (main thread). After shut_down() nothing is reported: the
+    // run loop turns while the end waits for WebKit.
+    void report(Fact fact) {
+        if (!m_shut_down)
+            m_listener->on_fact(std::move(fact));
+    }
     Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
     PermissionQuestion question(const PermissionRequest& r) { return m_listener->permission_question(r); }
     const ProcessSpec& process_spec() const { return m_spec; }
@@ -191,6 +196,7 @@ class AppKitBackend final : public Backend {
     void show_about(MenuHandle);
 
   private:
+    void close_quietly();
     Status watch_quit_signals();
     void unwatch_quit_signals();
     void cancel_requests_of(WebViewId);
@@ -215,6 +221,8 @@ class AppKitBackend final : public Backend {
     bool m_stop_requested = false;
     bool m_launched = false;
     bool m_quit_reported = false;
+    bool m_shut_down = false;
+    bool m_used_default_store = false; // a web view kept its data in the persistent store
     std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;
     std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
     std::map<RequestId, LiveRequest> m_requests;

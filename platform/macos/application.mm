@@ -24,10 +24,13 @@ using corvanta::native::macos::AppKitBackend;
     backend->report_quit();
     return NSTerminateCancel;
 }
-// Reached only when the system ends the application regardless (a forced log-out).
+// Reached only when the system ends the application regardless (a forced log-out). AppKit ends
+// the process when this returns: the loop never gets back to the core, so the backend shuts down
+// here.
 - (void)applicationWillTerminate:(NSNotification*)notification {
     (void)notification;
     backend->report_quit();
+    backend->shut_down();
 }
 - (BOOL)applicationShouldTerminateAfterLastWindowClosed:(NSApplication*)sender {
     (void)sender;
@@ -177,19 +180,25 @@ void AppKitBackend::report_theme_to_all() {
 }
 
 AppKitBackend::~AppKitBackend() {
-    unwatch_quit_signals();
-    if (m_theme_observer)
-        [[NSDistributedNotificationCenter defaultCenter] removeObserver:m_theme_observer];
-    for (NSTimer* timer in m_timers)
-        [timer invalidate];
+    close_quietly();
     if (m_wake_source) {
         CFRunLoopSourceInvalidate(m_wake_source);
         CFRelease(m_wake_source);
     }
+}
+
+// Whatever is still open goes without reporting to a core that is shutting down. Safe to repeat.
+void AppKitBackend::close_quietly() {
+    unwatch_quit_signals();
+    if (m_theme_observer)
+        [[NSDistributedNotificationCenter defaultCenter] removeObserver:m_theme_observer];
+    m_theme_observer = nullptr;
+    for (NSTimer* timer in m_timers)
+        [timer invalidate];
+    [m_timers removeAllObjects];
     for (auto& [key, live] : m_requests)
         [live.reader close];
     m_requests.clear();
-    // Windows still open at the end go away without reporting to a core that is shutting down.
     for (auto& [key, record] : m_webviews) {
         record->view->record = nullptr;
         record->delegate->record = nullptr;

@@ -79,6 +79,7 @@ Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec
     // The default store keeps cookies and storage across runs; private views keep them in memory.
     [configuration setWebsiteDataStore:spec.incognito ? [WKWebsiteDataStore nonPersistentDataStore]
                                                       : [WKWebsiteDataStore defaultDataStore]];
+    m_used_default_store |= !spec.incognito;
     WKUserContentController* controller = [WKUserContentController new];
     add_scripts(controller, spec.scripts);
     [controller addScriptMessageHandler:m_message_handler name:to_ns(m_spec.message_handler_name)];

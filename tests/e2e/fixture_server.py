@@ -22,7 +22,7 @@ from urllib.parse import parse_qs, urlsplit
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 
 
-def make_handler(scenario, reports_path, lock, ports, data_dir=None):
+def make_handler(page, reports_path, lock, ports, data_dir=None):
     signals = os.path.join(os.path.dirname(reports_path), "signals")
 
     def record(report):
@@ -48,7 +48,7 @@ def make_handler(scenario, reports_path, lock, ports, data_dir=None):
 
         def page_file(self, path):
             if path == "/":
-                return os.path.join(PAGES, scenario + ".html")
+                return os.path.join(PAGES, page + ".html")
             name = path.lstrip("/")
             if "/" in name or name.startswith("."):
                 return None
@@ -161,7 +161,7 @@ def serve(server):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--page", required=True, help="the page served at \"/\" (pages/PAGE.html)")
     parser.add_argument("--reports", required=True)
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
@@ -171,7 +171,7 @@ def main():
     args = parser.parse_args()
 
     ports = {b"__STUDIO_PORT__": str(args.https_port).encode(), b"__REMOTE_PORT__": str(args.http_port).encode()}
-    handler = make_handler(args.scenario, args.reports, threading.Lock(), ports, args.data)
+    handler = make_handler(args.page, args.reports, threading.Lock(), ports, args.data)
     try:
         secure = http.server.ThreadingHTTPServer(("127.0.0.1", args.https_port), handler)
         plain = http.server.ThreadingHTTPServer(("127.0.0.1", args.http_port), handler)

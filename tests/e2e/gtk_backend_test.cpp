@@ -59,8 +59,10 @@ class Recorder final : public Listener {
     // "menu <handle> <id>", "quit", "close <window>", "to front <window>"
     std::vector<std::string> menu_facts;
     std::vector<std::pair<WebViewId, SideButtonEvent>> side_buttons;
+    int facts = 0; // every fact, recorded or not
 
     void on_fact(Fact fact) override {
+        ++facts;
         std::visit(
             Overloaded{
                 [&](fact::WindowGeometryChanged& f) { note([&] { geometries.push_back(f.geometry); }); },
@@ -188,6 +190,7 @@ class GtkBackendTest : public testing::Test {
         spec.message_handler_name = "ipc";
         spec.invoke_key = k_key;
         spec.max_message_bytes = k_cap;
+        spec.shut_down_limit = std::chrono::seconds(2);
         spec.keep_platform_diagnostics = true;
         ASSERT_TRUE(backend.init(recorder, spec).ok());
     }
@@ -1034,6 +1037,26 @@ TEST_F(GtkBackendTest, CloseIsOnlyAskedAndClosingCancelsOpenRequests) {
     backend.run();
     EXPECT_TRUE(waited);
     EXPECT_TRUE(recorder.bodies.empty()) << "a cancelled request's body was reported";
+}
+
+// The end: what is still open goes without a fact reaching the core, not even one queued before
+// (a wake-up, a scheduled task, a page's request in flight), and a second shut-down changes nothing.
+TEST_F(GtkBackendTest, ShutDownClosesEverythingWithoutReportingIt) {
+    recorder.pages["pending"] =
+        "<script>fetch('ipc://localhost/slow', {method: 'POST', body: 'x'});</script>";
+    open("pending");
+    ASSERT_TRUE(run_until([&] { return !recorder.ipc_requests.empty(); }));
+    bool ran = false;
+    backend.schedule(std::chrono::milliseconds(0), [&] { ran = true; });
+    backend.wake();
+    const int facts = recorder.facts;
+    backend.shut_down();
+    EXPECT_EQ(recorder.facts, facts);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(backend.window_by_id(1), nullptr);
+    EXPECT_EQ(backend.webview_by_id(7), nullptr);
+    backend.shut_down();
+    EXPECT_EQ(recorder.facts, facts);
 }
 
 // Every window setting lands on its GTK counterpart.

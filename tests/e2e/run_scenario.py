@@ -99,6 +99,11 @@ class Session:
         self.program_runs = 0
 
     @property
+    def page(self):
+        """The page served at "/": the scenario's own, unless it shares another's."""
+        return getattr(scenarios.ALL.get(self.scenario), "page", self.scenario)
+
+    @property
     def studio_origin(self):
         return f"https://localhost:{self.studio_port}"
 
@@ -204,7 +209,7 @@ class Session:
 
     def start_fixture(self):
         proc = self.start("fixture", [sys.executable, os.path.join(HERE, "fixture_server.py"),
-                                      "--scenario", self.scenario, "--reports", self.reports_path,
+                                      "--page", self.page, "--reports", self.reports_path,
                                       "--cert", self.cert, "--key", self.key,
                                       "--https-port", str(self.studio_port), "--http-port", str(self.remote_port),
                                       "--data", self.data_dir])

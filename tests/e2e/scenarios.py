@@ -258,6 +258,48 @@ def storage_survives_restart(s, check):
     check(second == {"cookie": "kept", "local": "kept", "indexed": "kept"}, f"after a restart: {second}")
 
 
+# The ways the program ends that a user or the session can take right after the page stored
+# something: the quit key, the window manager's close of the last window, a termination signal.
+PROGRAM_ENDS = {
+    "quit_key": lambda s: s.press(s.window_id(), "ctrl+q"),
+    "window_close": lambda s: s.request_close(s.window_id()),
+    "sigterm": lambda s: s.signal_program(signal.SIGTERM),
+}
+
+
+def stored_at_end(end, runs):
+    """A scenario: each start of the program reads what the previous run stored (local storage,
+    an IndexedDB transaction that completed, a cookie), writes a fresh value to all three and
+    reports it; the program is ended that way at once, `runs` times in a row."""
+    def scenario(s, check):
+        expected = None
+        for run in range(1, runs + 2):
+            s.launch()
+            seen = s.wait_report("storage", count=run)
+            want = {"cookie": expected, "local": expected, "indexed": expected}
+            check(seen == want, f"start {run} read {seen}, the run before stored {expected!r}")
+            if run > runs:
+                break
+            stored = s.wait_full_report("stored", count=run)
+            check("error" not in (stored["data"] or {}), f"run {run}: the page could not store: {stored['data']}")
+            expected = stored["data"]["value"]
+            check(f"e2e={expected}" in (stored["cookie"] or "").split("; "),
+                  f"run {run}: the cookie did not come back: {stored['cookie']!r}")
+            PROGRAM_ENDS[end](s)
+            status = s.wait_exit()
+            check(status == 0, f"run {run}: exit status {status}")
+        s.press(s.window_id(), "ctrl+q")
+        check(s.wait_exit() == 0, "the last start did not end with status 0")
+    scenario.__name__ = f"stored_at_{end}" + ("" if runs == DEFAULT_STORED_RUNS else f"_x{runs}")
+    scenario.page = "stored_at_end"
+    return scenario
+
+
+# A few runs in the default suite; twenty of each under the e2e-heavy label.
+DEFAULT_STORED_RUNS = 3
+STORED_AT_END = [stored_at_end(end, runs) for runs in (DEFAULT_STORED_RUNS, 20) for end in PROGRAM_ENDS]
+
+
 def bridge_calls(s, check):
     s.launch()
     seen = s.wait_report("calls")
@@ -1150,4 +1192,4 @@ ALL = {f.__name__: f for f in [
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package, side_mouse_buttons,
     menus_after_navigation, menu_attacks, menu_memory_reloads,
-] + load_scenarios.ALL}
+] + STORED_AT_END + load_scenarios.ALL}

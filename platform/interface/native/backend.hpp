@@ -82,6 +82,12 @@ class Backend {
     virtual void read_scheme_body(RequestId, std::size_t cap) = 0;
 
     virtual Desktop desktop() = 0;
+
+    // Once the loop has ended for good: closes whatever is still open without reporting it and
+    // lets the web engine write what pages stored (local storage, IndexedDB, cookies) before the
+    // process ends, waiting for that at most ProcessSpec::shut_down_limit. Nothing is reported
+    // from here on; a second call does nothing.
+    virtual void shut_down() = 0;
 };
 
 } // namespace corvanta::native

@@ -1,6 +1,7 @@
 #pragma once
 // Facts fixed for the whole run, given to the backend once at init.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct ProcessSpec {
     std::string invoke_key;
     // The largest call message or request body accepted; a larger one is refused unread.
     std::size_t max_message_bytes = 0;
+    // How long the end of the program may wait for the web engine to write what pages stored.
+    std::chrono::milliseconds shut_down_limit{0};
     // Test builds keep the platform libraries' warnings for failure logs; the product drops them.
     bool keep_platform_diagnostics = false;
     // Test builds print every menu they show (items, states, places on screen) to standard

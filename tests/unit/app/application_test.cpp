@@ -165,7 +165,8 @@ TEST(Startup, ReadyCreatesTheMainWindowThenRunsTheSetupHookOnce) {
 }
 
 // The backend learns the run's facts once, from the core: which schemes it answers and how, the
-// handler pages post to, where website data persists, the call limits.
+// handler pages post to, where website data persists, the call limits, how long the end may wait
+// for the engine.
 TEST(Startup, TheBackendIsGivenTheRunsFactsAtInit) {
     auto r = run(Scenario{});
     const auto& p = r.backend->process;
@@ -178,6 +179,7 @@ TEST(Startup, TheBackendIsGivenTheRunsFactsAtInit) {
     }
     EXPECT_EQ(p.message_handler_name, "ipc");
     EXPECT_EQ(p.max_message_bytes, 64u * 1024 * 1024);
+    EXPECT_EQ(p.shut_down_limit, std::chrono::seconds(2));
     EXPECT_FALSE(p.invoke_key.empty());
     auto suffix = "/com.corvanta.studio";
     EXPECT_TRUE(p.data_directory.ends_with(suffix)) << p.data_directory;
@@ -390,6 +392,62 @@ TEST(Lifecycle, AnExitRequestPreventedByAHookKeepsTheLoopRunning) {
     // Checked after the run: the fake skips later steps once something stopped the loop.
     EXPECT_EQ(r.backend->closed.size(), 1u) << "the close never reached the exit request";
     EXPECT_FALSE(r.backend->stopped);
+}
+
+// However the program ends, the backend is shut down once, after the loop and the exit event and
+// before the status is returned: that is where the engine writes what pages stored.
+TEST(Lifecycle, EveryEndShutsTheBackendDownOnceAfterTheExitEvent) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeBackend&)> end;
+        int status;
+        std::vector<std::string> events; // what the run callback saw before the shut-down
+    };
+    std::vector<Case> cases{
+        {"quit", [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }, 0, {"exit"}},
+        {"last window closed",
+         [](FakeBackend& b) { b.report(native::fact::CloseAsked{main_window(b)}); },
+         0,
+         {"close-requested:main", "destroyed:main", "exit-requested", "exit"}},
+        {"loop ended by the platform", [](FakeBackend&) {}, 0, {"exit"}},
+        {"failure in a listener",
+         [](FakeBackend& b) {
+             b.report(native::fact::FocusChanged{main_window(b), true});
+         },
+         101,
+         {"window-event:main"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> events, at_shut_down;
+        bool loop_running = true;
+        Scenario s;
+        s.setup_hook = [](Application& application) -> Status {
+            auto id = *application.windows().window_by_label("main");
+            application.listen_window(id, [](const shell::WindowEvent& e, shell::PreventSignal*) {
+                if (std::holds_alternative<shell::Focused>(e))
+                    throw std::runtime_error("listener broke");
+            });
+            return {};
+        };
+        s.prepare = [&](FakeBackend& b) {
+            b.on_shut_down = [&] {
+                at_shut_down = events;
+                loop_running = b.running;
+            };
+        };
+        s.steps = {[&](FakeBackend& b) {
+            static_cast<Application*>(b.listener)
+                ->set_run_callback(
+                    [&](Application&, const shell::AppEvent& e) { events.push_back(describe(e)); });
+            c.end(b);
+        }};
+        auto r = run(s);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.backend->shut_downs, 1) << c.name;
+        EXPECT_FALSE(loop_running) << c.name;
+        EXPECT_EQ(at_shut_down, c.events) << c.name;
+        EXPECT_EQ(events, c.events) << c.name << ": an event after the shut-down";
+    }
 }
 
 // Every window fact reaches the window model, whatever events it made: the model then answers

@@ -24,6 +24,13 @@ void FakeBackend::run() {
     running = false;
 }
 
+void FakeBackend::shut_down() {
+    check_thread();
+    ++shut_downs;
+    if (on_shut_down)
+        on_shut_down();
+}
+
 void FakeBackend::wake() {
     ++wakes;
 }

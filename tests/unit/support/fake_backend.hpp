@@ -54,6 +54,9 @@ class FakeBackend : public native::Backend {
     std::vector<std::pair<native::WebViewId, native::WebViewAction>> webview_actions; // reloads too
     bool running = false;
     bool stopped = false;
+    // How often shut_down() was called, and what runs inside it (a test's probe).
+    int shut_downs = 0;
+    std::function<void()> on_shut_down;
     std::atomic<int> wakes{0};
 
     native::ProcessSpec process;
@@ -111,6 +114,7 @@ class FakeBackend : public native::Backend {
     void read_scheme_body(native::RequestId id, std::size_t cap) override;
 
     native::Desktop desktop() override { return {monitor_list, native::LogicalPoint{10, 20}, theme}; }
+    void shut_down() override;
 
     // Hands a fact to the core as the loop would. A document shown is the engine's from then on:
     // scripts for another document of that web view do not run.

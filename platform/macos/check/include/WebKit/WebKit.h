@@ -89,6 +89,15 @@ typedef NS_ENUM(NSInteger, WKPermissionDecision) {
 @property(nonatomic) BOOL allowsContentJavaScript;
 @end
 
+extern NSString* const WKWebsiteDataTypeCookies;
+extern NSString* const WKWebsiteDataTypeLocalStorage;
+extern NSString* const WKWebsiteDataTypeIndexedDBDatabases;
+
+@interface WKWebsiteDataRecord : NSObject
+@property(nonatomic, readonly, copy) NSString* displayName;
+@property(nonatomic, readonly, copy) NSSet<NSString*>* dataTypes;
+@end
+
 @interface WKWebsiteDataStore : NSObject <NSSecureCoding>
 + (WKWebsiteDataStore*)defaultDataStore;
 + (WKWebsiteDataStore*)nonPersistentDataStore;
@@ -97,6 +106,8 @@ typedef NS_ENUM(NSInteger, WKPermissionDecision) {
 - (void)removeDataOfTypes:(NSSet<NSString*>*)dataTypes
             modifiedSince:(NSDate*)date
         completionHandler:(void (^)(void))completionHandler;
+- (void)fetchDataRecordsOfTypes:(NSSet<NSString*>*)dataTypes
+              completionHandler:(void (^)(NSArray<WKWebsiteDataRecord*>*))completionHandler;
 @end
 
 @interface WKUserScript : NSObject <NSCopying>
