@@ -5,7 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -DCORVANTA_BUILD_TESTS=ON > /dev/null
+LAUNCHER=()
+if command -v ccache > /dev/null; then
+  # Cached compiles, shared between checkouts: paths are taken relative to the checkout.
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$BUILD" -DCORVANTA_BUILD_TESTS=ON "${LAUNCHER[@]}" > /dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
 # Without arguments: every layer except the format check (`bash scripts/test.sh -L format`), the
