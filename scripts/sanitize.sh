@@ -29,8 +29,10 @@ for variant in "${variants[@]}"; do
     address)
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$build" --output-on-failure -j 2 -L '^unit$' || status=1
+      # The memory figure of menu_memory_reloads means nothing under the sanitizer's quarantine of
+      # freed memory; that scenario runs in the ordinary build only.
       ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "$build" --output-on-failure -L '^e2e$' || status=1
+        ctest --test-dir "$build" --output-on-failure -L '^e2e$' -E '^e2e\.menu_memory_reloads$' || status=1
       ;;
     thread)
       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
