@@ -83,11 +83,6 @@ Status check_tree_shape(const MenuElement& root, std::optional<PendingChildren> 
     return {};
 }
 
-bool holds(const MenuElement& element, const MenuElement& target) {
-    return &element == &target ||
-           find_below(element, [&](const MenuElement::Ptr& child) { return child.get() == &target; });
-}
-
 Status check_accelerators(const MenuElement& element) {
     Status outcome;
     auto refused = [&](const MenuElement& e) {

@@ -28,9 +28,6 @@ struct PendingChildren {
 // at most kMaxMenuLevels levels and kMaxMenuElements elements. The texts are the menu layer's.
 Status check_tree_shape(const MenuElement& root, std::optional<PendingChildren> pending = std::nullopt);
 
-// Whether `element` is `target` or holds it at any depth.
-bool holds(const MenuElement& element, const MenuElement& target);
-
 // Native items cannot carry every key a text names (Caps Lock, Num Lock, the volume keys): the
 // error for the first such accelerator in the element or below it.
 Status check_accelerators(const MenuElement& element);

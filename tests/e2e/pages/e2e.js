@@ -22,6 +22,15 @@ window.e2e = {
   },
 };
 
+// Resolves once the harness has raised the signal `name` (Session.signal_page).
+window.e2e.waitForSignal = async function (name) {
+  for (;;) {
+    const { raised } = await e2eFetch(location.origin + '/signal?name=' + name).then((r) => r.json());
+    if (raised) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+};
+
 // Listens through the bridge for one of the main window's own events.
 window.e2e.listen = function (event, handler) {
   const internals = window.__NUVET_INTERNALS__;

@@ -96,9 +96,7 @@ TEST(MenuTree, SharedElementsAndLoops) {
     auto bottom = root;
     while (!bottom->children().empty())
         bottom = bottom->children().front();
-    EXPECT_FALSE(shell::holds(*root, *leaf));
     EXPECT_EQ(shell::find_by_handle(root, leaf->handle()), nullptr);
-    EXPECT_TRUE(shell::holds(*root, *bottom));
     EXPECT_EQ(shell::find_by_handle(root, bottom->handle()), bottom);
     EXPECT_TRUE(shell::check_accelerators(*root).ok());
 
