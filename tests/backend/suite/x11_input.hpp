@@ -1,0 +1,22 @@
+#pragma once
+// The user's hands on the X server (xdotool): keys go to the window that has the input focus,
+// clicks to the point of the screen.
+
+#include <string>
+
+#include "native/menu.hpp"
+#include "native/units.hpp"
+
+namespace corvanta::native::conformance::x11 {
+
+// Which X modifier the platform reads as Command (kModSuper): Super on Linux; GNUstep reads the
+// left Alt key as Command.
+enum class Command { Super, Alt };
+
+// The xdotool name of a key combination, e.g. "ctrl+shift+z".
+std::string key_name(const Accelerator&, Command);
+// Gives the input focus to the visible window with this exact title, then presses the keys.
+bool press(const std::string& window_title, const Accelerator&, Command);
+bool click(LogicalPoint screen);
+
+} // namespace corvanta::native::conformance::x11
