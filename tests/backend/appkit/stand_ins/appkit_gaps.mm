@@ -1,0 +1,365 @@
+// The AppKit, QuartzCore and CoreGraphics API the backend uses that GNUstep 0.29 lacks, with the
+// platform's documented behaviour as far as a test can see it. Methods are added to GNUstep's
+// classes only where GNUstep has none of its own.
+
+#import <AppKit/AppKit.h>
+#import <QuartzCore/QuartzCore.h>
+
+#include <objc/runtime.h>
+
+#include <cstring>
+#include <vector>
+
+#include "appkit_modern.h"
+#include "stand_in.hpp"
+#include "stand_ins.hpp"
+
+extern "C" {
+// Global blocks' class: gnustep-base has only the stack block's. Filled in at install.
+void* _NSConcreteGlobalBlock[32];
+extern void* _NSConcreteStackBlock[32];
+
+CGPoint CGPointMake(CGFloat x, CGFloat y) { return NSMakePoint(x, y); }
+CGError CGWarpMouseCursorPosition(CGPoint) { return 0; }
+CGError CGAssociateMouseAndMouseCursorPosition(boolean_t) { return 0; }
+}
+
+NSString* const NSPasteboardTypeFileURL = @"public.file-url";
+NSString* const NSPasteboardURLReadingFileURLsOnlyKey = @"NSPasteboardURLReadingFileURLsOnlyKey";
+NSString* const NSAboutPanelOptionCredits = @"Credits";
+NSString* const NSAboutPanelOptionApplicationName = @"ApplicationName";
+NSString* const NSAboutPanelOptionApplicationIcon = @"ApplicationIcon";
+NSString* const NSAboutPanelOptionVersion = @"Version";
+NSString* const NSAboutPanelOptionApplicationVersion = @"ApplicationVersion";
+
+namespace {
+
+struct ApplicationState {
+    NSApplicationActivationPolicy policy = NSApplicationActivationPolicyRegular;
+    NSAppearance* appearance = nil;
+    NSMenu* help = nil;
+    NSDockTile* tile = nil;
+};
+struct WindowState {
+    NSWindowTitleVisibility title_visibility = NSWindowTitleVisible;
+    BOOL transparent_title_bar = NO;
+    NSWindowSharingType sharing = NSWindowSharingReadOnly;
+    NSTitlebarSeparatorStyle separator = NSTitlebarSeparatorStyleAutomatic;
+    NSRect frame_before_full_screen = NSZeroRect;
+};
+struct ViewState {
+    BOOL wants_layer = NO;
+    CALayer* layer = nil;
+};
+struct LayerState {
+    CGFloat corner_radius = 0;
+    CGColorRef background = nullptr;
+};
+
+struct Sheet {
+    NSAlert* alert;
+    NSWindow* parent;
+    void (^done)(NSModalResponse);
+};
+std::vector<Sheet>& sheets() {
+    static std::vector<Sheet> open;
+    return open;
+}
+
+ApplicationState& app_state() {
+    static ApplicationState state;
+    return state;
+}
+
+// Sets GNUstep's own style mask; its decorations are drawn from it when the window is shown.
+void store_style_mask(NSWindow* window, NSUInteger mask) {
+    Ivar ivar = class_getInstanceVariable([NSWindow class], "_styleMask");
+    if (!ivar)
+        stand_in::rule_broken("GNUstep's NSWindow has no _styleMask");
+    *reinterpret_cast<NSUInteger*>(reinterpret_cast<char*>(window) + ivar_getOffset(ivar)) = mask;
+}
+
+void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
+    NSNotification* note = [NSNotification notificationWithName:name object:window];
+    id delegate = [window delegate];
+    if ([delegate respondsToSelector:selector])
+        [delegate performSelector:selector withObject:note];
+}
+
+} // namespace
+
+@interface CVGapsApplication : NSObject
+@end
+@implementation CVGapsApplication
+- (void)activate {
+    [(NSApplication*)self activateIgnoringOtherApps:YES];
+}
+- (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)policy {
+    app_state().policy = policy;
+    return YES;
+}
+- (NSAppearance*)appearance {
+    return app_state().appearance;
+}
+- (void)setAppearance:(NSAppearance*)appearance {
+    [self willChangeValueForKey:@"effectiveAppearance"];
+    [app_state().appearance release];
+    app_state().appearance = [appearance retain];
+    [self didChangeValueForKey:@"effectiveAppearance"];
+}
+- (NSAppearance*)effectiveAppearance {
+    return app_state().appearance ? app_state().appearance : [NSAppearance appearanceNamed:NSAppearanceNameAqua];
+}
+- (NSDockTile*)dockTile {
+    if (!app_state().tile)
+        app_state().tile = [NSDockTile new];
+    return app_state().tile;
+}
+- (NSMenu*)helpMenu {
+    return app_state().help;
+}
+- (void)setHelpMenu:(NSMenu*)menu {
+    [app_state().help release];
+    app_state().help = [menu retain];
+}
+@end
+
+@interface CVGapsWindow : NSObject
+@end
+@implementation CVGapsWindow
+- (void)setStyleMask:(NSUInteger)mask {
+    store_style_mask((NSWindow*)self, mask);
+}
+// Full screen as the platform does it, without the animation: the window covers its screen and
+// its delegate hears of both ends.
+- (void)toggleFullScreen:(id)sender {
+    (void)sender;
+    NSWindow* window = (NSWindow*)self;
+    WindowState& state = stand_in::side<WindowState>(self);
+    bool entering = ([window styleMask] & NSWindowStyleMaskFullScreen) == 0;
+    if (entering) {
+        tell_delegate(window, @selector(windowWillEnterFullScreen:), @"NSWindowWillEnterFullScreenNotification");
+        state.frame_before_full_screen = [window frame];
+        store_style_mask(window, [window styleMask] | NSWindowStyleMaskFullScreen);
+        NSScreen* screen = [window screen] ? [window screen] : [NSScreen mainScreen];
+        [window setFrame:[screen frame] display:YES];
+        tell_delegate(window, @selector(windowDidEnterFullScreen:), @"NSWindowDidEnterFullScreenNotification");
+    } else {
+        tell_delegate(window, @selector(windowWillExitFullScreen:), @"NSWindowWillExitFullScreenNotification");
+        store_style_mask(window, [window styleMask] & ~NSUInteger(NSWindowStyleMaskFullScreen));
+        [window setFrame:state.frame_before_full_screen display:YES];
+        tell_delegate(window, @selector(windowDidExitFullScreen:), @"NSWindowDidExitFullScreenNotification");
+    }
+}
+- (void)performWindowDragWithEvent:(NSEvent*)event {
+    (void)event;
+}
+- (NSWindowTitleVisibility)titleVisibility {
+    return stand_in::side<WindowState>(self).title_visibility;
+}
+- (void)setTitleVisibility:(NSWindowTitleVisibility)visibility {
+    stand_in::side<WindowState>(self).title_visibility = visibility;
+}
+- (BOOL)titlebarAppearsTransparent {
+    return stand_in::side<WindowState>(self).transparent_title_bar;
+}
+- (void)setTitlebarAppearsTransparent:(BOOL)transparent {
+    stand_in::side<WindowState>(self).transparent_title_bar = transparent;
+}
+- (NSWindowSharingType)sharingType {
+    return stand_in::side<WindowState>(self).sharing;
+}
+- (void)setSharingType:(NSWindowSharingType)sharing {
+    stand_in::side<WindowState>(self).sharing = sharing;
+}
+- (NSTitlebarSeparatorStyle)titlebarSeparatorStyle {
+    return stand_in::side<WindowState>(self).separator;
+}
+- (void)setTitlebarSeparatorStyle:(NSTitlebarSeparatorStyle)style {
+    stand_in::side<WindowState>(self).separator = style;
+}
++ (void)setAllowsAutomaticWindowTabbing:(BOOL)allows {
+    (void)allows;
+}
+@end
+
+@interface CVGapsView : NSObject
+@end
+@implementation CVGapsView
+- (BOOL)wantsLayer {
+    return stand_in::side<ViewState>(self).wants_layer;
+}
+- (void)setWantsLayer:(BOOL)wants {
+    ViewState& state = stand_in::side<ViewState>(self);
+    state.wants_layer = wants;
+    if (wants && !state.layer)
+        state.layer = [CALayer new];
+}
+- (CALayer*)layer {
+    return stand_in::side<ViewState>(self).layer;
+}
+- (void)setLayer:(CALayer*)layer {
+    stand_in::side<ViewState>(self).layer = [layer retain];
+}
+@end
+
+@implementation CALayer
+- (CGFloat)cornerRadius {
+    return stand_in::side<LayerState>(self).corner_radius;
+}
+- (void)setCornerRadius:(CGFloat)radius {
+    stand_in::side<LayerState>(self).corner_radius = radius;
+}
+- (CGColorRef)backgroundColor {
+    return stand_in::side<LayerState>(self).background;
+}
+- (void)setBackgroundColor:(CGColorRef)colour {
+    stand_in::side<LayerState>(self).background = colour;
+}
+@end
+
+@interface CVGapsColor : NSObject
+@end
+@implementation CVGapsColor
+// An opaque reference that stays valid as long as the colour: the colour itself.
+- (CGColorRef)CGColor {
+    return reinterpret_cast<CGColorRef>(self);
+}
+@end
+
+@interface CVGapsScreen : NSObject
+@end
+@implementation CVGapsScreen
+- (NSString*)localizedName {
+    return @"Virtual screen";
+}
+@end
+
+@interface CVGapsCursor : NSObject
+@end
+@implementation CVGapsCursor
++ (NSCursor*)IBeamCursorForVerticalLayout {
+    return [NSCursor IBeamCursor];
+}
+@end
+
+@interface CVGapsPasteboard : NSObject
+@end
+@implementation CVGapsPasteboard
+- (NSArray*)readObjectsForClasses:(NSArray*)classes options:(NSDictionary*)options {
+    (void)classes;
+    (void)options;
+    NSArray* files = [(NSPasteboard*)self propertyListForType:NSFilenamesPboardType];
+    NSMutableArray* urls = [NSMutableArray array];
+    for (NSString* path in files)
+        [urls addObject:[NSURL fileURLWithPath:path]];
+    return urls;
+}
+@end
+
+// A context menu at a point of a view, as AppKit pops one up: it tracks until an item is chosen
+// or it is dismissed.
+@interface CVGapsMenu : NSObject
+@end
+@implementation CVGapsMenu
+- (BOOL)popUpMenuPositioningItem:(NSMenuItem*)item atLocation:(NSPoint)location inView:(NSView*)view {
+    (void)item;
+    NSWindow* window = [view window];
+    NSPoint in_window = view ? [view convertPoint:location toView:nil] : location;
+    NSEvent* event = [NSEvent mouseEventWithType:NSEventTypeRightMouseDown
+                                        location:in_window
+                                   modifierFlags:0
+                                       timestamp:0
+                                    windowNumber:[window windowNumber]
+                                         context:nil
+                                     eventNumber:0
+                                      clickCount:1
+                                        pressure:1];
+    [NSMenu popUpContextMenu:(NSMenu*)self withEvent:event forView:view];
+    return YES;
+}
+@end
+
+// A sheet: shown beside its window without blocking the loop; the harness clicks its buttons.
+// When its window closes first the sheet goes without an answer.
+@interface CVGapsAlert : NSObject
+@end
+@implementation CVGapsAlert
+- (void)beginSheetModalForWindow:(NSWindow*)parent completionHandler:(void (^)(NSModalResponse))done {
+    NSAlert* alert = (NSAlert*)self;
+    [alert retain];
+    void (^kept)(NSModalResponse) = nil;
+    if (done)
+        kept = stand_in::keep(done);
+    sheets().push_back({alert, parent, kept});
+    [[alert window] orderFront:nil];
+    [[NSNotificationCenter defaultCenter] addObserverForName:NSWindowWillCloseNotification
+                                                      object:parent
+                                                       queue:nil
+                                                  usingBlock:^(NSNotification* note) {
+                                                    (void)note;
+                                                    auto& open = sheets();
+                                                    for (auto it = open.begin(); it != open.end(); ++it)
+                                                        if (it->alert == alert) {
+                                                            [[alert window] orderOut:nil];
+                                                            open.erase(it);
+                                                            break;
+                                                        }
+                                                  }];
+}
+- (void)setAccessoryView:(NSView*)view {
+    stand_in::side<NSView*>(self) = [view retain];
+}
+- (NSView*)accessoryView {
+    return stand_in::side<NSView*>(self);
+}
+@end
+
+namespace stand_in {
+namespace {
+
+// Adds every method of `from` that `to` lacks; class methods too.
+void fill(Class to, Class from) {
+    for (int meta = 0; meta < 2; ++meta) {
+        Class source = meta ? object_getClass(from) : from;
+        Class target = meta ? object_getClass(to) : to;
+        unsigned count = 0;
+        Method* methods = class_copyMethodList(source, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            SEL selector = method_getName(methods[i]);
+            if (!class_getInstanceMethod(target, selector))
+                class_addMethod(target, selector, method_getImplementation(methods[i]),
+                                method_getTypeEncoding(methods[i]));
+        }
+        free(methods);
+    }
+}
+
+} // namespace
+
+void install_appkit_gaps() {
+    std::memcpy(_NSConcreteGlobalBlock, _NSConcreteStackBlock, sizeof _NSConcreteGlobalBlock);
+    fill([NSApplication class], [CVGapsApplication class]);
+    fill([NSWindow class], [CVGapsWindow class]);
+    fill([NSView class], [CVGapsView class]);
+    fill([NSColor class], [CVGapsColor class]);
+    fill([NSScreen class], [CVGapsScreen class]);
+    fill([NSCursor class], [CVGapsCursor class]);
+    fill([NSPasteboard class], [CVGapsPasteboard class]);
+    fill([NSMenu class], [CVGapsMenu class]);
+    fill([NSAlert class], [CVGapsAlert class]);
+}
+
+bool sheet_shown() { return !sheets().empty(); }
+
+void answer_sheet(bool first_button) {
+    if (sheets().empty())
+        return;
+    Sheet sheet = sheets().back();
+    sheets().pop_back();
+    [[sheet.alert window] orderOut:nil];
+    if (sheet.done)
+        sheet.done(first_button ? NSAlertFirstButtonReturn : NSAlertSecondButtonReturn);
+}
+
+} // namespace stand_in

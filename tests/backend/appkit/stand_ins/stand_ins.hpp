@@ -1,0 +1,23 @@
+#pragma once
+// The stand-ins' controls, for the AppKit harness: plain C++, no platform types.
+
+#include <string>
+
+namespace stand_in {
+
+// Puts every stand-in in place; before the application object is made.
+void install();
+void install_run_loop();
+void install_appkit_gaps();
+// Makes the main loop turn (its input source fires).
+void nudge_loop();
+
+// Aborts the run when WebKit would: a decision or completion handler the product was given and
+// has not called yet. `when` says at which point of the run.
+void verify_all_answered(const std::string& when);
+
+// The sheet an alert is showing, if any, and the user's click on its first or second button.
+bool sheet_shown();
+void answer_sheet(bool first_button);
+
+} // namespace stand_in
