@@ -18,6 +18,7 @@ APT_PACKAGES=(
   clang-format-14                           # the format check (test label "format")
   clang libclang-rt-14-dev                  # fuzz targets: libFuzzer and the sanitizers
   clang-14 libgnustep-gui-dev               # the macOS backend's compile check (label "macos")
+  gnustep-back0.29 gnustep-back0.29-cairo   # GNUstep's display backend: the AppKit run (label "macos")
   desktop-file-utils appstream              # validating the desktop entry and metainfo (label "install")
   ccache                                    # cached compiles (bench/run.sh uses it when present)
 )
