@@ -240,5 +240,6 @@ class AppKitBackend final : public Backend {
 WindowGeometry measure_window(const WindowRecord&);
 void activate_app();
 void configure_webview(WKWebViewConfiguration*, const WebViewSettings&);
+std::string script_failure(NSError*);
 
 } // namespace corvanta::native::macos

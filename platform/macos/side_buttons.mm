@@ -52,8 +52,9 @@ void AppKitBackend::evaluate_in_shell_world(WebViewId webview_id, const std::str
                       inContentWorld:[WKContentWorld defaultClientWorld]
                    completionHandler:^(id result, NSError* error) {
                      if (error)
-                         finished(Error::runtime(to_utf8([error localizedDescription])));
-                     else if ([result isKindOfClass:[NSNumber class]])
+                         finished(Error::runtime(script_failure(error)));
+                     // Booleans and numbers are both NSNumber: only the boolean kind is a flag.
+                     else if ([result isKindOfClass:[[NSNumber numberWithBool:YES] class]])
                          finished(Result<bool>(bool([result boolValue])));
                      else
                          finished(Error::runtime("the script gave no boolean"));

@@ -52,6 +52,12 @@ void apply_change(WebViewRecord& record, const WebViewChange& change) {
 
 } // namespace
 
+// What a failed script says: the exception's own message where WebKit gives it.
+std::string script_failure(NSError* error) {
+    NSString* thrown = [[error userInfo] objectForKey:@"WKJavaScriptExceptionMessage"];
+    return to_utf8(thrown ? thrown : [error localizedDescription]);
+}
+
 void configure_webview(WKWebViewConfiguration* configuration, const WebViewSettings& s) {
     [[configuration defaultWebpagePreferences] setAllowsContentJavaScript:s.javascript_enabled];
     [configuration setMediaTypesRequiringUserActionForPlayback:s.media_needs_user_gesture
@@ -187,7 +193,7 @@ void AppKitBackend::evaluate_script(WebViewId webview_id, DocumentId document, c
                      if (ran)
                          finished(Status{});
                      else
-                         finished(Error::runtime(to_utf8([error localizedDescription])));
+                         finished(Error::runtime(script_failure(error)));
                    }];
 }
 

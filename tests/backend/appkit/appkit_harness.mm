@@ -17,7 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string envelope(const std::string& text) { return json{{"__NUVET_INVOKE_KEY__", k_key}, {"m", text}}.dump(); }
+std::string envelope(const std::string& text) {
+    return json{{"__NUVET_INVOKE_KEY__", k_key}, {"m", text}}.dump();
+}
 
 class AppKitHarness final : public Harness {
   public:
@@ -37,26 +39,41 @@ class AppKitHarness final : public Harness {
                                {"body_bytes", f.body_bytes},
                                {"modulus", f.modulus}});
         }
-        return json{{"handler", "ipc"}, {"key", k_key}, {"posts", page.posts}, {"frames", page.frames}, {"fetches", fetches}}
+        return json{{"handler", "ipc"},
+                    {"key", k_key},
+                    {"posts", page.posts},
+                    {"frames", page.frames},
+                    {"fetches", fetches}}
             .dump();
     }
     std::string page_content_type() const override { return "text/html"; }
 
     std::string script(const Script& s) override {
-        return std::visit(Overloaded{
-                              [](const script::Post& p) {
-                                  return json{{"post", envelope(p.text)}, {"handler", "ipc"}}.dump();
-                              },
-                              [](const script::Navigate& n) { return json{{"navigate", n.url}}.dump(); },
-                              [](const script::Throw& t) { return json{{"throw", t.message}}.dump(); },
-                              [](const script::Flag& f) { return json{{"value", f.value}}.dump(); },
-                              [](const script::Number&) { return json{{"value", 1}}.dump(); },
-                              [](const script::Back&) { return json{{"back", true}}.dump(); },
-                              [](const script::AskPermission&) {
-                                  return json{{"ask", "microphone"}, {"key", k_key}, {"handler", "ipc"}}.dump();
-                              },
-                          },
-                          s);
+        return std::visit(
+            Overloaded{
+                [](const script::Post& p) {
+                    return json{{"post", envelope(p.text)}, {"handler", "ipc"}}.dump();
+                },
+                [](const script::Navigate& n) {
+                    return json{{"navigate", n.url}}.dump();
+                },
+                [](const script::Throw& t) {
+                    return json{{"throw", t.message}}.dump();
+                },
+                [](const script::Flag& f) {
+                    return json{{"value", f.value}}.dump();
+                },
+                [](const script::Number&) {
+                    return json{{"value", 1}}.dump();
+                },
+                [](const script::Back&) {
+                    return json{{"back", true}}.dump();
+                },
+                [](const script::AskPermission&) {
+                    return json{{"ask", "microphone"}, {"key", k_key}, {"handler", "ipc"}}.dump();
+                },
+            },
+            s);
     }
     PermissionKind permission_kind() const override { return PermissionKind::Microphone; }
 

@@ -9,13 +9,15 @@
 
 #include "platform/gtk/gtk_backend.hpp"
 #include "suite/harness.hpp"
-#include "support/overloaded.hpp"
 #include "suite/x11_input.hpp"
+#include "support/overloaded.hpp"
 
 namespace corvanta::native::conformance {
 namespace {
 
-std::string js(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string js(const std::string& text) {
+    return nlohmann::json(text).dump();
+}
 
 std::string post(const std::string& expression) {
     return std::string("window.__NUVET_IPC_POST__(JSON.stringify({__NUVET_INVOKE_KEY__: ") + js(k_key) +
@@ -45,7 +47,8 @@ class GtkHarness final : public Harness {
         for (const std::string& text : page.posts)
             html += post(js(text)) + ";";
         for (const PageFetch& f : page.fetches) {
-            html += "fetch('ipc://localhost/' + " + js(f.path) + ", {method: " + js(f.method) + ", headers: {";
+            html +=
+                "fetch('ipc://localhost/' + " + js(f.path) + ", {method: " + js(f.method) + ", headers: {";
             for (const auto& [name, value] : f.headers)
                 html += js(name) + ": " + js(value) + ",";
             html += "}";
@@ -75,7 +78,8 @@ class GtkHarness final : public Harness {
                 // not denied (1).
                 [](const script::AskPermission&) {
                     return "navigator.geolocation.getCurrentPosition(() => " + post("'permission:granted'") +
-                           ", (e) => " + post("e.code === 1 ? 'permission:denied' : 'permission:granted'") + ")";
+                           ", (e) => " + post("e.code === 1 ? 'permission:denied' : 'permission:granted'") +
+                           ")";
                 },
             },
             s);

@@ -24,7 +24,7 @@ struct PageFetch {
 };
 
 struct Page {
-    std::vector<std::string> posts; // call messages (with the run's key) the main frame posts once loaded
+    std::vector<std::string> posts;  // call messages (with the run's key) the main frame posts once loaded
     std::vector<std::string> frames; // iframes at these addresses, each a page served by the recorder too
     std::vector<PageFetch> fetches;
 };

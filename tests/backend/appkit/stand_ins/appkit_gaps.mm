@@ -19,9 +19,15 @@ extern "C" {
 void* _NSConcreteGlobalBlock[32];
 extern void* _NSConcreteStackBlock[32];
 
-CGPoint CGPointMake(CGFloat x, CGFloat y) { return NSMakePoint(x, y); }
-CGError CGWarpMouseCursorPosition(CGPoint) { return 0; }
-CGError CGAssociateMouseAndMouseCursorPosition(boolean_t) { return 0; }
+CGPoint CGPointMake(CGFloat x, CGFloat y) {
+    return NSMakePoint(x, y);
+}
+CGError CGWarpMouseCursorPosition(CGPoint) {
+    return 0;
+}
+CGError CGAssociateMouseAndMouseCursorPosition(boolean_t) {
+    return 0;
+}
 }
 
 NSString* const NSPasteboardTypeFileURL = @"public.file-url";
@@ -108,7 +114,8 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
     [self didChangeValueForKey:@"effectiveAppearance"];
 }
 - (NSAppearance*)effectiveAppearance {
-    return app_state().appearance ? app_state().appearance : [NSAppearance appearanceNamed:NSAppearanceNameAqua];
+    return app_state().appearance ? app_state().appearance
+                                  : [NSAppearance appearanceNamed:NSAppearanceNameAqua];
 }
 - (NSDockTile*)dockTile {
     if (!app_state().tile)
@@ -138,14 +145,17 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
     WindowState& state = stand_in::side<WindowState>(self);
     bool entering = ([window styleMask] & NSWindowStyleMaskFullScreen) == 0;
     if (entering) {
-        tell_delegate(window, @selector(windowWillEnterFullScreen:), @"NSWindowWillEnterFullScreenNotification");
+        tell_delegate(window, @selector(windowWillEnterFullScreen:),
+                      @"NSWindowWillEnterFullScreenNotification");
         state.frame_before_full_screen = [window frame];
         store_style_mask(window, [window styleMask] | NSWindowStyleMaskFullScreen);
         NSScreen* screen = [window screen] ? [window screen] : [NSScreen mainScreen];
         [window setFrame:[screen frame] display:YES];
-        tell_delegate(window, @selector(windowDidEnterFullScreen:), @"NSWindowDidEnterFullScreenNotification");
+        tell_delegate(window, @selector(windowDidEnterFullScreen:),
+                      @"NSWindowDidEnterFullScreenNotification");
     } else {
-        tell_delegate(window, @selector(windowWillExitFullScreen:), @"NSWindowWillExitFullScreenNotification");
+        tell_delegate(window, @selector(windowWillExitFullScreen:),
+                      @"NSWindowWillExitFullScreenNotification");
         store_style_mask(window, [window styleMask] & ~NSUInteger(NSWindowStyleMaskFullScreen));
         [window setFrame:state.frame_before_full_screen display:YES];
         tell_delegate(window, @selector(windowDidExitFullScreen:), @"NSWindowDidExitFullScreenNotification");
@@ -350,7 +360,9 @@ void install_appkit_gaps() {
     fill([NSAlert class], [CVGapsAlert class]);
 }
 
-bool sheet_shown() { return !sheets().empty(); }
+bool sheet_shown() {
+    return !sheets().empty();
+}
 
 void answer_sheet(bool first_button) {
     if (sheets().empty())

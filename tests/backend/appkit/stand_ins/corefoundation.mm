@@ -4,9 +4,9 @@
 #import <Foundation/Foundation.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "appkit_modern.h"
@@ -52,7 +52,9 @@ extern "C" {
 const CFAllocatorRef kCFAllocatorDefault = nullptr;
 const CFStringRef kCFRunLoopCommonModes = reinterpret_cast<CFStringRef>(&g_common_modes);
 
-CFRunLoopRef CFRunLoopGetMain(void) { return &g_main_loop; }
+CFRunLoopRef CFRunLoopGetMain(void) {
+    return &g_main_loop;
+}
 
 CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef, CFIndex, CFRunLoopSourceContext* context) {
     auto* source = new __CFRunLoopSource;
@@ -81,7 +83,9 @@ void CFRunLoopAddSource(CFRunLoopRef loop, CFRunLoopSourceRef source, CFStringRe
                                   forMode:each];
 }
 
-void CFRunLoopSourceSignal(CFRunLoopSourceRef source) { source->signalled.store(true); }
+void CFRunLoopSourceSignal(CFRunLoopSourceRef source) {
+    source->signalled.store(true);
+}
 
 void CFRunLoopSourceInvalidate(CFRunLoopSourceRef source) {
     source->valid.store(false);

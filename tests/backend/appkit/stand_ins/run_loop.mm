@@ -76,9 +76,13 @@ void install_run_loop() {
     fcntl(g_nudge[1], F_SETFL, O_NONBLOCK);
     CVStandInNudge* watcher = [CVStandInNudge new];
     for (NSString* mode in common_modes())
-        [[NSRunLoop mainRunLoop] addEvent:(void*)(intptr_t)g_nudge[0] type:ET_RDESC watcher:watcher forMode:mode];
+        [[NSRunLoop mainRunLoop] addEvent:(void*)(intptr_t)g_nudge[0]
+                                     type:ET_RDESC
+                                  watcher:watcher
+                                  forMode:mode];
     method_exchangeImplementations(class_getInstanceMethod([NSRunLoop class], @selector(addTimer:forMode:)),
-                                   class_getInstanceMethod([NSRunLoop class], @selector(cv_addTimer:forMode:)));
+                                   class_getInstanceMethod([NSRunLoop class], @selector(cv_addTimer:
+                                                                                            forMode:)));
     method_exchangeImplementations(class_getInstanceMethod([NSApplication class], @selector(stop:)),
                                    class_getInstanceMethod([NSApplication class], @selector(cv_stop:)));
 }

@@ -23,10 +23,16 @@ template <typename T> std::unordered_map<const void*, T>& table() {
     static std::unordered_map<const void*, T> entries;
     return entries;
 }
-template <typename T> T& side(id object) { return table<T>()[(const void*)object]; }
-template <typename T> void forget(id object) { table<T>().erase((const void*)object); }
+template <typename T> T& side(id object) {
+    return table<T>()[(const void*)object];
+}
+template <typename T> void forget(id object) {
+    table<T>().erase((const void*)object);
+}
 
 // Keeps a block beyond the call that received it: copied, as the platform does.
-template <typename Block> Block keep(Block block) { return (Block)_Block_copy((const void*)block); }
+template <typename Block> Block keep(Block block) {
+    return (Block)_Block_copy((const void*)block);
+}
 
 } // namespace stand_in

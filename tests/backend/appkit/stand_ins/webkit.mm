@@ -28,7 +28,9 @@ NSString* const WKWebsiteDataTypeIndexedDBDatabases = @"WKWebsiteDataTypeIndexed
 
 namespace {
 
-std::string utf8(NSString* text) { return text ? std::string([text UTF8String]) : std::string(); }
+std::string utf8(NSString* text) {
+    return text ? std::string([text UTF8String]) : std::string();
+}
 
 // Handlers handed to the backend and not called yet, by web view.
 struct Pending {
@@ -235,7 +237,8 @@ struct PreferencesState {
     void (^kept)(void) = stand_in::keep(done);
     stand_in::later([kept] { kept(); });
 }
-- (void)fetchDataRecordsOfTypes:(NSSet*)types completionHandler:(void (^)(NSArray<WKWebsiteDataRecord*>*))done {
+- (void)fetchDataRecordsOfTypes:(NSSet*)types
+              completionHandler:(void (^)(NSArray<WKWebsiteDataRecord*>*))done {
     (void)types;
     void (^kept)(NSArray*) = stand_in::keep(done);
     stand_in::later([kept] { kept(@[]); });
@@ -351,7 +354,8 @@ id handler_for_scheme(WKWebViewConfiguration* configuration, NSString* scheme) {
     return it == schemes.end() ? nil : it->second;
 }
 id message_handler(WKWebViewConfiguration* configuration, const std::string& name) {
-    auto& handlers = stand_in::side<ContentControllerState>(configuration_state(configuration).controller).handlers;
+    auto& handlers =
+        stand_in::side<ContentControllerState>(configuration_state(configuration).controller).handlers;
     auto it = handlers.find(name);
     return it == handlers.end() ? nil : it->second;
 }
@@ -397,8 +401,8 @@ id message_handler(WKWebViewConfiguration* configuration, const std::string& nam
 // WebKit refuses a second handler for a scheme, and schemes it handles itself.
 - (void)setURLSchemeHandler:(id<WKURLSchemeHandler>)handler forURLScheme:(NSString*)scheme {
     std::string name = utf8([scheme lowercaseString]);
-    static const std::set<std::string> own = {"http", "https", "file", "about", "data", "blob", "javascript", "ws",
-                                              "wss"};
+    static const std::set<std::string> own = {"http", "https",      "file", "about", "data",
+                                              "blob", "javascript", "ws",   "wss"};
     if (own.contains(name))
         stand_in::rule_broken("a handler for WebKit's own scheme \"" + name + "\"");
     auto& schemes = configuration_state(self).schemes;
@@ -507,7 +511,8 @@ id message_handler(WKWebViewConfiguration* configuration, const std::string& nam
             bool more = offset < [data length];
             if (!more)
                 status = NSStreamStatusAtEnd;
-            [delegate stream:self handleEvent:more ? NSStreamEventHasBytesAvailable : NSStreamEventEndEncountered];
+            [delegate stream:self
+                 handleEvent:more ? NSStreamEventHasBytesAvailable : NSStreamEventEndEncountered];
         }
         [self release];
     });
@@ -586,11 +591,11 @@ struct ViewState {
     WKWebViewConfiguration* configuration = nil;
     id navigation_delegate = nil;
     id ui_delegate = nil;
-    NSURL* committed = nil;       // the main frame's document
-    NSURL* pending = nil;         // a main-frame load not committed yet
-    int navigation = 0;           // the latest main-frame load; older ones are dropped
-    int document = 0;             // counts commits
-    std::vector<NSURL*> history;  // committed addresses, back to front
+    NSURL* committed = nil;      // the main frame's document
+    NSURL* pending = nil;        // a main-frame load not committed yet
+    int navigation = 0;          // the latest main-frame load; older ones are dropped
+    int document = 0;            // counts commits
+    std::vector<NSURL*> history; // committed addresses, back to front
     std::size_t history_at = 0;
     std::set<CVStandInSchemeTask*> tasks;
     bool gone = false;
@@ -602,19 +607,21 @@ struct ViewState {
     id close_observer = nil;
 };
 
-ViewState& view_state(WKWebView* view) { return stand_in::side<ViewState>(view); }
+ViewState& view_state(WKWebView* view) {
+    return stand_in::side<ViewState>(view);
+}
 
 WKSecurityOrigin* origin_of(NSURL* url) {
     WKSecurityOrigin* origin = [[WKSecurityOrigin new] autorelease];
-    stand_in::side<OriginState>(origin) = {[[url scheme] copy], [[url host] copy],
-                                           [url port] ? [[url port] integerValue] : 0};
+    stand_in::side<OriginState>(origin) = {
+        [[url scheme] copy], [[url host] copy], [url port] ? [[url port] integerValue] : 0};
     return origin;
 }
 
 WKFrameInfo* frame_info(WKWebView* view, NSURL* url, bool main) {
     WKFrameInfo* frame = [[WKFrameInfo new] autorelease];
-    stand_in::side<FrameState>(frame) = {main, [[NSURLRequest requestWithURL:url] retain], [origin_of(url) retain],
-                                         view};
+    stand_in::side<FrameState>(frame) = {main, [[NSURLRequest requestWithURL:url] retain],
+                                         [origin_of(url) retain], view};
     return frame;
 }
 
@@ -632,7 +639,9 @@ void deliver(WKWebView* view, const std::string& handler_name, id body, NSURL* f
     if (!handler)
         return; // posting to a missing handler throws in the page, not in the shell
     WKScriptMessage* message = [[WKScriptMessage new] autorelease];
-    stand_in::side<MessageState>(message) = {[body retain], view, [frame_info(view, frame_url, main) retain],
+    stand_in::side<MessageState>(message) = {[body retain],
+                                             view,
+                                             [frame_info(view, frame_url, main) retain],
                                              [[NSString stringWithUTF8String:handler_name.c_str()] retain]};
     [handler userContentController:configuration_state(state.configuration).controller
            didReceiveScriptMessage:message];
@@ -744,32 +753,40 @@ void load_main(WKWebView* view, NSURL* url, bool from_history) {
         auto go_on = [view, url, navigation, from_history] {
             if ([[url absoluteString] isEqualToString:@"about:blank"])
                 return commit(view, url, [NSData data], navigation, from_history);
-            start_task(view, [NSURLRequest requestWithURL:url], [view, url, navigation, from_history](const TaskEnd& how) {
-                ViewState& now = view_state(view);
-                if (navigation != now.navigation || now.gone)
-                    return;
-                if (how.failed)
-                    return fail_main(view, url, navigation);
-                id delegate = now.navigation_delegate;
-                if (![delegate respondsToSelector:@selector(webView:decidePolicyForNavigationResponse:decisionHandler:)])
-                    return commit(view, url, how.data, navigation, from_history);
-                WKNavigationResponse* response = [[WKNavigationResponse new] autorelease];
-                stand_in::side<ResponseState>(response) = {YES, [how.response retain], can_show(how.response)};
-                int handler = expect_call("the decision handler of decidePolicyForNavigationResponse:", view);
-                NSData* body = [how.data retain];
-                [delegate webView:view
-                    decidePolicyForNavigationResponse:response
-                                      decisionHandler:^(WKNavigationResponsePolicy policy) {
-                                        called(handler);
-                                        if (policy == WKNavigationResponsePolicyAllow)
-                                            stand_in::later([=] { commit(view, url, body, navigation, from_history); });
-                                        else
-                                            stand_in::later([=] { fail_main(view, url, navigation); });
-                                      }];
-            });
+            start_task(
+                view, [NSURLRequest requestWithURL:url],
+                [view, url, navigation, from_history](const TaskEnd& how) {
+                    ViewState& now = view_state(view);
+                    if (navigation != now.navigation || now.gone)
+                        return;
+                    if (how.failed)
+                        return fail_main(view, url, navigation);
+                    id delegate = now.navigation_delegate;
+                    if (![delegate respondsToSelector:@selector
+                                   (webView:decidePolicyForNavigationResponse:decisionHandler:)])
+                        return commit(view, url, how.data, navigation, from_history);
+                    WKNavigationResponse* response = [[WKNavigationResponse new] autorelease];
+                    stand_in::side<ResponseState>(response) = {YES, [how.response retain],
+                                                               can_show(how.response)};
+                    int handler =
+                        expect_call("the decision handler of decidePolicyForNavigationResponse:", view);
+                    NSData* body = [how.data retain];
+                    [delegate webView:view
+                        decidePolicyForNavigationResponse:response
+                                          decisionHandler:^(WKNavigationResponsePolicy policy) {
+                                            called(handler);
+                                            if (policy == WKNavigationResponsePolicyAllow)
+                                                stand_in::later([=] {
+                                                    commit(view, url, body, navigation, from_history);
+                                                });
+                                            else
+                                                stand_in::later([=] { fail_main(view, url, navigation); });
+                                          }];
+                });
         };
         id delegate = s.navigation_delegate;
-        if (![delegate respondsToSelector:@selector(webView:decidePolicyForNavigationAction:decisionHandler:)])
+        if (![delegate respondsToSelector:@selector(webView:
+                                              decidePolicyForNavigationAction:decisionHandler:)])
             return go_on();
         WKNavigationAction* action = [[WKNavigationAction new] autorelease];
         stand_in::side<ActionState>(action) = {
@@ -789,28 +806,33 @@ void load_main(WKWebView* view, NSURL* url, bool from_history) {
 }
 
 void load_frame(WKWebView* view, NSURL* url, int document) {
-    auto current = [view, document] { return view_state(view).document == document && !view_state(view).gone; };
+    auto current = [view, document] {
+        return view_state(view).document == document && !view_state(view).gone;
+    };
     auto go_on = [view, url, document, current] {
         if (!current())
             return;
-        start_task(view, [NSURLRequest requestWithURL:url], [view, url, document, current](const TaskEnd& how) {
-            if (!current() || how.failed)
-                return;
-            id delegate = view_state(view).navigation_delegate;
-            if (![delegate respondsToSelector:@selector(webView:decidePolicyForNavigationResponse:decisionHandler:)])
-                return act_out(view, how.data, url, false, document);
-            WKNavigationResponse* response = [[WKNavigationResponse new] autorelease];
-            stand_in::side<ResponseState>(response) = {NO, [how.response retain], can_show(how.response)};
-            int handler = expect_call("the decision handler of decidePolicyForNavigationResponse: (a frame)", view);
-            NSData* body = [how.data retain];
-            [delegate webView:view
-                decidePolicyForNavigationResponse:response
-                                  decisionHandler:^(WKNavigationResponsePolicy policy) {
-                                    called(handler);
-                                    if (policy == WKNavigationResponsePolicyAllow && current())
-                                        act_out(view, body, url, false, document);
-                                  }];
-        });
+        start_task(
+            view, [NSURLRequest requestWithURL:url], [view, url, document, current](const TaskEnd& how) {
+                if (!current() || how.failed)
+                    return;
+                id delegate = view_state(view).navigation_delegate;
+                if (![delegate respondsToSelector:@selector(webView:
+                                                      decidePolicyForNavigationResponse:decisionHandler:)])
+                    return act_out(view, how.data, url, false, document);
+                WKNavigationResponse* response = [[WKNavigationResponse new] autorelease];
+                stand_in::side<ResponseState>(response) = {NO, [how.response retain], can_show(how.response)};
+                int handler =
+                    expect_call("the decision handler of decidePolicyForNavigationResponse: (a frame)", view);
+                NSData* body = [how.data retain];
+                [delegate webView:view
+                    decidePolicyForNavigationResponse:response
+                                      decisionHandler:^(WKNavigationResponsePolicy policy) {
+                                        called(handler);
+                                        if (policy == WKNavigationResponsePolicyAllow && current())
+                                            act_out(view, body, url, false, document);
+                                      }];
+            });
     };
     id delegate = view_state(view).navigation_delegate;
     if (![delegate respondsToSelector:@selector(webView:decidePolicyForNavigationAction:decisionHandler:)])
@@ -818,7 +840,8 @@ void load_frame(WKWebView* view, NSURL* url, int document) {
     WKNavigationAction* action = [[WKNavigationAction new] autorelease];
     stand_in::side<ActionState>(action) = {[frame_info(view, view_state(view).committed, true) retain],
                                            [frame_info(view, url, false) retain],
-                                           [[NSURLRequest requestWithURL:url] retain], NO};
+                                           [[NSURLRequest requestWithURL:url] retain],
+                                           NO};
     int handler = expect_call("the decision handler of decidePolicyForNavigationAction: (a frame)", view);
     [delegate webView:view
         decidePolicyForNavigationAction:action
@@ -864,7 +887,8 @@ void page_fetch(WKWebView* view, NSDictionary* fetch, NSURL* page, bool main, in
             text = [path stringByAppendingString:@"|failed"];
         } else {
             NSString* marker = [[how.response allHeaderFields] objectForKey:@"Nuvet-Response"];
-            NSString* content = [[[NSString alloc] initWithData:how.data encoding:NSUTF8StringEncoding] autorelease];
+            NSString* content = [[[NSString alloc] initWithData:how.data
+                                                       encoding:NSUTF8StringEncoding] autorelease];
             text = [NSString stringWithFormat:@"%@|%ld|%@|%@", path, long([how.response statusCode]),
                                               marker ? marker : @"null", content ? content : @""];
         }
@@ -894,8 +918,9 @@ void act_out(WKWebView* view, NSData* body, NSURL* url, bool main, int document)
 
 NSError* script_error(NSInteger code, NSString* message) {
     NSString* description = code == WKErrorJavaScriptExceptionOccurred ? @"A JavaScript exception occurred"
-                                                                         : @"The web view was invalidated";
-    NSMutableDictionary* info = [NSMutableDictionary dictionaryWithObject:description forKey:NSLocalizedDescriptionKey];
+                                                                       : @"The web view was invalidated";
+    NSMutableDictionary* info = [NSMutableDictionary dictionaryWithObject:description
+                                                                   forKey:NSLocalizedDescriptionKey];
     if (message)
         [info setObject:message forKey:@"WKJavaScriptExceptionMessage"];
     return [NSError errorWithDomain:WKErrorDomain code:code userInfo:info];
@@ -919,7 +944,8 @@ void run_script(WKWebView* view, NSString* source, void (^done)(id, NSError*)) {
         return done(nil, nil);
     }
     if (NSString* message = [command objectForKey:@"throw"])
-        return done(nil, script_error(WKErrorJavaScriptExceptionOccurred, [@"RangeError: " stringByAppendingString:message]));
+        return done(nil, script_error(WKErrorJavaScriptExceptionOccurred,
+                                      [@"RangeError: " stringByAppendingString:message]));
     if (id value = [command objectForKey:@"value"])
         return done(value, nil);
     if ([command objectForKey:@"back"]) {
@@ -929,13 +955,14 @@ void run_script(WKWebView* view, NSString* source, void (^done)(id, NSError*)) {
     if ([command objectForKey:@"ask"]) {
         done(nil, nil);
         id delegate = state.ui_delegate;
-        SEL ask = @selector(webView:requestMediaCapturePermissionForOrigin:initiatedByFrame:type:decisionHandler:);
+        SEL ask = @selector(webView:
+            requestMediaCapturePermissionForOrigin:initiatedByFrame:type:decisionHandler:);
         std::string handler_name = utf8([command objectForKey:@"handler"]);
         NSString* key = [[command objectForKey:@"key"] retain];
         NSURL* page = [state.committed retain];
         auto answer = [view, handler_name, key, page](bool granted) {
-            deliver(view, handler_name, envelope(key, granted ? @"permission:granted" : @"permission:denied"), page,
-                    true);
+            deliver(view, handler_name, envelope(key, granted ? @"permission:granted" : @"permission:denied"),
+                    page, true);
         };
         if (![delegate respondsToSelector:ask])
             return answer(false);
@@ -946,7 +973,9 @@ void run_script(WKWebView* view, NSString* source, void (^done)(id, NSError*)) {
                                               type:WKMediaCaptureTypeMicrophone
                                    decisionHandler:^(WKPermissionDecision decision) {
                                      called(handler);
-                                     stand_in::later([answer, decision] { answer(decision == WKPermissionDecisionGrant); });
+                                     stand_in::later([answer, decision] {
+                                         answer(decision == WKPermissionDecisionGrant);
+                                     });
                                    }];
         return;
     }
@@ -1049,7 +1078,10 @@ void view_goes(WKWebView* view) {
     return [[WKNavigation new] autorelease];
 }
 - (void)evaluateJavaScript:(NSString*)script completionHandler:(void (^)(id, NSError*))done {
-    [self evaluateJavaScript:script inFrame:nil inContentWorld:[WKContentWorld pageWorld] completionHandler:done];
+    [self evaluateJavaScript:script
+                     inFrame:nil
+              inContentWorld:[WKContentWorld pageWorld]
+           completionHandler:done];
 }
 - (void)evaluateJavaScript:(NSString*)script
                    inFrame:(WKFrameInfo*)frame
@@ -1064,11 +1096,11 @@ void view_goes(WKWebView* view) {
     WKWebView* view = self;
     stand_in::later([view, source, kept] {
         auto finish = ^(id result, NSError* error) {
-            if (!kept)
-                return;
-            [result retain];
-            [error retain];
-            stand_in::later([kept, result, error] { kept(result, error); });
+          if (!kept)
+              return;
+          [result retain];
+          [error retain];
+          stand_in::later([kept, result, error] { kept(result, error); });
         };
         if (view_state(view).gone)
             return finish(nil, script_error(WKErrorWebViewInvalidated, nil));
@@ -1085,13 +1117,14 @@ void view_goes(WKWebView* view) {
     if (state.close_observer || ![self window])
         return;
     WKWebView* view = self;
-    state.close_observer = [[NSNotificationCenter defaultCenter] addObserverForName:NSWindowWillCloseNotification
-                                                                             object:[self window]
-                                                                              queue:nil
-                                                                         usingBlock:^(NSNotification* note) {
-                                                                           (void)note;
-                                                                           view_goes(view);
-                                                                         }];
+    state.close_observer =
+        [[NSNotificationCenter defaultCenter] addObserverForName:NSWindowWillCloseNotification
+                                                          object:[self window]
+                                                           queue:nil
+                                                      usingBlock:^(NSNotification* note) {
+                                                        (void)note;
+                                                        view_goes(view);
+                                                      }];
 }
 @end
 
