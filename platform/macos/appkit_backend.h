@@ -2,6 +2,12 @@
 // The AppKit + WKWebView implementation of the native interface. Objective-C++: included by this
 // backend's .mm files only, never by the core. Every member runs on the main thread except wake().
 
+// Every object here is owned through ARC: built without it, the backend would leak all it makes.
+// (The compile check on GNUstep has no ARC and no __APPLE__.)
+#if defined(__APPLE__) && !__has_feature(objc_arc)
+#error "The AppKit backend needs ARC: compile it with -fobjc-arc"
+#endif
+
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 
