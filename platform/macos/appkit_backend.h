@@ -183,6 +183,7 @@ class AppKitBackend final : public Backend {
     void report_woken();
     void report_launched();
     void report_quit();
+    NSApplicationTerminateReply termination_asked();
     void report_geometry(WindowRecord&);
     void report_state(WindowRecord&);
     void report_theme_to_all();
@@ -203,6 +204,7 @@ class AppKitBackend final : public Backend {
 
   private:
     void close_quietly();
+    void wait_for_stored_data();
     Status watch_quit_signals();
     void unwatch_quit_signals();
     void cancel_requests_of(WebViewId);
@@ -227,6 +229,7 @@ class AppKitBackend final : public Backend {
     bool m_stop_requested = false;
     bool m_launched = false;
     bool m_quit_reported = false;
+    bool m_termination_pending = false; // AppKit waits for replyToApplicationShouldTerminate:
     bool m_shut_down = false;
     bool m_used_default_store = false; // a web view kept its data in the persistent store
     std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;

@@ -18,15 +18,15 @@ using corvanta::native::macos::AppKitBackend;
     (void)notification;
     backend->report_launched();
 }
-// Quitting is the core's decision: it closes what it must and stops the loop itself.
+// Log-out, restart, shut-down and the Dock's Quit come here. Cancelling would abort the user's
+// log-out: the program ends instead, through the core's quit path.
 - (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
     (void)sender;
-    backend->report_quit();
-    return NSTerminateCancel;
+    return backend->termination_asked();
 }
-// Reached only when the system ends the application regardless (a forced log-out). AppKit ends
-// the process when this returns: the loop never gets back to the core, so the backend shuts down
-// here.
+// Reached when AppKit ends the application: after the backend agreed, or regardless of it (a forced
+// log-out). AppKit ends the process when this returns: the loop never gets back to the core, so the
+// backend shuts down here if it has not yet.
 - (void)applicationWillTerminate:(NSNotification*)notification {
     (void)notification;
     backend->report_quit();
@@ -137,6 +137,20 @@ void activate_app() {
 
 void AppKitBackend::report_quit() {
     report(fact::QuitAsked{});
+}
+
+NSApplicationTerminateReply AppKitBackend::termination_asked() {
+    if (m_shut_down)
+        return NSTerminateNow;
+    report_quit();
+    if (!m_stop_requested)
+        return NSTerminateCancel; // the core goes on
+    // The core has delivered its exit and stopped the loop. AppKit now turns the run loop in its
+    // modal-panel mode until it has the reply, so -run cannot return to the core: the end comes
+    // from a task of that loop (tasks run in the common modes), and shut_down() gives the reply.
+    m_termination_pending = true;
+    schedule(std::chrono::milliseconds(0), [this] { shut_down(); });
+    return NSTerminateLater;
 }
 
 void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
