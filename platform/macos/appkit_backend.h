@@ -208,10 +208,17 @@ class AppKitBackend final : public Backend {
     Status watch_quit_signals();
     void unwatch_quit_signals();
     void cancel_requests_of(WebViewId);
-    using NativeItems = std::map<MenuHandle, NSMenuItem*>;
-    NSMenu* build_menu(const MenuElement&, NativeItems&);
-    NSMenuItem* build_item(const MenuElement&, NativeItems&);
-    void update_items(const MenuElement&, NativeItems&);
+    // The native menus made from one tree: its items, and the submenus AppKit is told about while
+    // the tree is the menu bar shown.
+    struct BuiltMenu {
+        std::map<MenuHandle, NSMenuItem*> items;
+        NSMenu* windows = nullptr;
+        NSMenu* help = nullptr;
+        NSMenu* services = nullptr;
+    };
+    NSMenu* build_menu(const MenuElement&, BuiltMenu&);
+    NSMenuItem* build_item(const MenuElement&, BuiltMenu&);
+    void update_items(const MenuElement&, BuiltMenu&);
     void remember_item(const MenuElement&);
 
     Listener* m_listener = nullptr;
@@ -239,7 +246,7 @@ class AppKitBackend final : public Backend {
     std::map<MenuHandle, ItemRecord> m_items;
     struct BarRecord {
         std::vector<MenuHandle> shape; // handles in tree order, with a 0 closing each submenu
-        NativeItems items;
+        BuiltMenu built;
     };
     std::map<WindowId, BarRecord> m_bars;
     NSMutableArray* m_timers = nullptr;

@@ -124,7 +124,7 @@ NSAttributedString* credits_of(const AboutPanel& about) {
 
 } // namespace
 
-NSMenuItem* AppKitBackend::build_item(const MenuElement& element, NativeItems& natives) {
+NSMenuItem* AppKitBackend::build_item(const MenuElement& element, BuiltMenu& built) {
     if (element.role == MenuRole::Separator)
         return (NSMenuItem*)[NSMenuItem separatorItem];
     NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:to_ns(element.text)
@@ -132,18 +132,20 @@ NSMenuItem* AppKitBackend::build_item(const MenuElement& element, NativeItems& n
                                            keyEquivalent:@""];
     [item setRepresentedObject:[NSNumber numberWithUnsignedLongLong:element.handle]];
     remember_item(element);
-    natives[element.handle] = item;
+    built.items[element.handle] = item;
+    // AppKit hears of the special submenus when this tree becomes the menu bar shown.
     if (element.submenu) {
-        NSMenu* submenu = build_menu(element, natives);
+        NSMenu* submenu = build_menu(element, built);
         [item setSubmenu:submenu];
-        if (element.submenu_role == SubmenuRole::Windows)
-            [NSApp setWindowsMenu:submenu];
-        else if (element.submenu_role == SubmenuRole::Help)
-            [NSApp setHelpMenu:submenu];
+        if (element.submenu_role == SubmenuRole::Windows && !built.windows)
+            built.windows = submenu;
+        else if (element.submenu_role == SubmenuRole::Help && !built.help)
+            built.help = submenu;
     } else if (element.role == MenuRole::Services) {
         NSMenu* services = [[NSMenu alloc] initWithTitle:to_ns(element.text)];
         [item setSubmenu:services];
-        [NSApp setServicesMenu:services];
+        if (!built.services)
+            built.services = services;
     } else if (element.role == MenuRole::Quit) {
         [item setTarget:m_menu_target];
         [item setAction:@selector(quit:)];
@@ -160,24 +162,24 @@ NSMenuItem* AppKitBackend::build_item(const MenuElement& element, NativeItems& n
     return item;
 }
 
-NSMenu* AppKitBackend::build_menu(const MenuElement& element, NativeItems& natives) {
+NSMenu* AppKitBackend::build_menu(const MenuElement& element, BuiltMenu& built) {
     NSMenu* menu = [[NSMenu alloc] initWithTitle:to_ns(element.text)];
     // The core says which items are enabled; AppKit must not second-guess it.
     [menu setAutoenablesItems:NO];
     for (const MenuElement& child : element.children)
-        [menu addItem:build_item(child, natives)];
+        [menu addItem:build_item(child, built)];
     return menu;
 }
 
-void AppKitBackend::update_items(const MenuElement& element, NativeItems& natives) {
-    remember_item(element);
-    auto it = natives.find(element.handle);
-    if (it != natives.end() && element.role != MenuRole::Separator) {
+void AppKitBackend::update_items(const MenuElement& element, BuiltMenu& built) {
+    auto it = built.items.find(element.handle);
+    if (it != built.items.end()) {
+        remember_item(element);
         apply_state(it->second, element);
         [[it->second submenu] setTitle:to_ns(element.text)];
     }
     for (const MenuElement& child : element.children)
-        update_items(child, natives);
+        update_items(child, built);
 }
 
 void AppKitBackend::remember_item(const MenuElement& element) {
@@ -200,28 +202,34 @@ void AppKitBackend::set_menu_bar(WindowId window, const std::optional<MenuElemen
         BarRecord& bar = m_bars[window];
         if (record->menu_bar && bar.shape == shape) {
             // The same tree again: items change in place, so an open menu stays open.
-            update_items(*menu, bar.items);
+            update_items(*menu, bar.built);
             return;
         }
         bar.shape = std::move(shape);
-        bar.items.clear();
-        record->menu_bar = build_menu(*menu, bar.items);
+        bar.built = BuiltMenu{};
+        record->menu_bar = build_menu(*menu, bar.built);
     }
     if ([record->window isKeyWindow] || ![NSApp mainMenu])
         window_became_key(*record);
 }
 
-// A Mac has one menu bar: it shows the key window's menus.
+// A Mac has one menu bar: it shows the key window's menus, and AppKit's Window, Help and Services
+// menus are that bar's own, not another window's copy of them.
 void AppKitBackend::window_became_key(WindowRecord& record) {
-    [NSApp setMainMenu:record.menu_bar ? record.menu_bar : [NSMenu new]];
+    auto bar = m_bars.find(record.id);
+    const BuiltMenu* built = record.menu_bar && bar != m_bars.end() ? &bar->second.built : nullptr;
+    [NSApp setMainMenu:built ? record.menu_bar : [NSMenu new]];
+    [NSApp setWindowsMenu:built ? built->windows : nil];
+    [NSApp setHelpMenu:built ? built->help : nil];
+    [NSApp setServicesMenu:built ? built->services : nil];
 }
 
 void AppKitBackend::popup_menu(WindowId window, const MenuElement& menu, std::optional<LogicalPoint> at) {
     WindowRecord* record = window_by_id(window);
     if (!record)
         return;
-    NativeItems natives;
-    NSMenu* popup = build_menu(menu, natives);
+    BuiltMenu built;
+    NSMenu* popup = build_menu(menu, built);
     NSView* content = [record->window contentView];
     NSPoint location;
     if (at) // from the content area's top-left corner
