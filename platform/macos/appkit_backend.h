@@ -12,6 +12,7 @@
 #import <WebKit/WebKit.h>
 
 #include <atomic>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -220,6 +221,7 @@ class AppKitBackend final : public Backend {
     NSMenuItem* build_item(const MenuElement&, BuiltMenu&);
     void update_items(const MenuElement&, BuiltMenu&);
     void remember_item(const MenuElement&);
+    void forget_unshown_items();
 
     Listener* m_listener = nullptr;
     ProcessSpec m_spec;
@@ -249,6 +251,7 @@ class AppKitBackend final : public Backend {
         BuiltMenu built;
     };
     std::map<WindowId, BarRecord> m_bars;
+    std::list<BuiltMenu> m_popups; // context menus being tracked
     NSMutableArray* m_timers = nullptr;
 };
 

@@ -76,6 +76,16 @@ NSImage* system_image(const std::string& stem) {
     return image ? image : [NSImage imageNamed:to_ns("NS" + stem)];
 }
 
+// A picture stands 18 points high in a menu, its width following its proportions.
+NSImage* item_image(const MenuElement& element) {
+    NSImage* image = to_ns_image(element.icon);
+    if (!image)
+        return system_image(element.native_icon);
+    NSSize pixels = [image size];
+    [image setSize:NSMakeSize(pixels.width * 18 / pixels.height, 18)];
+    return image;
+}
+
 void apply_state(NSMenuItem* item, const MenuElement& element) {
     [item setTitle:to_ns(element.text)];
     [item setEnabled:element.enabled];
@@ -86,8 +96,7 @@ void apply_state(NSMenuItem* item, const MenuElement& element) {
     } else if (element.role == MenuRole::None) {
         [item setKeyEquivalent:@""];
     }
-    NSImage* image = to_ns_image(element.icon);
-    [item setImage:image ? image : system_image(element.native_icon)];
+    [item setImage:item_image(element)];
 }
 
 void shape_of(const MenuElement& element, std::vector<MenuHandle>& out) {
@@ -209,6 +218,7 @@ void AppKitBackend::set_menu_bar(WindowId window, const std::optional<MenuElemen
         bar.built = BuiltMenu{};
         record->menu_bar = build_menu(*menu, bar.built);
     }
+    forget_unshown_items();
     if ([record->window isKeyWindow] || ![NSApp mainMenu])
         window_became_key(*record);
 }
@@ -224,20 +234,39 @@ void AppKitBackend::window_became_key(WindowRecord& record) {
     [NSApp setServicesMenu:built ? built->services : nil];
 }
 
+// An item's record lives while a window's menu bar or an open context menu holds the item.
+void AppKitBackend::forget_unshown_items() {
+    auto shown = [this](MenuHandle handle) {
+        for (const auto& [window, bar] : m_bars)
+            if (bar.built.items.contains(handle))
+                return true;
+        for (const BuiltMenu& popup : m_popups)
+            if (popup.items.contains(handle))
+                return true;
+        return false;
+    };
+    std::erase_if(m_items, [&](const auto& entry) { return !shown(entry.first); });
+}
+
 void AppKitBackend::popup_menu(WindowId window, const MenuElement& menu, std::optional<LogicalPoint> at) {
     WindowRecord* record = window_by_id(window);
     if (!record)
         return;
-    BuiltMenu built;
-    NSMenu* popup = build_menu(menu, built);
+    auto open = m_popups.emplace(m_popups.end());
+    NSMenu* popup = build_menu(menu, *open);
     NSView* content = [record->window contentView];
     NSPoint location;
     if (at) // from the content area's top-left corner
         location = NSMakePoint(at->x, [content isFlipped] ? at->y : [content bounds].size.height - at->y);
     else
         location = [content convertPoint:[record->window mouseLocationOutsideOfEventStream] fromView:nil];
-    // Tracks the menu until it closes; a chosen item has reported its activation by then.
+    // Tracks the menu until it closes. The chosen item's action may still be on its way: its record
+    // goes on the next turn of the loop.
     [popup popUpMenuPositioningItem:nil atLocation:location inView:content];
+    schedule(std::chrono::milliseconds(0), [this, open] {
+        m_popups.erase(open);
+        forget_unshown_items();
+    });
 }
 
 void AppKitBackend::menu_item_chosen(MenuHandle handle) {
