@@ -81,6 +81,17 @@ struct WebViewRecord;
 - (void)close;
 @end
 
+// A question on a sheet that WebKit waits for the answer to. It is answered exactly once: by the
+// user, or as cancelled when its web view goes first (WebKit raises over an unanswered one).
+@interface CVSheetQuestion : NSObject {
+  @public
+    NSAlert* alert;
+    void (^reply)(NSModalResponse);
+}
+- (void)answer:(NSModalResponse)response;
+- (void)withdraw;
+@end
+
 @interface CVMenuTarget : NSObject {
   @public
     corvanta::native::macos::AppKitBackend* backend;
@@ -121,6 +132,7 @@ struct WebViewRecord {
     bool drag_drop_enabled = true;
     DocumentId document = 0; // the main frame's document since its last commit
     std::string document_url;
+    std::vector<CVSheetQuestion*> questions; // on screen, not answered yet
 };
 
 struct LiveRequest {
@@ -259,5 +271,9 @@ class AppKitBackend final : public Backend {
 WindowGeometry measure_window(const WindowRecord&);
 void activate_app();
 void configure_webview(WKWebViewConfiguration*, const WebViewSettings&);
+// Shows the alert as a sheet on the web view's window; `reply` gets the response exactly once
+// (NSModalResponseCancel when there is no window or the web view goes first).
+void ask_on_sheet(WebViewRecord&, NSAlert*, void (^reply)(NSModalResponse));
+void withdraw_questions(WebViewRecord&);
 
 } // namespace corvanta::native::macos

@@ -216,6 +216,7 @@ void AppKitBackend::close_quietly() {
     for (auto& [key, record] : m_webviews) {
         record->view->record = nullptr;
         record->delegate->record = nullptr;
+        withdraw_questions(*record);
         [record->view setNavigationDelegate:nil];
         [record->view setUIDelegate:nil];
     }

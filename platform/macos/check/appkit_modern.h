@@ -131,6 +131,10 @@ extern NSString* const NSAboutPanelOptionApplicationVersion;
                completionHandler:(void (^)(NSModalResponse returnCode))handler;
 @end
 
+@interface NSWindow (CVModernSheets)
+- (void)endSheet:(NSWindow*)sheetWindow returnCode:(NSModalResponse)returnCode;
+@end
+
 @interface NSPasteboard (CVModern)
 - (NSArray*)readObjectsForClasses:(NSArray<Class>*)classArray options:(NSDictionary<NSString*, id>*)options;
 @end
