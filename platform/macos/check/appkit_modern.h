@@ -129,6 +129,7 @@ extern NSString* const NSAboutPanelOptionApplicationVersion;
 @interface NSAlert (CVModern)
 - (void)beginSheetModalForWindow:(NSWindow*)sheetWindow
                completionHandler:(void (^)(NSModalResponse returnCode))handler;
+@property(strong) NSView* accessoryView;
 @end
 
 @interface NSWindow (CVModernSheets)
