@@ -108,29 +108,6 @@ void shape_of(const MenuElement& element, std::vector<MenuHandle>& out) {
     out.push_back(0);
 }
 
-NSAttributedString* credits_of(const AboutPanel& about) {
-    NSMutableAttributedString* text = [NSMutableAttributedString new];
-    auto line = [&](const std::string& content, NSDictionary* attributes) {
-        if ([text length] > 0)
-            [[text mutableString] appendString:@"\n"];
-        [text appendAttributedString:[[NSAttributedString alloc] initWithString:to_ns(content)
-                                                                     attributes:attributes]];
-    };
-    for (const auto* part : {&about.comments, &about.credits, &about.license})
-        if (*part)
-            line(**part, @{});
-    if (!about.authors.empty()) {
-        std::string authors;
-        for (const std::string& author : about.authors)
-            authors += (authors.empty() ? "" : ", ") + author;
-        line(authors, @{});
-    }
-    if (about.website)
-        if (NSURL* url = [NSURL URLWithString:to_ns(*about.website)])
-            line(about.website_label.value_or(*about.website), @{NSLinkAttributeName : url});
-    return text;
-}
-
 } // namespace
 
 NSMenuItem* AppKitBackend::build_item(const MenuElement& element, BuiltMenu& built) {
@@ -282,17 +259,19 @@ void AppKitBackend::show_about(MenuHandle handle) {
         const AboutPanel& about = *it->second.about;
         if (about.name)
             [options setObject:to_ns(*about.name) forKey:NSAboutPanelOptionApplicationName];
-        if (about.short_version)
-            [options setObject:to_ns(*about.short_version) forKey:NSAboutPanelOptionApplicationVersion];
+        // The panel shows "Version <application version> (<version>)".
         if (about.version)
-            [options setObject:to_ns(*about.version) forKey:NSAboutPanelOptionVersion];
+            [options setObject:to_ns(*about.version) forKey:NSAboutPanelOptionApplicationVersion];
+        if (about.short_version)
+            [options setObject:to_ns(*about.short_version) forKey:NSAboutPanelOptionVersion];
         if (about.copyright)
             [options setObject:to_ns(*about.copyright) forKey:@"Copyright"];
         if (NSImage* icon = to_ns_image(about.icon))
             [options setObject:icon forKey:NSAboutPanelOptionApplicationIcon];
-        NSAttributedString* credits = credits_of(about);
-        if ([credits length] > 0)
-            [options setObject:credits forKey:NSAboutPanelOptionCredits];
+        // The panel's other facts (authors, comments, licence, website) have no place here.
+        if (about.credits)
+            [options setObject:[[NSAttributedString alloc] initWithString:to_ns(*about.credits)]
+                        forKey:NSAboutPanelOptionCredits];
     }
     [NSApp orderFrontStandardAboutPanelWithOptions:options];
 }
