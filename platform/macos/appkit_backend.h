@@ -270,7 +270,7 @@ class AppKitBackend final : public Backend {
 // Shared between the backend's files.
 WindowGeometry measure_window(const WindowRecord&);
 void activate_app();
-void configure_webview(WKWebViewConfiguration*, const WebViewSettings&);
+void configure_webview(WKWebViewConfiguration*, const WebViewSettings&, bool element_fullscreen);
 // Shows the alert as a sheet on the web view's window; `reply` gets the response exactly once
 // (NSModalResponseCancel when there is no window or the web view goes first).
 void ask_on_sheet(WebViewRecord&, NSAlert*, void (^reply)(NSModalResponse));
