@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "native/appkit_values.hpp"
 #include "native/backend.hpp"
 
 namespace corvanta::native::macos {
@@ -132,6 +133,7 @@ struct WebViewRecord {
     bool drag_drop_enabled = true;
     DocumentId document = 0; // the main frame's document since its last commit
     std::string document_url;
+    appkit::WebOrigin document_origin;       // that document's
     std::vector<CVSheetQuestion*> questions; // on screen, not answered yet
 };
 
