@@ -242,7 +242,8 @@ class AppKitBackend final : public Backend {
     std::atomic<bool> m_wake_pending{false};
     CFRunLoopSourceRef m_wake_source = nullptr;
     id m_app_delegate = nullptr;
-    id m_theme_observer = nullptr;
+    id m_appearance_observer = nullptr; // of NSApp's effectiveAppearance
+    Theme m_theme = Theme::Light;       // as last reported
     id m_signal_observer = nullptr;
     NSFileHandle* m_signal_reader = nullptr;
     CVScriptMessageHandler* m_message_handler = nullptr;

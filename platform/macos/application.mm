@@ -4,12 +4,35 @@
 #include "appkit_backend.h"
 #include "conversions.h"
 
+#include <utility>
+
 using namespace corvanta::native;
 using corvanta::native::macos::AppKitBackend;
 
 @interface CVAppDelegate : NSObject <NSApplicationDelegate> {
   @public
     AppKitBackend* backend;
+}
+@end
+
+// The application's appearance as it is once changed. The system's notification of a new theme can
+// come before NSApp's effectiveAppearance follows it; the property itself is observable.
+@interface CVAppearanceObserver : NSObject {
+  @public
+    AppKitBackend* backend;
+}
+@end
+
+@implementation CVAppearanceObserver
+- (void)observeValueForKeyPath:(NSString*)path
+                      ofObject:(id)object
+                        change:(NSDictionary*)change
+                       context:(void*)context {
+    (void)path;
+    (void)object;
+    (void)change;
+    (void)context;
+    backend->report_theme_to_all();
 }
 @end
 
@@ -65,15 +88,11 @@ Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& 
         return Error::platform("cannot create the run loop source");
     CFRunLoopAddSource(CFRunLoopGetMain(), m_wake_source, kCFRunLoopCommonModes);
 
-    // The system's appearance changes are announced to every application this way.
-    m_theme_observer = [[NSDistributedNotificationCenter defaultCenter]
-        addObserverForName:@"AppleInterfaceThemeChangedNotification"
-                    object:nil
-                     queue:[NSOperationQueue mainQueue]
-                usingBlock:^(NSNotification* note) {
-                  (void)note;
-                  report_theme_to_all();
-                }];
+    m_theme = theme_of([app effectiveAppearance]);
+    CVAppearanceObserver* observer = [CVAppearanceObserver new];
+    observer->backend = this;
+    m_appearance_observer = observer;
+    [app addObserver:observer forKeyPath:@"effectiveAppearance" options:0 context:nullptr];
     TRY_STATUS(watch_quit_signals());
     // The bundle's name, as the system shows it for the running application.
     return ProcessFacts{to_utf8([[NSRunningApplication currentApplication] localizedName])};
@@ -154,7 +173,6 @@ NSApplicationTerminateReply AppKitBackend::termination_asked() {
 }
 
 void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
-    Theme before = theme_of([NSApp effectiveAppearance]);
     // None: follow the system's.
     if (!appearance)
         [NSApp setAppearance:nil];
@@ -163,8 +181,7 @@ void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
             setAppearance:[NSAppearance appearanceNamed:*appearance == Theme::Dark ? NSAppearanceNameDarkAqua
                                                                                    : NSAppearanceNameAqua]];
     // Windows follow the application's appearance: they change with it.
-    if (theme_of([NSApp effectiveAppearance]) != before)
-        report_theme_to_all();
+    report_theme_to_all();
 }
 
 void AppKitBackend::app_action(AppAction action) {
@@ -184,8 +201,11 @@ void AppKitBackend::app_action(AppAction action) {
     }
 }
 
+// Once per change, from whichever of the observer and set_appearance() sees it first.
 void AppKitBackend::report_theme_to_all() {
     Theme theme = theme_of([NSApp effectiveAppearance]);
+    if (std::exchange(m_theme, theme) == theme)
+        return;
     std::vector<WindowId> ids;
     for (auto& [key, record] : m_windows)
         ids.push_back(key);
@@ -204,9 +224,9 @@ AppKitBackend::~AppKitBackend() {
 // Whatever is still open goes without reporting to a core that is shutting down. Safe to repeat.
 void AppKitBackend::close_quietly() {
     unwatch_quit_signals();
-    if (m_theme_observer)
-        [[NSDistributedNotificationCenter defaultCenter] removeObserver:m_theme_observer];
-    m_theme_observer = nullptr;
+    if (m_appearance_observer)
+        [NSApp removeObserver:m_appearance_observer forKeyPath:@"effectiveAppearance"];
+    m_appearance_observer = nullptr;
     for (NSTimer* timer in m_timers)
         [timer invalidate];
     [m_timers removeAllObjects];
