@@ -223,6 +223,7 @@ class AppKitBackend final : public Backend {
     Status watch_quit_signals();
     void unwatch_quit_signals();
     void cancel_requests_of(WebViewId);
+    void retire_reader(LiveRequest&);
     // The native menus made from one tree: its items, and the submenus AppKit is told about while
     // the tree is the menu bar shown.
     struct BuiltMenu {
