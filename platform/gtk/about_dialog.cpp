@@ -8,12 +8,13 @@ namespace corvanta::native::gtk {
 
 namespace {
 
+// The facts a Mac's standard panel shows, and only those: the name, "version (short version)",
+// the copyright, the icon and the credits text.
 void fill(GtkAboutDialog* dialog, const AboutFacts& facts) {
     const AboutPanel& p = facts.panel;
     if (p.name)
         gtk_about_dialog_set_program_name(dialog, p.name->c_str());
-    // Both versions read like "2.1 (2104)", as the panel elsewhere shows them.
-    std::string version = p.short_version && p.version ? *p.short_version + " (" + *p.version + ")"
+    std::string version = p.version && p.short_version ? *p.version + " (" + *p.short_version + ")"
                           : p.version                  ? *p.version
                           : p.short_version            ? *p.short_version
                                                        : "";
@@ -21,26 +22,9 @@ void fill(GtkAboutDialog* dialog, const AboutFacts& facts) {
         gtk_about_dialog_set_version(dialog, version.c_str());
     if (p.copyright)
         gtk_about_dialog_set_copyright(dialog, p.copyright->c_str());
-    std::string comments = p.comments.value_or("");
+    // The free text under the version is where a Mac's panel shows its credits.
     if (p.credits)
-        comments += (comments.empty() ? "" : "\n\n") + *p.credits;
-    if (!comments.empty())
-        gtk_about_dialog_set_comments(dialog, comments.c_str());
-    if (p.website)
-        gtk_about_dialog_set_website(dialog, p.website->c_str());
-    if (p.website_label)
-        gtk_about_dialog_set_website_label(dialog, p.website_label->c_str());
-    if (p.license) {
-        gtk_about_dialog_set_license(dialog, p.license->c_str());
-        gtk_about_dialog_set_wrap_license(dialog, TRUE);
-    }
-    if (!p.authors.empty()) {
-        std::vector<const gchar*> names;
-        for (const std::string& author : p.authors)
-            names.push_back(author.c_str());
-        names.push_back(nullptr);
-        gtk_about_dialog_set_authors(dialog, names.data());
-    }
+        gtk_about_dialog_set_comments(dialog, p.credits->c_str());
     if (facts.logo)
         gtk_about_dialog_set_logo(dialog, facts.logo.get());
 }

@@ -2,16 +2,24 @@
 // The AppKit + WKWebView implementation of the native interface. Objective-C++: included by this
 // backend's .mm files only, never by the core. Every member runs on the main thread except wake().
 
+// Every object here is owned through ARC: built without it, the backend would leak all it makes.
+// (The compile check on GNUstep has no ARC and no __APPLE__.)
+#if defined(__APPLE__) && !__has_feature(objc_arc)
+#error "The AppKit backend needs ARC: compile it with -fobjc-arc"
+#endif
+
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 
 #include <atomic>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "native/appkit_values.hpp"
 #include "native/backend.hpp"
 
 namespace corvanta::native::macos {
@@ -74,6 +82,17 @@ struct WebViewRecord;
 - (void)close;
 @end
 
+// A question on a sheet that WebKit waits for the answer to. It is answered exactly once: by the
+// user, or as cancelled when its web view goes first (WebKit raises over an unanswered one).
+@interface CVSheetQuestion : NSObject {
+  @public
+    NSAlert* alert;
+    void (^reply)(NSModalResponse);
+}
+- (void)answer:(NSModalResponse)response;
+- (void)withdraw;
+@end
+
 @interface CVMenuTarget : NSObject {
   @public
     corvanta::native::macos::AppKitBackend* backend;
@@ -114,6 +133,8 @@ struct WebViewRecord {
     bool drag_drop_enabled = true;
     DocumentId document = 0; // the main frame's document since its last commit
     std::string document_url;
+    appkit::WebOrigin document_origin;       // that document's
+    std::vector<CVSheetQuestion*> questions; // on screen, not answered yet
 };
 
 struct LiveRequest {
@@ -177,6 +198,7 @@ class AppKitBackend final : public Backend {
     void report_woken();
     void report_launched();
     void report_quit();
+    NSApplicationTerminateReply termination_asked();
     void report_geometry(WindowRecord&);
     void report_state(WindowRecord&);
     void report_theme_to_all();
@@ -197,21 +219,32 @@ class AppKitBackend final : public Backend {
 
   private:
     void close_quietly();
+    void wait_for_stored_data();
     Status watch_quit_signals();
     void unwatch_quit_signals();
     void cancel_requests_of(WebViewId);
-    using NativeItems = std::map<MenuHandle, NSMenuItem*>;
-    NSMenu* build_menu(const MenuElement&, NativeItems&);
-    NSMenuItem* build_item(const MenuElement&, NativeItems&);
-    void update_items(const MenuElement&, NativeItems&);
+    void retire_reader(LiveRequest&);
+    // The native menus made from one tree: its items, and the submenus AppKit is told about while
+    // the tree is the menu bar shown.
+    struct BuiltMenu {
+        std::map<MenuHandle, NSMenuItem*> items;
+        NSMenu* windows = nullptr;
+        NSMenu* help = nullptr;
+        NSMenu* services = nullptr;
+    };
+    NSMenu* build_menu(const MenuElement&, BuiltMenu&);
+    NSMenuItem* build_item(const MenuElement&, BuiltMenu&);
+    void update_items(const MenuElement&, BuiltMenu&);
     void remember_item(const MenuElement&);
+    void forget_unshown_items();
 
     Listener* m_listener = nullptr;
     ProcessSpec m_spec;
     std::atomic<bool> m_wake_pending{false};
     CFRunLoopSourceRef m_wake_source = nullptr;
     id m_app_delegate = nullptr;
-    id m_theme_observer = nullptr;
+    id m_appearance_observer = nullptr; // of NSApp's effectiveAppearance
+    Theme m_theme = Theme::Light;       // as last reported
     id m_signal_observer = nullptr;
     NSFileHandle* m_signal_reader = nullptr;
     CVScriptMessageHandler* m_message_handler = nullptr;
@@ -221,6 +254,7 @@ class AppKitBackend final : public Backend {
     bool m_stop_requested = false;
     bool m_launched = false;
     bool m_quit_reported = false;
+    bool m_termination_pending = false; // AppKit waits for replyToApplicationShouldTerminate:
     bool m_shut_down = false;
     bool m_used_default_store = false; // a web view kept its data in the persistent store
     std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;
@@ -230,16 +264,21 @@ class AppKitBackend final : public Backend {
     std::map<MenuHandle, ItemRecord> m_items;
     struct BarRecord {
         std::vector<MenuHandle> shape; // handles in tree order, with a 0 closing each submenu
-        NativeItems items;
+        BuiltMenu built;
     };
     std::map<WindowId, BarRecord> m_bars;
+    std::list<BuiltMenu> m_popups; // context menus being tracked
     NSMutableArray* m_timers = nullptr;
 };
 
 // Shared between the backend's files.
 WindowGeometry measure_window(const WindowRecord&);
 void activate_app();
-void configure_webview(WKWebViewConfiguration*, const WebViewSettings&);
+void configure_webview(WKWebViewConfiguration*, const WebViewSettings&, bool element_fullscreen);
+// Shows the alert as a sheet on the web view's window; `reply` gets the response exactly once
+// (NSModalResponseCancel when there is no window or the web view goes first).
+void ask_on_sheet(WebViewRecord&, NSAlert*, void (^reply)(NSModalResponse));
+void withdraw_questions(WebViewRecord&);
 std::string script_failure(NSError*);
 
 } // namespace corvanta::native::macos

@@ -4,6 +4,8 @@
 #include "appkit_backend.h"
 #include "conversions.h"
 
+#include <utility>
+
 using namespace corvanta::native;
 using corvanta::native::macos::AppKitBackend;
 
@@ -13,20 +15,41 @@ using corvanta::native::macos::AppKitBackend;
 }
 @end
 
+// The application's appearance as it is once changed. The system's notification of a new theme can
+// come before NSApp's effectiveAppearance follows it; the property itself is observable.
+@interface CVAppearanceObserver : NSObject {
+  @public
+    AppKitBackend* backend;
+}
+@end
+
+@implementation CVAppearanceObserver
+- (void)observeValueForKeyPath:(NSString*)path
+                      ofObject:(id)object
+                        change:(NSDictionary*)change
+                       context:(void*)context {
+    (void)path;
+    (void)object;
+    (void)change;
+    (void)context;
+    backend->report_theme_to_all();
+}
+@end
+
 @implementation CVAppDelegate
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
     (void)notification;
     backend->report_launched();
 }
-// Quitting is the core's decision: it closes what it must and stops the loop itself.
+// Log-out, restart, shut-down and the Dock's Quit come here. Cancelling would abort the user's
+// log-out: the program ends instead, through the core's quit path.
 - (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
     (void)sender;
-    backend->report_quit();
-    return NSTerminateCancel;
+    return backend->termination_asked();
 }
-// Reached only when the system ends the application regardless (a forced log-out). AppKit ends
-// the process when this returns: the loop never gets back to the core, so the backend shuts down
-// here.
+// Reached when AppKit ends the application: after the backend agreed, or regardless of it (a forced
+// log-out). AppKit ends the process when this returns: the loop never gets back to the core, so the
+// backend shuts down here if it has not yet.
 - (void)applicationWillTerminate:(NSNotification*)notification {
     (void)notification;
     backend->report_quit();
@@ -65,15 +88,11 @@ Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& 
         return Error::platform("cannot create the run loop source");
     CFRunLoopAddSource(CFRunLoopGetMain(), m_wake_source, kCFRunLoopCommonModes);
 
-    // The system's appearance changes are announced to every application this way.
-    m_theme_observer = [[NSDistributedNotificationCenter defaultCenter]
-        addObserverForName:@"AppleInterfaceThemeChangedNotification"
-                    object:nil
-                     queue:[NSOperationQueue mainQueue]
-                usingBlock:^(NSNotification* note) {
-                  (void)note;
-                  report_theme_to_all();
-                }];
+    m_theme = theme_of([app effectiveAppearance]);
+    CVAppearanceObserver* observer = [CVAppearanceObserver new];
+    observer->backend = this;
+    m_appearance_observer = observer;
+    [app addObserver:observer forKeyPath:@"effectiveAppearance" options:0 context:nullptr];
     TRY_STATUS(watch_quit_signals());
     // The bundle's name, as the system shows it for the running application.
     return ProcessFacts{to_utf8([[NSRunningApplication currentApplication] localizedName])};
@@ -139,8 +158,21 @@ void AppKitBackend::report_quit() {
     report(fact::QuitAsked{});
 }
 
+NSApplicationTerminateReply AppKitBackend::termination_asked() {
+    if (m_shut_down)
+        return NSTerminateNow;
+    report_quit();
+    if (!m_stop_requested)
+        return NSTerminateCancel; // the core goes on
+    // The core has delivered its exit and stopped the loop. AppKit now turns the run loop in its
+    // modal-panel mode until it has the reply, so -run cannot return to the core: the end comes
+    // from a task of that loop (tasks run in the common modes), and shut_down() gives the reply.
+    m_termination_pending = true;
+    schedule(std::chrono::milliseconds(0), [this] { shut_down(); });
+    return NSTerminateLater;
+}
+
 void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
-    Theme before = theme_of([NSApp effectiveAppearance]);
     // None: follow the system's.
     if (!appearance)
         [NSApp setAppearance:nil];
@@ -149,8 +181,7 @@ void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
             setAppearance:[NSAppearance appearanceNamed:*appearance == Theme::Dark ? NSAppearanceNameDarkAqua
                                                                                    : NSAppearanceNameAqua]];
     // Windows follow the application's appearance: they change with it.
-    if (theme_of([NSApp effectiveAppearance]) != before)
-        report_theme_to_all();
+    report_theme_to_all();
 }
 
 void AppKitBackend::app_action(AppAction action) {
@@ -170,8 +201,11 @@ void AppKitBackend::app_action(AppAction action) {
     }
 }
 
+// Once per change, from whichever of the observer and set_appearance() sees it first.
 void AppKitBackend::report_theme_to_all() {
     Theme theme = theme_of([NSApp effectiveAppearance]);
+    if (std::exchange(m_theme, theme) == theme)
+        return;
     std::vector<WindowId> ids;
     for (auto& [key, record] : m_windows)
         ids.push_back(key);
@@ -190,9 +224,9 @@ AppKitBackend::~AppKitBackend() {
 // Whatever is still open goes without reporting to a core that is shutting down. Safe to repeat.
 void AppKitBackend::close_quietly() {
     unwatch_quit_signals();
-    if (m_theme_observer)
-        [[NSDistributedNotificationCenter defaultCenter] removeObserver:m_theme_observer];
-    m_theme_observer = nullptr;
+    if (m_appearance_observer)
+        [NSApp removeObserver:m_appearance_observer forKeyPath:@"effectiveAppearance"];
+    m_appearance_observer = nullptr;
     for (NSTimer* timer in m_timers)
         [timer invalidate];
     [m_timers removeAllObjects];
@@ -202,6 +236,7 @@ void AppKitBackend::close_quietly() {
     for (auto& [key, record] : m_webviews) {
         record->view->record = nullptr;
         record->delegate->record = nullptr;
+        withdraw_questions(*record);
         [record->view setNavigationDelegate:nil];
         [record->view setUIDelegate:nil];
     }

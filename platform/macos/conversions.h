@@ -7,11 +7,14 @@
 
 #include <string>
 
+#include "native/appkit_values.hpp"
 #include "native/desktop.hpp"
 #include "native/menu.hpp"
 #include "native/pointer.hpp"
 #include "native/units.hpp"
 #include "native/window.hpp"
+
+@class WKSecurityOrigin;
 
 namespace corvanta::native::macos {
 
@@ -40,6 +43,11 @@ NSVisualEffectState to_effect_state(const std::optional<std::string>& name);
 // characters for a key without key equivalent.
 NSString* key_equivalent(const Accelerator& accelerator);
 NSUInteger key_equivalent_modifiers(const Accelerator& accelerator);
+
+// The origin of the document at an address (a blob: address's is that of the address inside it),
+// and a frame's as WebKit reports it, in terms that compare.
+appkit::WebOrigin origin_of(NSURL* url);
+appkit::WebOrigin origin_of(WKSecurityOrigin* origin);
 
 // The system's appearance, as a light or dark theme.
 Theme theme_of(NSAppearance* appearance);

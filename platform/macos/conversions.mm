@@ -2,6 +2,8 @@
 
 #include "conversions.h"
 
+#import <WebKit/WebKit.h>
+
 #include <cstring>
 #include <utility>
 
@@ -43,6 +45,21 @@ LogicalPoint to_logical(NSPoint point) {
 
 NSPoint to_ns_point(const LogicalPoint& point) {
     return NSMakePoint(point.x, main_display_height() - point.y);
+}
+
+appkit::WebOrigin origin_of(NSURL* url) {
+    if ([[url scheme] caseInsensitiveCompare:@"blob"] == NSOrderedSame)
+        if (NSURL* inner = [NSURL URLWithString:[url resourceSpecifier]])
+            url = inner;
+    NSNumber* port = [url port];
+    return appkit::web_origin(to_utf8([url scheme]), to_utf8([url host]),
+                              port ? std::optional<long>([port longValue]) : std::nullopt);
+}
+
+appkit::WebOrigin origin_of(WKSecurityOrigin* origin) {
+    NSInteger port = [origin port];
+    return appkit::web_origin(to_utf8([origin protocol]), to_utf8([origin host]),
+                              port ? std::optional<long>(port) : std::nullopt);
 }
 
 NSColor* to_ns(const Rgba& colour) {

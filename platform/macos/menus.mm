@@ -76,6 +76,16 @@ NSImage* system_image(const std::string& stem) {
     return image ? image : [NSImage imageNamed:to_ns("NS" + stem)];
 }
 
+// A picture stands 18 points high in a menu, its width following its proportions.
+NSImage* item_image(const MenuElement& element) {
+    NSImage* image = to_ns_image(element.icon);
+    if (!image)
+        return system_image(element.native_icon);
+    NSSize pixels = [image size];
+    [image setSize:NSMakeSize(pixels.width * 18 / pixels.height, 18)];
+    return image;
+}
+
 void apply_state(NSMenuItem* item, const MenuElement& element) {
     [item setTitle:to_ns(element.text)];
     [item setEnabled:element.enabled];
@@ -86,8 +96,7 @@ void apply_state(NSMenuItem* item, const MenuElement& element) {
     } else if (element.role == MenuRole::None) {
         [item setKeyEquivalent:@""];
     }
-    NSImage* image = to_ns_image(element.icon);
-    [item setImage:image ? image : system_image(element.native_icon)];
+    [item setImage:item_image(element)];
 }
 
 void shape_of(const MenuElement& element, std::vector<MenuHandle>& out) {
@@ -99,32 +108,9 @@ void shape_of(const MenuElement& element, std::vector<MenuHandle>& out) {
     out.push_back(0);
 }
 
-NSAttributedString* credits_of(const AboutPanel& about) {
-    NSMutableAttributedString* text = [NSMutableAttributedString new];
-    auto line = [&](const std::string& content, NSDictionary* attributes) {
-        if ([text length] > 0)
-            [[text mutableString] appendString:@"\n"];
-        [text appendAttributedString:[[NSAttributedString alloc] initWithString:to_ns(content)
-                                                                     attributes:attributes]];
-    };
-    for (const auto* part : {&about.comments, &about.credits, &about.license})
-        if (*part)
-            line(**part, @{});
-    if (!about.authors.empty()) {
-        std::string authors;
-        for (const std::string& author : about.authors)
-            authors += (authors.empty() ? "" : ", ") + author;
-        line(authors, @{});
-    }
-    if (about.website)
-        if (NSURL* url = [NSURL URLWithString:to_ns(*about.website)])
-            line(about.website_label.value_or(*about.website), @{NSLinkAttributeName : url});
-    return text;
-}
-
 } // namespace
 
-NSMenuItem* AppKitBackend::build_item(const MenuElement& element, NativeItems& natives) {
+NSMenuItem* AppKitBackend::build_item(const MenuElement& element, BuiltMenu& built) {
     if (element.role == MenuRole::Separator)
         return (NSMenuItem*)[NSMenuItem separatorItem];
     NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:to_ns(element.text)
@@ -132,18 +118,20 @@ NSMenuItem* AppKitBackend::build_item(const MenuElement& element, NativeItems& n
                                            keyEquivalent:@""];
     [item setRepresentedObject:[NSNumber numberWithUnsignedLongLong:element.handle]];
     remember_item(element);
-    natives[element.handle] = item;
+    built.items[element.handle] = item;
+    // AppKit hears of the special submenus when this tree becomes the menu bar shown.
     if (element.submenu) {
-        NSMenu* submenu = build_menu(element, natives);
+        NSMenu* submenu = build_menu(element, built);
         [item setSubmenu:submenu];
-        if (element.submenu_role == SubmenuRole::Windows)
-            [NSApp setWindowsMenu:submenu];
-        else if (element.submenu_role == SubmenuRole::Help)
-            [NSApp setHelpMenu:submenu];
+        if (element.submenu_role == SubmenuRole::Windows && !built.windows)
+            built.windows = submenu;
+        else if (element.submenu_role == SubmenuRole::Help && !built.help)
+            built.help = submenu;
     } else if (element.role == MenuRole::Services) {
         NSMenu* services = [[NSMenu alloc] initWithTitle:to_ns(element.text)];
         [item setSubmenu:services];
-        [NSApp setServicesMenu:services];
+        if (!built.services)
+            built.services = services;
     } else if (element.role == MenuRole::Quit) {
         [item setTarget:m_menu_target];
         [item setAction:@selector(quit:)];
@@ -160,24 +148,24 @@ NSMenuItem* AppKitBackend::build_item(const MenuElement& element, NativeItems& n
     return item;
 }
 
-NSMenu* AppKitBackend::build_menu(const MenuElement& element, NativeItems& natives) {
+NSMenu* AppKitBackend::build_menu(const MenuElement& element, BuiltMenu& built) {
     NSMenu* menu = [[NSMenu alloc] initWithTitle:to_ns(element.text)];
     // The core says which items are enabled; AppKit must not second-guess it.
     [menu setAutoenablesItems:NO];
     for (const MenuElement& child : element.children)
-        [menu addItem:build_item(child, natives)];
+        [menu addItem:build_item(child, built)];
     return menu;
 }
 
-void AppKitBackend::update_items(const MenuElement& element, NativeItems& natives) {
-    remember_item(element);
-    auto it = natives.find(element.handle);
-    if (it != natives.end() && element.role != MenuRole::Separator) {
+void AppKitBackend::update_items(const MenuElement& element, BuiltMenu& built) {
+    auto it = built.items.find(element.handle);
+    if (it != built.items.end()) {
+        remember_item(element);
         apply_state(it->second, element);
         [[it->second submenu] setTitle:to_ns(element.text)];
     }
     for (const MenuElement& child : element.children)
-        update_items(child, natives);
+        update_items(child, built);
 }
 
 void AppKitBackend::remember_item(const MenuElement& element) {
@@ -200,36 +188,62 @@ void AppKitBackend::set_menu_bar(WindowId window, const std::optional<MenuElemen
         BarRecord& bar = m_bars[window];
         if (record->menu_bar && bar.shape == shape) {
             // The same tree again: items change in place, so an open menu stays open.
-            update_items(*menu, bar.items);
+            update_items(*menu, bar.built);
             return;
         }
         bar.shape = std::move(shape);
-        bar.items.clear();
-        record->menu_bar = build_menu(*menu, bar.items);
+        bar.built = BuiltMenu{};
+        record->menu_bar = build_menu(*menu, bar.built);
     }
+    forget_unshown_items();
     if ([record->window isKeyWindow] || ![NSApp mainMenu])
         window_became_key(*record);
 }
 
-// A Mac has one menu bar: it shows the key window's menus.
+// A Mac has one menu bar: it shows the key window's menus, and AppKit's Window, Help and Services
+// menus are that bar's own, not another window's copy of them.
 void AppKitBackend::window_became_key(WindowRecord& record) {
-    [NSApp setMainMenu:record.menu_bar ? record.menu_bar : [NSMenu new]];
+    auto bar = m_bars.find(record.id);
+    const BuiltMenu* built = record.menu_bar && bar != m_bars.end() ? &bar->second.built : nullptr;
+    [NSApp setMainMenu:built ? record.menu_bar : [NSMenu new]];
+    [NSApp setWindowsMenu:built ? built->windows : nil];
+    [NSApp setHelpMenu:built ? built->help : nil];
+    [NSApp setServicesMenu:built ? built->services : nil];
+}
+
+// An item's record lives while a window's menu bar or an open context menu holds the item.
+void AppKitBackend::forget_unshown_items() {
+    auto shown = [this](MenuHandle handle) {
+        for (const auto& [window, bar] : m_bars)
+            if (bar.built.items.contains(handle))
+                return true;
+        for (const BuiltMenu& popup : m_popups)
+            if (popup.items.contains(handle))
+                return true;
+        return false;
+    };
+    std::erase_if(m_items, [&](const auto& entry) { return !shown(entry.first); });
 }
 
 void AppKitBackend::popup_menu(WindowId window, const MenuElement& menu, std::optional<LogicalPoint> at) {
     WindowRecord* record = window_by_id(window);
     if (!record)
         return;
-    NativeItems natives;
-    NSMenu* popup = build_menu(menu, natives);
+    auto open = m_popups.emplace(m_popups.end());
+    NSMenu* popup = build_menu(menu, *open);
     NSView* content = [record->window contentView];
     NSPoint location;
     if (at) // from the content area's top-left corner
         location = NSMakePoint(at->x, [content isFlipped] ? at->y : [content bounds].size.height - at->y);
     else
         location = [content convertPoint:[record->window mouseLocationOutsideOfEventStream] fromView:nil];
-    // Tracks the menu until it closes; a chosen item has reported its activation by then.
+    // Tracks the menu until it closes. The chosen item's action may still be on its way: its record
+    // goes on the next turn of the loop.
     [popup popUpMenuPositioningItem:nil atLocation:location inView:content];
+    schedule(std::chrono::milliseconds(0), [this, open] {
+        m_popups.erase(open);
+        forget_unshown_items();
+    });
 }
 
 void AppKitBackend::menu_item_chosen(MenuHandle handle) {
@@ -245,17 +259,19 @@ void AppKitBackend::show_about(MenuHandle handle) {
         const AboutPanel& about = *it->second.about;
         if (about.name)
             [options setObject:to_ns(*about.name) forKey:NSAboutPanelOptionApplicationName];
-        if (about.short_version)
-            [options setObject:to_ns(*about.short_version) forKey:NSAboutPanelOptionApplicationVersion];
+        // The panel shows "Version <application version> (<version>)".
         if (about.version)
-            [options setObject:to_ns(*about.version) forKey:NSAboutPanelOptionVersion];
+            [options setObject:to_ns(*about.version) forKey:NSAboutPanelOptionApplicationVersion];
+        if (about.short_version)
+            [options setObject:to_ns(*about.short_version) forKey:NSAboutPanelOptionVersion];
         if (about.copyright)
             [options setObject:to_ns(*about.copyright) forKey:@"Copyright"];
         if (NSImage* icon = to_ns_image(about.icon))
             [options setObject:icon forKey:NSAboutPanelOptionApplicationIcon];
-        NSAttributedString* credits = credits_of(about);
-        if ([credits length] > 0)
-            [options setObject:credits forKey:NSAboutPanelOptionCredits];
+        // The panel's other facts (authors, comments, licence, website) have no place here.
+        if (about.credits)
+            [options setObject:[[NSAttributedString alloc] initWithString:to_ns(*about.credits)]
+                        forKey:NSAboutPanelOptionCredits];
     }
     [NSApp orderFrontStandardAboutPanelWithOptions:options];
 }

@@ -54,6 +54,7 @@ std::string url_of(NSURL* url) {
     std::string url = url_of([webView URL]);
     record->document = record->backend->new_document_id();
     record->document_url = url;
+    record->document_origin = corvanta::native::macos::origin_of([webView URL]);
     record->backend->report(fact::PageLoad{record->id, url, LoadPhase::Started});
     record->backend->report(fact::DocumentShown{record->id, record->document, url});
 }

@@ -7,6 +7,7 @@
 
 using namespace corvanta::native;
 using corvanta::native::macos::AppKitBackend;
+using corvanta::native::macos::ask_on_sheet;
 using corvanta::native::macos::to_ns;
 
 namespace {
@@ -57,15 +58,15 @@ CV_MACOS_12 PermissionKind kind_of(WKMediaCaptureType type) {
     [alert addButtonWithTitle:@"Don't Allow"];
     DocumentId document = record->document;
     CVWebViewDelegate* delegate = self;
-    [alert beginSheetModalForWindow:[webView window]
-                  completionHandler:^(NSModalResponse response) {
-                    // An answer for a document that has gone (or a view that has) grants nothing.
-                    bool current = delegate->record && delegate->record->document == document;
-                    bool granted = current && response == NSAlertFirstButtonReturn;
-                    decide(granted ? WKPermissionDecisionGrant : WKPermissionDecisionDeny);
-                    if (current)
-                        backend->report(fact::PermissionAnswered{webview, facts, granted});
-                  }];
+    // A sheet that goes unanswered with its web view is a refusal, which is not remembered.
+    ask_on_sheet(*record, alert, ^(NSModalResponse response) {
+      // An answer for a document that has gone (or a view that has) grants nothing.
+      bool current = delegate->record && delegate->record->document == document;
+      bool granted = current && response == NSAlertFirstButtonReturn;
+      decide(granted ? WKPermissionDecisionGrant : WKPermissionDecisionDeny);
+      if (current)
+          backend->report(fact::PermissionAnswered{webview, facts, granted});
+    });
 }
 - (void)webView:(WKWebView*)webView
     runOpenPanelWithParameters:(WKOpenPanelParameters*)parameters

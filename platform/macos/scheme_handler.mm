@@ -105,7 +105,7 @@ void AppKitBackend::drop_scheme_task(id<WKURLSchemeTask> task) {
         if (it->second.task != task)
             continue;
         RequestId request = it->first;
-        [it->second.reader close];
+        retire_reader(it->second);
         m_requests.erase(it);
         report(fact::RequestCancelled{request});
         return;
@@ -117,7 +117,7 @@ void AppKitBackend::finish_scheme_request(RequestId request, SchemeResponse resp
     if (it == m_requests.end())
         return; // already answered, or its web view is gone
     id<WKURLSchemeTask> task = it->second.task;
-    [it->second.reader close];
+    retire_reader(it->second);
     m_requests.erase(it);
     NSMutableDictionary* fields = [NSMutableDictionary dictionary];
     for (const auto& [name, value] : response.headers)
@@ -136,7 +136,7 @@ void AppKitBackend::fail_scheme_request(RequestId request) {
     if (it == m_requests.end())
         return;
     id<WKURLSchemeTask> task = it->second.task;
-    [it->second.reader close];
+    retire_reader(it->second);
     m_requests.erase(it);
     [task didFailWithError:refused_error()];
 }
@@ -182,8 +182,19 @@ void AppKitBackend::report_scheme_body(RequestId request, SchemeBody body) {
     auto it = m_requests.find(request);
     if (it == m_requests.end())
         return;
-    it->second.reader = nullptr;
+    retire_reader(it->second);
     report(fact::SchemeBodyRead{request, std::move(body)});
+}
+
+// A reader is let go of from inside its own stream callback (its end reported, and the core may
+// answer the request at once): it stops now and is released on a later turn of the loop.
+void AppKitBackend::retire_reader(LiveRequest& live) {
+    CVBodyReader* reader = live.reader;
+    live.reader = nullptr;
+    if (!reader)
+        return;
+    [reader close];
+    schedule(std::chrono::milliseconds(0), [reader] { (void)reader; });
 }
 
 void AppKitBackend::cancel_requests_of(WebViewId webview) {
@@ -193,7 +204,7 @@ void AppKitBackend::cancel_requests_of(WebViewId webview) {
             gone.push_back(request);
     for (RequestId request : gone) {
         auto it = m_requests.find(request);
-        [it->second.reader close];
+        retire_reader(it->second);
         m_requests.erase(it);
         report(fact::RequestCancelled{request});
     }

@@ -17,8 +17,14 @@ void AppKitBackend::shut_down() {
     if (std::exchange(m_shut_down, true))
         return;
     close_quietly();
-    if (!m_used_default_store)
-        return;
+    if (m_used_default_store)
+        wait_for_stored_data();
+    // AppKit waits for this to end a log-out or shut-down; it ends the process on the reply.
+    if (std::exchange(m_termination_pending, false))
+        [NSApp replyToApplicationShouldTerminate:YES];
+}
+
+void AppKitBackend::wait_for_stored_data() {
     __block bool answered = false;
     NSSet<NSString*>* kinds =
         [NSSet setWithObjects:WKWebsiteDataTypeLocalStorage, WKWebsiteDataTypeIndexedDBDatabases,

@@ -58,15 +58,15 @@ std::string script_failure(NSError* error) {
     return to_utf8(thrown ? thrown : [error localizedDescription]);
 }
 
-void configure_webview(WKWebViewConfiguration* configuration, const WebViewSettings& s) {
+void configure_webview(WKWebViewConfiguration* configuration, const WebViewSettings& s,
+                       bool element_fullscreen) {
     [[configuration defaultWebpagePreferences] setAllowsContentJavaScript:s.javascript_enabled];
     [configuration setMediaTypesRequiringUserActionForPlayback:s.media_needs_user_gesture
                                                                    ? WKAudiovisualMediaTypeAll
                                                                    : WKAudiovisualMediaTypeNone];
     [[configuration preferences] setTabFocusesLinks:s.tab_reaches_links];
-    // Full screen is the core's decision; the engine only needs to allow the element's request.
     if (@available(macOS 12.3, *))
-        [[configuration preferences] setElementFullscreenEnabled:YES];
+        [[configuration preferences] setElementFullscreenEnabled:element_fullscreen];
 }
 
 Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
@@ -92,7 +92,11 @@ Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec
     [configuration setUserContentController:controller];
     for (const CustomScheme& scheme : m_spec.schemes)
         [configuration setURLSchemeHandler:m_scheme_handler forURLScheme:to_ns(scheme.name)];
-    configure_webview(configuration, spec.settings);
+    // WebKit asks nothing per request for an element's full screen on a Mac: the core decides once,
+    // for the web view, before it shows a page. AskUser refuses, as for any full-screen request.
+    PermissionRequest fullscreen{PermissionKind::FullScreen, {}};
+    configure_webview(configuration, spec.settings,
+                      ask(ask::Permission{spec.id, fullscreen}) == Verdict::Allow);
 
     CVWebView* view = [[CVWebView alloc] initWithFrame:NSZeroRect configuration:configuration];
     if (!view)
@@ -160,6 +164,7 @@ void AppKitBackend::forget_webview(WebViewRecord& record) {
     });
     record.view->record = nullptr;
     record.delegate->record = nullptr; // a question still on screen now grants nothing
+    withdraw_questions(record);
     [record.view setNavigationDelegate:nil];
     [record.view setUIDelegate:nil];
     [[[record.view configuration] userContentController]

@@ -273,6 +273,7 @@ void AppKitBackend::forget_window(WindowRecord& record) {
         it = next;
     }
     m_bars.erase(window_id);
+    forget_unshown_items();
     m_windows.erase(window_id);
 }
 

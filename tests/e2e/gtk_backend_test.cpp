@@ -1620,7 +1620,8 @@ TEST_F(GtkMenuTest, PopupOpensAtThePointOfTheContentArea) {
     EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 3 id3"}));
 }
 
-// One About dialog at a time, showing what the item's panel carries.
+// One About dialog at a time, showing what a Mac's standard panel shows of the item's facts: the
+// name, "version (short version)", the copyright and the credits; nothing of the rest.
 TEST_F(GtkMenuTest, AboutShowsOneDialogWithThePanelsFacts) {
     open("page");
     MenuElement about = leaf(11, "About", MenuRole::About);
@@ -1628,8 +1629,13 @@ TEST_F(GtkMenuTest, AboutShowsOneDialogWithThePanelsFacts) {
     about.about->name = "Studio X";
     about.about->version = "2104";
     about.about->short_version = "2.1";
+    about.about->copyright = "(c) Corvanta";
+    about.about->credits = "Made by the studio team";
     about.about->authors = {"Ada", "Grace"};
+    about.about->comments = "A comment";
+    about.about->license = "MIT";
     about.about->website = "https://example.org/";
+    about.about->website_label = "Example";
     backend.set_menu_bar(1, submenu(1, "", {submenu(10, "App", {about})}));
     gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
     GtkWidget* dialog = backend.about_dialog();
@@ -1638,15 +1644,39 @@ TEST_F(GtkMenuTest, AboutShowsOneDialogWithThePanelsFacts) {
     EXPECT_EQ(backend.about_dialog(), dialog) << "a second About presents the first dialog again";
     GtkAboutDialog* shown = GTK_ABOUT_DIALOG(dialog);
     EXPECT_STREQ(gtk_about_dialog_get_program_name(shown), "Studio X");
-    EXPECT_STREQ(gtk_about_dialog_get_version(shown), "2.1 (2104)");
-    EXPECT_STREQ(gtk_about_dialog_get_website(shown), "https://example.org/");
-    const gchar* const* authors = gtk_about_dialog_get_authors(shown);
-    ASSERT_TRUE(authors && authors[0] && authors[1]);
-    EXPECT_STREQ(authors[1], "Grace");
+    EXPECT_STREQ(gtk_about_dialog_get_version(shown), "2104 (2.1)");
+    EXPECT_STREQ(gtk_about_dialog_get_copyright(shown), "(c) Corvanta");
+    EXPECT_STREQ(gtk_about_dialog_get_comments(shown), "Made by the studio team") << "the credits alone";
+    EXPECT_EQ(gtk_about_dialog_get_website(shown), nullptr);
+    EXPECT_EQ(gtk_about_dialog_get_license(shown), nullptr);
+    EXPECT_EQ(gtk_about_dialog_get_authors(shown), nullptr);
     EXPECT_EQ(GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(dialog))), backend.window_by_id(1)->window);
     EXPECT_TRUE(recorder.menu_facts.empty());
     gtk_widget_destroy(dialog);
     EXPECT_EQ(backend.about_dialog(), nullptr);
+}
+
+// The version line from whichever of the two versions the panel has.
+TEST_F(GtkMenuTest, AboutVersionLineFromEitherVersion) {
+    open("page");
+    struct Case {
+        std::optional<std::string> version, short_version;
+        const char* shown; // null: no version line
+    };
+    for (const Case& c : {Case{"2104", std::nullopt, "2104"}, Case{std::nullopt, "2.1", "2.1"},
+                          Case{std::nullopt, std::nullopt, nullptr}}) {
+        MenuElement about = leaf(11, "About", MenuRole::About);
+        about.about = AboutPanel{};
+        about.about->version = c.version;
+        about.about->short_version = c.short_version;
+        backend.set_menu_bar(1, submenu(1, "", {submenu(10, "App", {about})}));
+        gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
+        GtkWidget* dialog = backend.about_dialog();
+        ASSERT_TRUE(GTK_IS_ABOUT_DIALOG(dialog));
+        EXPECT_STREQ(gtk_about_dialog_get_version(GTK_ABOUT_DIALOG(dialog)), c.shown)
+            << c.version.value_or("-") << " / " << c.short_version.value_or("-");
+        gtk_widget_destroy(dialog);
+    }
 }
 
 // A Windows submenu lists the open windows after its own items and follows them.

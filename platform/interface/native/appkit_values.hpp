@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "native/menu.hpp"
@@ -123,6 +125,36 @@ constexpr std::optional<char16_t> key_equivalent_character(KeyCode key) {
     if (code >= std::uint32_t(KeyCode::Numpad0) && code <= std::uint32_t(KeyCode::Numpad9))
         return char16_t(u'0' + (code - std::uint32_t(KeyCode::Numpad0)));
     return std::nullopt;
+}
+
+// A web origin in the terms WebKit's WKSecurityOrigin gives a frame's: scheme and host in lower
+// case, the port 0 when it is the scheme's default or there is none.
+struct WebOrigin {
+    std::string scheme, host;
+    long port = 0;
+    bool operator==(const WebOrigin&) const = default;
+};
+
+// From an address's parts as NSURL gives them (no port: none written), or from WKSecurityOrigin's
+// protocol, host and port. Both sides of a comparison come through here.
+inline WebOrigin web_origin(std::string_view scheme, std::string_view host, std::optional<long> port) {
+    auto lower = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return out;
+    };
+    // NSURL gives an IPv6 host without its brackets, WebKit with them.
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    WebOrigin origin{lower(scheme), lower(host), port.value_or(0)};
+    constexpr std::pair<std::string_view, long> defaults[] = {
+        {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}};
+    for (const auto& [name, number] : defaults)
+        if (origin.scheme == name && origin.port == number)
+            origin.port = 0;
+    return origin;
 }
 
 } // namespace corvanta::native::appkit

@@ -39,7 +39,8 @@ extern "C" {
 extern const CFAllocatorRef kCFAllocatorDefault;
 extern const CFStringRef kCFRunLoopCommonModes;
 CFRunLoopRef CFRunLoopGetMain(void);
-CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef allocator, CFIndex order, CFRunLoopSourceContext* context);
+CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef allocator, CFIndex order,
+                                         CFRunLoopSourceContext* context);
 void CFRunLoopAddSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFStringRef mode);
 void CFRunLoopSourceSignal(CFRunLoopSourceRef source);
 void CFRunLoopSourceInvalidate(CFRunLoopSourceRef source);
@@ -129,6 +130,11 @@ extern NSString* const NSAboutPanelOptionApplicationVersion;
 @interface NSAlert (CVModern)
 - (void)beginSheetModalForWindow:(NSWindow*)sheetWindow
                completionHandler:(void (^)(NSModalResponse returnCode))handler;
+@property(strong) NSView* accessoryView;
+@end
+
+@interface NSWindow (CVModernSheets)
+- (void)endSheet:(NSWindow*)sheetWindow returnCode:(NSModalResponse)returnCode;
 @end
 
 @interface NSPasteboard (CVModern)

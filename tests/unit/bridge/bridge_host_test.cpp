@@ -337,10 +337,10 @@ TEST(BridgeHost, PagesGetNoFullScreenAndCaptureOnlyWhenTheUserSaysSo) {
         auto ask = [&](PermissionKind kind, const char* url) {
             return b.ask(native::ask::Permission{main_webview(b), {kind, url}});
         };
-        for (auto kind : {PermissionKind::FullScreen, PermissionKind::PointerLock, PermissionKind::Other}) {
-            EXPECT_EQ(ask(kind, kStudioPage), Verdict::Deny);
-            EXPECT_EQ(ask(kind, "https://evil.example/"), Verdict::Deny);
-        }
+        // "": a web view asked before it shows any document (the Mac asks about full screen then).
+        for (auto kind : {PermissionKind::FullScreen, PermissionKind::PointerLock, PermissionKind::Other})
+            for (const char* url : {kStudioPage, "https://evil.example/", ""})
+                EXPECT_EQ(ask(kind, url), Verdict::Deny) << url;
         EXPECT_EQ(ask(PermissionKind::Camera, "https://evil.example/"), Verdict::Deny);
         EXPECT_EQ(ask(PermissionKind::Camera, "http://studio.corvanta.app/"), Verdict::Deny);
         EXPECT_EQ(ask(PermissionKind::Camera, kStudioPage), Verdict::AskUser);
