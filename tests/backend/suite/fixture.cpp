@@ -17,12 +17,13 @@ void BackendTest::SetUp() {
 
 // Lets work queued by the finished test (answers, evaluations) run before its backend goes.
 void BackendTest::TearDown() {
-    if (!backend)
-        return;
-    backend->schedule(std::chrono::milliseconds(0), [b = backend.get()] { b->stop(); });
-    backend->run();
-    backend->shut_down();
-    backend.reset();
+    if (backend) {
+        backend->schedule(std::chrono::milliseconds(0), [b = backend.get()] { b->stop(); });
+        backend->run();
+        backend->shut_down();
+        backend.reset();
+    }
+    harness().window_manager(false);
 }
 
 bool BackendTest::run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

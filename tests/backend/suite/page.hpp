@@ -18,15 +18,15 @@ namespace corvanta::native::conformance {
 struct PageFetch {
     std::string path;
     std::string method = "POST";
-    std::vector<Header> headers;
+    std::vector<Header> headers = {};
     std::size_t body_bytes = 0;
     int modulus = 251;
 };
 
 struct Page {
-    std::vector<std::string> posts; // call messages (with the run's key) the main frame posts once loaded
-    std::vector<std::string> frames; // iframes at these addresses, each a page served by the recorder too
-    std::vector<PageFetch> fetches;
+    std::vector<std::string> posts = {}; // call messages (with the run's key) the main frame posts once loaded
+    std::vector<std::string> frames = {}; // iframes at these addresses, each a page served by the recorder too
+    std::vector<PageFetch> fetches = {};
 };
 
 // What a script evaluated in a page does.
@@ -45,11 +45,14 @@ struct Flag { // ends in a boolean value
 };
 struct Number {}; // ends in a number, not a boolean
 struct Back {};   // one step back in the page's history
+struct OpenWindow { // asks for another window showing the address (ask::NewWindow)
+    std::string url;
+};
 // Asks for something that needs the shell's consent (Harness::permission_kind), then posts
 // "permission:granted" or "permission:denied".
 struct AskPermission {};
 } // namespace script
 using Script = std::variant<script::Post, script::Navigate, script::Throw, script::Flag, script::Number,
-                            script::Back, script::AskPermission>;
+                            script::Back, script::AskPermission, script::OpenWindow>;
 
 } // namespace corvanta::native::conformance
