@@ -24,6 +24,9 @@ class GtkHarness final : public Harness {
         std::string html;
         for (const std::string& frame : page.frames)
             html += "<iframe src=" + js(frame) + "></iframe>";
+        if (!page.new_window_link.empty())
+            html += "<a href=" + js(page.new_window_link) +
+                    " target=_blank style='position: fixed; inset: 0; display: block'>new window</a>";
         html += "<script>";
         for (const std::string& text : page.posts)
             html += post(js(text)) + ";";
@@ -54,7 +57,6 @@ class GtkHarness final : public Harness {
                 [](const script::Flag& f) { return std::string(f.value ? "1 === 1" : "1 === 2"); },
                 [](const script::Number&) { return std::string("1"); },
                 [](const script::Back&) { return std::string("history.back()"); },
-                [](const script::OpenWindow& o) { return "window.open(" + js(o.url) + ")"; },
                 // Without a location service an allowed request still fails, but as unavailable (2),
                 // not denied (1).
                 [](const script::AskPermission&) {

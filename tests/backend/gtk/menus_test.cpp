@@ -287,8 +287,9 @@ TEST_F(GtkMenuTest, ABarItemIsChosenByRealClicks) {
     ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.geometries.empty(); }));
     backend->set_menu_bar(1, submenu(1, "", {submenu(10, "File", {leaf(11, "Open"), leaf(12, "Save")}),
                                              submenu(20, "Edit", {leaf(21, "Find")})}));
-    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(bar_node(20).item); }, 5s));
-    ASSERT_TRUE(harness().click(screen_centre(bar_node(20).item)));
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_width(bar_node(20).item) > 1; }, 5s));
+    const LogicalPoint title = screen_centre(bar_node(20).item);
+    ASSERT_TRUE(harness().click(title)) << title.x << ", " << title.y;
     ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(bar_node(20).shell); }, 5s)) << "the menu did not open";
     run_for(100ms); // until the menu is placed
     ASSERT_TRUE(harness().click(screen_centre(bar_node(21).item)));

@@ -52,7 +52,11 @@ TEST(EnvelopeKey, OnlyTheTopLevelKeyMemberCounts) {
 // A srcdoc iframe has no address of its own: its posts name "about:srcdoc", not the main
 // frame's, and still the main frame's document.
 TEST_F(GtkTest, SrcdocFramesPostAsAboutSrcdoc) {
-    recorder.pages["top"] = "<iframe srcdoc=\"<script>" + post("'srcdoc'") + "</script>\"></iframe>";
+    std::string inner = "<script>" + post("'srcdoc'") + "</script>";
+    std::string attribute;
+    for (char c : inner)
+        attribute += c == '"' ? std::string("&quot;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+    recorder.pages["top"] = "<iframe srcdoc=\"" + attribute + "\"></iframe>";
     open("top");
     ASSERT_TRUE(run_until([&] { return recorder.has_message("srcdoc"); }));
     ASSERT_EQ(recorder.documents.size(), 1u);

@@ -31,7 +31,11 @@ bool BackendTest::run_until(const std::function<bool()>& done, std::chrono::mill
         return true;
     auto live = std::make_shared<bool>(true);
     Backend* b = backend.get();
+    // A hook the test set stays, ahead of the check.
+    auto outer = recorder.after_each;
     recorder.after_each = [&] {
+        if (outer)
+            outer();
         if (done())
             b->stop();
     };
@@ -52,7 +56,7 @@ bool BackendTest::run_until(const std::function<bool()>& done, std::chrono::mill
     });
     b->run();
     *live = false;
-    recorder.after_each = nullptr;
+    recorder.after_each = outer;
     return done();
 }
 

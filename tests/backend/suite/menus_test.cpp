@@ -95,9 +95,10 @@ TEST_F(MenuTest, SameShapeUpdatesInPlace) {
     open_page();
     backend->set_menu_bar(k_window, bar(tree(true, false, ctrl('K'))));
     EXPECT_EQ(press(ctrl('K')), (std::vector<std::string>{"menu 11 id11"}));
+    const std::size_t facts = recorder.menu_facts.size();
     backend->set_menu_bar(k_window, bar(tree(false, true, ctrl('K'))));
     run_for(50ms);
-    EXPECT_TRUE(recorder.menu_facts.size() == 1) << "setting a check item's state is no activation";
+    EXPECT_EQ(recorder.menu_facts.size(), facts) << "setting a check item's state is no activation";
     EXPECT_EQ(press(ctrl('K')), (std::vector<std::string>{})) << "disabled in place";
     EXPECT_EQ(press(ctrl('J')), (std::vector<std::string>{"menu 12 id12"}));
     backend->set_menu_bar(k_window, bar(tree(true, true, ctrl('L'))));

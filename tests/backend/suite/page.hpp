@@ -27,6 +27,8 @@ struct Page {
     std::vector<std::string> posts = {}; // call messages (with the run's key) the main frame posts once loaded
     std::vector<std::string> frames = {}; // iframes at these addresses, each a page served by the recorder too
     std::vector<PageFetch> fetches = {};
+    // A link across the whole page that opens this address in a new window when clicked.
+    std::string new_window_link = {};
 };
 
 // What a script evaluated in a page does.
@@ -45,14 +47,11 @@ struct Flag { // ends in a boolean value
 };
 struct Number {}; // ends in a number, not a boolean
 struct Back {};   // one step back in the page's history
-struct OpenWindow { // asks for another window showing the address (ask::NewWindow)
-    std::string url;
-};
 // Asks for something that needs the shell's consent (Harness::permission_kind), then posts
 // "permission:granted" or "permission:denied".
 struct AskPermission {};
 } // namespace script
 using Script = std::variant<script::Post, script::Navigate, script::Throw, script::Flag, script::Number,
-                            script::Back, script::AskPermission, script::OpenWindow>;
+                            script::Back, script::AskPermission>;
 
 } // namespace corvanta::native::conformance

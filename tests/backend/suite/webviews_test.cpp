@@ -57,10 +57,13 @@ TEST_F(WebViewTest, NavigationsAreAskedForAndRefusalsLeaveThePageInPlace) {
     EXPECT_EQ(recorder.message("second")->facts.frame_url, "nuvet://localhost/second");
 }
 
-// A page asking for another window only asks: the core refuses here, and nothing is loaded.
+// A link to a new window, clicked by the user, only asks: the core refuses here, and nothing is
+// loaded.
 TEST_F(WebViewTest, NewWindowsAreAskedFor) {
-    open_loaded("page");
-    backend->evaluate_script(k_view, shown(), script(script::OpenWindow{"nuvet://localhost/other"}));
+    open_loaded("page", {.new_window_link = "nuvet://localhost/other"});
+    const WindowGeometry geometry = backend->window_snapshot(k_window)->geometry;
+    ASSERT_TRUE(harness().click({geometry.content.origin.x + geometry.content.size.width / 2,
+                                 geometry.content.origin.y + geometry.content.size.height / 2}));
     ASSERT_TRUE(run_until([&] { return asked("new window nuvet://localhost/other"); }));
     EXPECT_EQ(where_is_the_page("after"), "nuvet://localhost/page");
     EXPECT_EQ(std::count(recorder.page_requests.begin(), recorder.page_requests.end(), "other"), 0);

@@ -147,23 +147,27 @@ TEST_F(WindowTest, MaximizedAndMinimizedStatesAreReportedAndReadBack) {
     spec.properties = {change::Title{"backend test"}, change::InnerSize{{320, 240}}};
     ASSERT_TRUE(backend->create_window(spec).ok());
     ASSERT_TRUE(settles([](const WindowSnapshot& s) { return s.visible; }));
-    auto reported = [&](WindowState state) {
-        return run_until([&] {
-            auto s = snapshot();
-            return !recorder.states.empty() && recorder.states.back() == state && s && s->state == state;
-        });
+    // A request made before the window manager took the window over is lost: asked again then.
+    auto reported = [&](WindowState state, const std::function<void()>& ask) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ask();
+            if (run_until(
+                    [&] {
+                        auto s = snapshot();
+                        return !recorder.states.empty() && recorder.states.back() == state && s && s->state == state;
+                    },
+                    5s))
+                return true;
+        }
+        return false;
     };
     const WindowState plain{}, maximized{true, false, false}, minimized{false, true, false};
-    backend->change_window(k_window, change::Maximized{true});
-    ASSERT_TRUE(reported(maximized));
-    EXPECT_GT(snapshot()->geometry.content.size.width, 320);
-    backend->change_window(k_window, change::Maximized{false});
-    ASSERT_TRUE(reported(plain));
+    ASSERT_TRUE(reported(maximized, [&] { backend->change_window(k_window, change::Maximized{true}); }));
+    EXPECT_TRUE(settles([](const WindowSnapshot& s) { return s.geometry.content.size.width > 320; }));
+    ASSERT_TRUE(reported(plain, [&] { backend->change_window(k_window, change::Maximized{false}); }));
     EXPECT_TRUE(settles([](const WindowSnapshot& s) { return s.geometry.content.size == LogicalSize{320, 240}; }));
-    backend->window_action(k_window, window_action::Minimize{true});
-    ASSERT_TRUE(reported(minimized));
-    backend->window_action(k_window, window_action::Minimize{false});
-    ASSERT_TRUE(reported(plain));
+    ASSERT_TRUE(reported(minimized, [&] { backend->window_action(k_window, window_action::Minimize{true}); }));
+    ASSERT_TRUE(reported(plain, [&] { backend->window_action(k_window, window_action::Minimize{false}); }));
     for (std::size_t i = 1; i < recorder.states.size(); ++i)
         EXPECT_NE(recorder.states[i], recorder.states[i - 1]) << "a state reported twice in a row";
 }
