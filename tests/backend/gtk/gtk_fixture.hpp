@@ -14,7 +14,9 @@
 namespace corvanta::native::conformance {
 
 // A JavaScript string literal holding the text.
-inline std::string js(const std::string& text) { return nlohmann::json(text).dump(); }
+inline std::string js(const std::string& text) {
+    return nlohmann::json(text).dump();
+}
 
 // Page script that posts the text of `expression` as a call message carrying the run's key.
 inline std::string post(const std::string& expression) {

@@ -9,8 +9,8 @@
 
 #include "gtk/gtk_fixture.hpp"
 #include "suite/harness.hpp"
-#include "support/overloaded.hpp"
 #include "suite/x11_input.hpp"
+#include "support/overloaded.hpp"
 
 namespace corvanta::native::conformance {
 namespace {
@@ -31,7 +31,8 @@ class GtkHarness final : public Harness {
         for (const std::string& text : page.posts)
             html += post(js(text)) + ";";
         for (const PageFetch& f : page.fetches) {
-            html += "fetch('ipc://localhost/' + " + js(f.path) + ", {method: " + js(f.method) + ", headers: {";
+            html +=
+                "fetch('ipc://localhost/' + " + js(f.path) + ", {method: " + js(f.method) + ", headers: {";
             for (const auto& [name, value] : f.headers)
                 html += js(name) + ": " + js(value) + ",";
             html += "}";
@@ -61,7 +62,8 @@ class GtkHarness final : public Harness {
                 // not denied (1).
                 [](const script::AskPermission&) {
                     return "navigator.geolocation.getCurrentPosition(() => " + post("'permission:granted'") +
-                           ", (e) => " + post("e.code === 1 ? 'permission:denied' : 'permission:granted'") + ")";
+                           ", (e) => " + post("e.code === 1 ? 'permission:denied' : 'permission:granted'") +
+                           ")";
                 },
             },
             s);

@@ -285,17 +285,20 @@ TEST_F(GtkMenuTest, ABarItemIsChosenByRealClicks) {
     recorder.pages["page"] = "<p>page</p>";
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.geometries.empty(); }));
-    backend->set_menu_bar(1, submenu(1, "", {submenu(10, "File", {leaf(11, "Open"), leaf(12, "Save")}),
-                                             submenu(20, "Edit", {leaf(21, "Find")})}));
+    backend->set_menu_bar(1, submenu(1, "",
+                                     {submenu(10, "File", {leaf(11, "Open"), leaf(12, "Save")}),
+                                      submenu(20, "Edit", {leaf(21, "Find")})}));
     ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_width(bar_node(20).item) > 1; }, 5s));
     const LogicalPoint title = screen_centre(bar_node(20).item);
     ASSERT_TRUE(harness().click(title)) << title.x << ", " << title.y;
-    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(bar_node(20).shell); }, 5s)) << "the menu did not open";
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(bar_node(20).shell); }, 5s))
+        << "the menu did not open";
     run_for(100ms); // until the menu is placed
     ASSERT_TRUE(harness().click(screen_centre(bar_node(21).item)));
     ASSERT_TRUE(run_until([&] { return !recorder.menu_facts.empty(); }, 5s));
     EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 21 id21"}));
-    EXPECT_TRUE(run_until([&] { return !gtk_widget_get_mapped(bar_node(20).shell); }, 5s)) << "the menu stays open";
+    EXPECT_TRUE(run_until([&] { return !gtk_widget_get_mapped(bar_node(20).shell); }, 5s))
+        << "the menu stays open";
 }
 
 // The page has every key first; a key it leaves alone goes to the bar's accelerators, once.
@@ -305,16 +308,16 @@ TEST_F(GtkMenuTest, KeysReachMenusOnlyWhenThePageLeavesThem) {
     MenuElement off = submenu(20, "Off", {leaf(21, "Under a disabled menu", MenuRole::None, ctrl('U'))});
     off.enabled = false;
     open_key_page();
-    backend->set_menu_bar(1,
-                         submenu(1, "",
-                                 {submenu(10, "File",
-                                          {leaf(11, "Kick", MenuRole::None, ctrl('K')),
-                                           leaf(12, "Undo", MenuRole::None, ctrl('Z')),
-                                           leaf(13, "Quit", MenuRole::Quit, ctrl('Q')), disabled,
-                                           leaf(15, "Redo", MenuRole::None,
-                                                Accelerator{key_for_character('Z'), kModControl | kModShift}),
-                                           leaf(16, "Bigger", MenuRole::None, ctrl('+'))}),
-                                  off}));
+    backend->set_menu_bar(
+        1, submenu(1, "",
+                   {submenu(10, "File",
+                            {leaf(11, "Kick", MenuRole::None, ctrl('K')),
+                             leaf(12, "Undo", MenuRole::None, ctrl('Z')),
+                             leaf(13, "Quit", MenuRole::Quit, ctrl('Q')), disabled,
+                             leaf(15, "Redo", MenuRole::None,
+                                  Accelerator{key_for_character('Z'), kModControl | kModShift}),
+                             leaf(16, "Bigger", MenuRole::None, ctrl('+'))}),
+                    off}));
     const auto ctrl_key = GDK_CONTROL_MASK;
     const auto ctrl_shift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
     struct Case {
@@ -353,11 +356,12 @@ TEST_F(GtkMenuTest, PopupOpensAtThePointOfTheContentArea) {
     open("page");
     ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.geometries.empty(); }));
     backend->popup_menu(1, submenu(1, "", {leaf(2, "Cut", MenuRole::Cut), leaf(3, "Inspect")}),
-                       LogicalPoint{100, 50});
+                        LogicalPoint{100, 50});
     WindowRecord* record = gtk().window_by_id(1);
     ASSERT_TRUE(record->popup);
     GtkWidget* menu = record->popup->widget.get();
-    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(menu); }, std::chrono::milliseconds(5000)) || gtk_widget_get_mapped(menu));
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(menu); }, std::chrono::milliseconds(5000)) ||
+                gtk_widget_get_mapped(menu));
     int mx = 0, my = 0, vx = 0, vy = 0;
     gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(menu)), &mx, &my);
     gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view())), &vx, &vy);
@@ -437,10 +441,10 @@ TEST_F(GtkMenuTest, WindowsMenuListsTheOpenWindows) {
 TEST_F(GtkMenuTest, EditingKeysEditThePageOnce) {
     open_key_page();
     backend->set_menu_bar(1, submenu(1, "",
-                                    {submenu(10, "Edit",
-                                             {leaf(11, "Copy", MenuRole::Copy, ctrl('C')),
-                                              leaf(12, "Paste", MenuRole::Paste, ctrl('V')),
-                                              leaf(13, "Select All", MenuRole::SelectAll, ctrl('A'))})}));
+                                     {submenu(10, "Edit",
+                                              {leaf(11, "Copy", MenuRole::Copy, ctrl('C')),
+                                               leaf(12, "Paste", MenuRole::Paste, ctrl('V')),
+                                               leaf(13, "Select All", MenuRole::SelectAll, ctrl('A'))})}));
     backend->evaluate_script(7, shown(), "t.focus(); t.setSelectionRange(2, 2);" + post("'focused'"));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("focused"); }));
     press_and_settle(GDK_KEY_a, GDK_CONTROL_MASK);
@@ -480,7 +484,8 @@ TEST_F(GtkMenuTest, EditingItemsActOnTheFocusedPage) {
             return G_SOURCE_CONTINUE;
         },
         this);
-    bool pasted = run_until([&] { return recorder.has_message("value abab"); }, std::chrono::milliseconds(5000));
+    bool pasted =
+        run_until([&] { return recorder.has_message("value abab"); }, std::chrono::milliseconds(5000));
     g_source_remove(asking);
     EXPECT_TRUE(pasted) << recorder.messages.back().text;
 }

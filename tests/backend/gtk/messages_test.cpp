@@ -114,9 +114,9 @@ TEST_F(GtkTest, KeylessAndOversizedMessagesAreRefusedInTheWebProcess) {
     recorder.messages.clear();
     std::string fits = "'x'.repeat(" + std::to_string(k_cap - 100) + ")";
     backend->evaluate_script(7, shown(),
-                            post_text + "(() => { const t = JSON.stringify({__NUVET_INVOKE_KEY__: '" + k_key +
-                                "', m: 'fits', pad: " + fits + "}); return t + ' '.repeat(" +
-                                std::to_string(k_cap) + " - t.length); })())");
+                             post_text + "(() => { const t = JSON.stringify({__NUVET_INVOKE_KEY__: '" +
+                                 k_key + "', m: 'fits', pad: " + fits + "}); return t + ' '.repeat(" +
+                                 std::to_string(k_cap) + " - t.length); })())");
     ASSERT_TRUE(run_until([&] { return recorder.has_message("fits"); }));
     EXPECT_EQ(recorder.message("fits")->facts.body.size(), k_cap);
 }

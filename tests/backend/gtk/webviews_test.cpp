@@ -44,9 +44,7 @@ TEST_F(GtkTest, EvaluationOutcomesOfPageScript) {
     };
     std::map<std::string, Status> outcomes;
     auto record = [&](std::string name) {
-        return [&, name](Status s) {
-            outcomes.emplace(name, std::move(s));
-        };
+        return [&, name](Status s) { outcomes.emplace(name, std::move(s)); };
     };
     for (const Case& c : cases)
         backend->evaluate_script(7, shown(), c.script, record(c.name));
@@ -85,9 +83,7 @@ TEST_F(GtkTest, ShellWorldEvaluationsShareTheDocumentButNotThePagesGlobals) {
     };
     std::map<std::string, Result<bool>> outcomes;
     auto record = [&](std::string name) {
-        return [&, name](Result<bool> r) {
-            outcomes.emplace(name, std::move(r));
-        };
+        return [&, name](Result<bool> r) { outcomes.emplace(name, std::move(r)); };
     };
     for (const Case& c : cases)
         backend->evaluate_in_shell_world(7, c.script, record(c.name));

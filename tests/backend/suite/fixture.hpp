@@ -16,10 +16,10 @@
 namespace corvanta::native::conformance {
 
 // Skips a check the backend under test cannot run, saying why in one line.
-#define CONFORMANCE_SKIP_ON(backend_name, why)                                                                   \
-    do {                                                                                                         \
-        if (harness().name() == (backend_name))                                                                 \
-            GTEST_SKIP() << (why);                                                                               \
+#define CONFORMANCE_SKIP_ON(backend_name, why)                                                               \
+    do {                                                                                                     \
+        if (harness().name() == (backend_name))                                                              \
+            GTEST_SKIP() << (why);                                                                           \
     } while (0)
 
 class BackendTest : public testing::Test {
@@ -32,7 +32,8 @@ class BackendTest : public testing::Test {
 
     // Runs the loop until `done` holds (checked after every fact and every few milliseconds), or
     // the time runs out. Returns whether it holds.
-    bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool run_until(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Runs the loop for a while, whatever happens.
     void run_for(std::chrono::milliseconds time);
 

@@ -27,7 +27,11 @@ inline MenuElement submenu(MenuHandle handle, std::string text, std::vector<Menu
     e.children = std::move(children);
     return e;
 }
-inline MenuElement separator(MenuHandle handle) { return leaf(handle, "", MenuRole::Separator); }
-inline Accelerator ctrl(char c, std::uint32_t more = 0) { return {key_for_character(c), kModControl | more}; }
+inline MenuElement separator(MenuHandle handle) {
+    return leaf(handle, "", MenuRole::Separator);
+}
+inline Accelerator ctrl(char c, std::uint32_t more = 0) {
+    return {key_for_character(c), kModControl | more};
+}
 
 } // namespace corvanta::native::conformance

@@ -44,7 +44,8 @@ TEST_F(BackendTest, MessagesNameTheOldDocumentWhileANavigationIsPending) {
     ASSERT_TRUE(run_until([&] { return recorder.has_message("ready"); }));
     const DocumentId first = shown();
     backend->evaluate_script(k_view, first, script(script::Navigate{"nuvet://localhost/next"}));
-    ASSERT_TRUE(run_until([&] { return !recorder.page_requests.empty() && recorder.page_requests.back() == "next"; }));
+    ASSERT_TRUE(run_until(
+        [&] { return !recorder.page_requests.empty() && recorder.page_requests.back() == "next"; }));
     backend->evaluate_script(k_view, first, script(script::Post{"late"}));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("late"); }));
     const Message& late = *recorder.message("late");

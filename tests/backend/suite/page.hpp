@@ -24,8 +24,10 @@ struct PageFetch {
 };
 
 struct Page {
-    std::vector<std::string> posts = {}; // call messages (with the run's key) the main frame posts once loaded
-    std::vector<std::string> frames = {}; // iframes at these addresses, each a page served by the recorder too
+    std::vector<std::string> posts =
+        {}; // call messages (with the run's key) the main frame posts once loaded
+    std::vector<std::string> frames =
+        {}; // iframes at these addresses, each a page served by the recorder too
     std::vector<PageFetch> fetches = {};
     // A link across the whole page that opens this address in a new window when clicked.
     std::string new_window_link = {};

@@ -43,7 +43,9 @@ void Recorder::on_fact(Fact fact) {
             [&](fact::RequestCancelled& f) { note([&] { cancelled.push_back(f.request); }); },
             [&](fact::ScriptMessaged& f) { take_message(std::move(f.message)); },
             [&](fact::MessageRefused&) { note([&] { ++refused; }); },
-            [&](fact::DocumentShown& f) { note([&] { documents.emplace_back(f.document, std::move(f.url)); }); },
+            [&](fact::DocumentShown& f) {
+                note([&] { documents.emplace_back(f.document, std::move(f.url)); });
+            },
             [&](fact::PermissionAnswered& f) {
                 note([&] { permission_answers.emplace_back(f.request, f.granted); });
             },
@@ -104,9 +106,10 @@ void Recorder::take_request(SchemeRequest request) {
     std::string type = content_types.contains(path) ? content_types[path] : "text/html";
     SchemeResponse response{200, {{"Content-Type", type}}, {body.begin(), body.end()}};
     if (answer_pages_later)
-        backend->schedule(std::chrono::milliseconds(0), [this, id = request.id, r = std::move(response)]() mutable {
-            backend->finish_scheme_request(id, std::move(r));
-        });
+        backend->schedule(std::chrono::milliseconds(0),
+                          [this, id = request.id, r = std::move(response)]() mutable {
+                              backend->finish_scheme_request(id, std::move(r));
+                          });
     else
         backend->finish_scheme_request(request.id, std::move(response));
     note([] {});
@@ -121,7 +124,8 @@ void Recorder::take_message(ScriptMessage message) {
 }
 
 const Message* Recorder::message(const std::string& text) const {
-    auto it = std::find_if(messages.begin(), messages.end(), [&](const Message& m) { return m.text == text; });
+    auto it =
+        std::find_if(messages.begin(), messages.end(), [&](const Message& m) { return m.text == text; });
     return it == messages.end() ? nullptr : &*it;
 }
 

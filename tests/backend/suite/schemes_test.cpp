@@ -47,9 +47,9 @@ TEST_F(SchemeTest, TheRequestsHeadComesFirst) {
     EXPECT_EQ(probe.uri, "ipc://localhost/probe");
     EXPECT_EQ(probe.webview, k_view);
     auto header = std::find_if(probe.headers.begin(), probe.headers.end(), [](const Header& h) {
-        return h.first.size() == 7 && std::equal(h.first.begin(), h.first.end(), "x-probe", [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == b;
-               });
+        return h.first.size() == 7 &&
+               std::equal(h.first.begin(), h.first.end(), "x-probe",
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     });
     ASSERT_NE(header, probe.headers.end());
     EXPECT_EQ(header->second, "seven");

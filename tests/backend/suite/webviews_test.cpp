@@ -85,7 +85,8 @@ TEST_F(WebViewTest, UnshowableResponsesAndFailedLoadsFollowTheVerdict) {
     EXPECT_EQ(recorder.loads.back(),
               (std::pair<std::string, LoadPhase>{"nuvet://localhost/fail-here", LoadPhase::Failed}));
     EXPECT_FALSE(asked("download nuvet://localhost/blob")) << "nothing became a download";
-    EXPECT_EQ(where_is_the_page("still"), "nuvet://localhost/page") << "the page stays in place of an error page";
+    EXPECT_EQ(where_is_the_page("still"), "nuvet://localhost/page")
+        << "the page stays in place of an error page";
 }
 
 // Every new main-frame document is announced once, with an id of its own; coming back through
@@ -112,8 +113,8 @@ TEST_F(WebViewTest, EachMainFrameDocumentIsAnnouncedWithItsOwnId) {
         urls.push_back(url);
         ids.insert(id);
     }
-    EXPECT_EQ(urls, (std::vector<std::string>{"nuvet://localhost/a", "nuvet://localhost/b", "nuvet://localhost/a",
-                                              "nuvet://localhost/b"}));
+    EXPECT_EQ(urls, (std::vector<std::string>{"nuvet://localhost/a", "nuvet://localhost/b",
+                                              "nuvet://localhost/a", "nuvet://localhost/b"}));
     EXPECT_EQ(ids.size(), 4u);
     EXPECT_EQ(ids.count(0), 0u);
     std::vector<std::pair<std::string, DocumentId>> seen;
@@ -145,8 +146,9 @@ TEST_F(WebViewTest, EvaluatedScriptsReportTheirOutcome) {
     };
     std::map<std::string, Status> outcomes;
     for (const Case& c : cases)
-        backend->evaluate_script(c.view, page, script(c.script),
-                                 [&, name = std::string(c.name)](Status s) { outcomes.emplace(name, std::move(s)); });
+        backend->evaluate_script(c.view, page, script(c.script), [&, name = std::string(c.name)](Status s) {
+            outcomes.emplace(name, std::move(s));
+        });
     ASSERT_TRUE(run_until([&] { return outcomes.size() == std::size(cases); }));
     for (const Case& c : cases) {
         const Status& outcome = outcomes.at(c.name);
@@ -161,10 +163,12 @@ TEST_F(WebViewTest, EvaluatedScriptsReportTheirOutcome) {
     backend->evaluate_script(k_view, page, script(script::Navigate{"nuvet://localhost/next"}));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("next"); }));
     std::optional<Status> stale;
-    backend->evaluate_script(k_view, page, script(script::Post{"stale"}), [&](Status s) { stale = std::move(s); });
+    backend->evaluate_script(k_view, page, script(script::Post{"stale"}),
+                             [&](Status s) { stale = std::move(s); });
     ASSERT_TRUE(run_until([&] { return stale.has_value(); }));
     ASSERT_FALSE(stale->ok());
-    EXPECT_NE(stale->error().message.find("the document is gone"), std::string::npos) << stale->error().message;
+    EXPECT_NE(stale->error().message.find("the document is gone"), std::string::npos)
+        << stale->error().message;
     run_for(200ms);
     EXPECT_FALSE(recorder.has_message("stale"));
 }
@@ -176,7 +180,8 @@ TEST_F(WebViewTest, ScriptsEvaluatedWithoutAnOutcomeRunInThePage) {
     backend->evaluate_script(99, shown(), script(script::Post{"unknown view"}));
     ASSERT_TRUE(run_until([&] { return recorder.has_message("evaluated"); }));
     EXPECT_EQ(recorder.message("evaluated")->facts.frame_url, "nuvet://localhost/page");
-    EXPECT_EQ(recorder.loads.front(), (std::pair<std::string, LoadPhase>{"nuvet://localhost/page", LoadPhase::Started}));
+    EXPECT_EQ(recorder.loads.front(),
+              (std::pair<std::string, LoadPhase>{"nuvet://localhost/page", LoadPhase::Started}));
     run_for(100ms);
     EXPECT_FALSE(recorder.has_message("unknown view"));
 }
@@ -238,9 +243,9 @@ TEST_F(WebViewTest, ShellWorldEvaluationsAnswerFlags) {
     };
     std::map<std::string, Result<bool>> outcomes;
     for (const Case& c : cases)
-        backend->evaluate_in_shell_world(c.view, script(c.script), [&, name = std::string(c.name)](Result<bool> r) {
-            outcomes.emplace(name, std::move(r));
-        });
+        backend->evaluate_in_shell_world(
+            c.view, script(c.script),
+            [&, name = std::string(c.name)](Result<bool> r) { outcomes.emplace(name, std::move(r)); });
     ASSERT_TRUE(run_until([&] { return outcomes.size() == std::size(cases); }));
     for (const Case& c : cases) {
         const Result<bool>& outcome = outcomes.at(c.name);

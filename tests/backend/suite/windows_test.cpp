@@ -15,7 +15,8 @@ class WindowTest : public BackendTest {
   protected:
     std::optional<WindowSnapshot> snapshot(WindowId id = k_window) { return backend->window_snapshot(id); }
     // Runs the loop until the window's snapshot passes.
-    bool settles(const std::function<bool(const WindowSnapshot&)>& check, std::chrono::milliseconds timeout = 10s) {
+    bool settles(const std::function<bool(const WindowSnapshot&)>& check,
+                 std::chrono::milliseconds timeout = 10s) {
         return run_until(
             [&] {
                 auto s = snapshot();
@@ -29,8 +30,8 @@ TEST_F(WindowTest, InnerSizeIsTheContentArea) {
     recorder.serve("blank", {});
     open("blank");
     ASSERT_TRUE(run_until([&] {
-        return !recorder.geometries.empty() && recorder.geometries.back().content.size == LogicalSize{640, 480} &&
-               recorder.loaded();
+        return !recorder.geometries.empty() &&
+               recorder.geometries.back().content.size == LogicalSize{640, 480} && recorder.loaded();
     }));
     auto shown = snapshot();
     ASSERT_TRUE(shown);
@@ -82,9 +83,12 @@ TEST_F(WindowTest, ASpecIsReadBackFromTheNewWindow) {
 TEST_F(WindowTest, ChangesAreReadBackFromAnOpenWindow) {
     WindowSpec spec;
     spec.id = k_window;
-    spec.properties = {change::Title{"before"}, change::InnerSize{{640, 480}}, change::Position{LogicalPoint{0, 0}}};
+    spec.properties = {change::Title{"before"}, change::InnerSize{{640, 480}},
+                       change::Position{LogicalPoint{0, 0}}};
     ASSERT_TRUE(backend->create_window(spec).ok());
-    ASSERT_TRUE(settles([](const WindowSnapshot& s) { return s.geometry.content.size == LogicalSize{640, 480}; }));
+    ASSERT_TRUE(settles([](const WindowSnapshot& s) {
+        return s.geometry.content.size == LogicalSize{640, 480};
+    }));
     struct Case {
         const char* name;
         std::vector<WindowChange> changes;
@@ -92,10 +96,14 @@ TEST_F(WindowTest, ChangesAreReadBackFromAnOpenWindow) {
     } cases[] = {
         {"inner size",
          {change::InnerSize{{300, 300}}, change::InnerSize{{500, 400}}},
-         [](const WindowSnapshot& s) { return s.geometry.content.size == LogicalSize{500, 400}; }},
+         [](const WindowSnapshot& s) {
+             return s.geometry.content.size == LogicalSize{500, 400};
+         }},
         {"position",
          {change::Position{LogicalPoint{200, 120}}},
-         [](const WindowSnapshot& s) { return s.geometry.frame.origin == LogicalPoint{200, 120}; }},
+         [](const WindowSnapshot& s) {
+             return s.geometry.frame.origin == LogicalPoint{200, 120};
+         }},
         {"minimum size grows the window",
          {change::SizeLimits{LogicalSize{700, 500}, std::nullopt}},
          [](const WindowSnapshot& s) {
@@ -109,7 +117,9 @@ TEST_F(WindowTest, ChangesAreReadBackFromAnOpenWindow) {
         {"a fixed-size window takes a new inner size",
          {change::SizeLimits{}, change::Style{WindowStyle{}.set(StyleFlag::Titled)},
           change::InnerSize{{450, 350}}},
-         [](const WindowSnapshot& s) { return s.geometry.content.size == LogicalSize{450, 350}; }},
+         [](const WindowSnapshot& s) {
+             return s.geometry.content.size == LogicalSize{450, 350};
+         }},
     };
     for (const Case& c : cases) {
         for (const WindowChange& one : c.changes)
@@ -154,7 +164,8 @@ TEST_F(WindowTest, MaximizedAndMinimizedStatesAreReportedAndReadBack) {
             if (run_until(
                     [&] {
                         auto s = snapshot();
-                        return !recorder.states.empty() && recorder.states.back() == state && s && s->state == state;
+                        return !recorder.states.empty() && recorder.states.back() == state && s &&
+                               s->state == state;
                     },
                     5s))
                 return true;
@@ -165,8 +176,11 @@ TEST_F(WindowTest, MaximizedAndMinimizedStatesAreReportedAndReadBack) {
     ASSERT_TRUE(reported(maximized, [&] { backend->change_window(k_window, change::Maximized{true}); }));
     EXPECT_TRUE(settles([](const WindowSnapshot& s) { return s.geometry.content.size.width > 320; }));
     ASSERT_TRUE(reported(plain, [&] { backend->change_window(k_window, change::Maximized{false}); }));
-    EXPECT_TRUE(settles([](const WindowSnapshot& s) { return s.geometry.content.size == LogicalSize{320, 240}; }));
-    ASSERT_TRUE(reported(minimized, [&] { backend->window_action(k_window, window_action::Minimize{true}); }));
+    EXPECT_TRUE(settles([](const WindowSnapshot& s) {
+        return s.geometry.content.size == LogicalSize{320, 240};
+    }));
+    ASSERT_TRUE(
+        reported(minimized, [&] { backend->window_action(k_window, window_action::Minimize{true}); }));
     ASSERT_TRUE(reported(plain, [&] { backend->window_action(k_window, window_action::Minimize{false}); }));
     for (std::size_t i = 1; i < recorder.states.size(); ++i)
         EXPECT_NE(recorder.states[i], recorder.states[i - 1]) << "a state reported twice in a row";

@@ -16,7 +16,9 @@
 namespace corvanta::native::conformance::x11 {
 namespace {
 
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 std::string quoted(const std::string& text) {
     std::string out = "'";
@@ -29,9 +31,9 @@ std::string quoted(const std::string& text) {
 
 std::string key_name(const Accelerator& keys, Command command) {
     static const std::map<char, const char*> punctuation = {
-        {'+', "plus"},   {'-', "minus"},   {'=', "equal"},      {',', "comma"},        {'.', "period"},
-        {'/', "slash"},  {';', "semicolon"}, {'\'', "apostrophe"}, {'[', "bracketleft"}, {']', "bracketright"},
-        {'\\', "backslash"}, {'`', "grave"},
+        {'+', "plus"},        {'-', "minus"},        {'=', "equal"},      {',', "comma"},
+        {'.', "period"},      {'/', "slash"},        {';', "semicolon"},  {'\'', "apostrophe"},
+        {'[', "bracketleft"}, {']', "bracketright"}, {'\\', "backslash"}, {'`', "grave"},
     };
     std::string name;
     if (keys.modifiers & kModControl)
@@ -75,7 +77,8 @@ bool click(LogicalPoint at) {
 }
 
 bool ask_close(const std::string& window_title) {
-    std::string command = "xdotool search --onlyvisible --name " + quoted("^" + window_title + "$") + " 2>/dev/null";
+    std::string command =
+        "xdotool search --onlyvisible --name " + quoted("^" + window_title + "$") + " 2>/dev/null";
     FILE* found = popen(command.c_str(), "r");
     if (!found)
         return false;
