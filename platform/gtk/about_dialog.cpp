@@ -1,5 +1,9 @@
 // The About panel as GTK's about dialog, one at a time, over the window whose menu asked.
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "gtk_backend.hpp"
 #include "menu_tree.hpp"
 #include "signal_table.hpp"
@@ -8,8 +12,7 @@ namespace corvanta::native::gtk {
 
 namespace {
 
-// The facts a Mac's standard panel shows, and only those: the name, "version (short version)",
-// the copyright, the icon and the credits text.
+// The version line as a Mac's standard panel shows it, "version (short version)".
 void fill(GtkAboutDialog* dialog, const AboutFacts& facts) {
     const AboutPanel& p = facts.panel;
     if (p.name)
@@ -22,9 +25,42 @@ void fill(GtkAboutDialog* dialog, const AboutFacts& facts) {
         gtk_about_dialog_set_version(dialog, version.c_str());
     if (p.copyright)
         gtk_about_dialog_set_copyright(dialog, p.copyright->c_str());
-    // The free text under the version is where a Mac's panel shows its credits.
-    if (p.credits)
-        gtk_about_dialog_set_comments(dialog, p.credits->c_str());
+    // The credits are a section of their own, each line a name, as GTK lists people.
+    if (p.credits) {
+        std::vector<std::string> lines;
+        std::string line;
+        for (char c : *p.credits + "\n") {
+            if (c != '\n') {
+                line += c;
+            } else if (!line.empty()) {
+                lines.push_back(std::exchange(line, {}));
+            }
+        }
+        std::vector<const gchar*> people;
+        for (const std::string& each : lines)
+            people.push_back(each.c_str());
+        people.push_back(nullptr);
+        if (people.size() > 1)
+            gtk_about_dialog_add_credit_section(dialog, "Credits", people.data());
+    }
+    // What a Mac's panel leaves out, the Linux dialog shows in fields of its own.
+    if (p.comments)
+        gtk_about_dialog_set_comments(dialog, p.comments->c_str());
+    if (p.website)
+        gtk_about_dialog_set_website(dialog, p.website->c_str());
+    if (p.website_label)
+        gtk_about_dialog_set_website_label(dialog, p.website_label->c_str());
+    if (p.license) {
+        gtk_about_dialog_set_license(dialog, p.license->c_str());
+        gtk_about_dialog_set_wrap_license(dialog, TRUE);
+    }
+    if (!p.authors.empty()) {
+        std::vector<const gchar*> names;
+        for (const std::string& author : p.authors)
+            names.push_back(author.c_str());
+        names.push_back(nullptr);
+        gtk_about_dialog_set_authors(dialog, names.data());
+    }
     if (facts.logo)
         gtk_about_dialog_set_logo(dialog, facts.logo.get());
 }

@@ -7,32 +7,13 @@
 
 #include <cstdlib>
 
-#include "platform/gtk/gtk_backend.hpp"
+#include "gtk/gtk_fixture.hpp"
 #include "suite/harness.hpp"
 #include "suite/x11_input.hpp"
 #include "support/overloaded.hpp"
 
 namespace corvanta::native::conformance {
 namespace {
-
-std::string js(const std::string& text) {
-    return nlohmann::json(text).dump();
-}
-
-std::string post(const std::string& expression) {
-    return std::string("window.__NUVET_IPC_POST__(JSON.stringify({__NUVET_INVOKE_KEY__: ") + js(k_key) +
-           ", m: String(" + expression + ")}))";
-}
-
-GtkMessageDialog* open_question() {
-    GtkMessageDialog* found = nullptr;
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* w = toplevels; w; w = w->next)
-        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-            found = GTK_MESSAGE_DIALOG(w->data);
-    g_list_free(toplevels);
-    return found;
-}
 
 class GtkHarness final : public Harness {
   public:
@@ -43,6 +24,9 @@ class GtkHarness final : public Harness {
         std::string html;
         for (const std::string& frame : page.frames)
             html += "<iframe src=" + js(frame) + "></iframe>";
+        if (!page.new_window_link.empty())
+            html += "<a href=" + js(page.new_window_link) +
+                    " target=_blank style='position: fixed; inset: 0; display: block'>new window</a>";
         html += "<script>";
         for (const std::string& text : page.posts)
             html += post(js(text)) + ";";
@@ -90,6 +74,9 @@ class GtkHarness final : public Harness {
         return x11::press(title, keys, x11::Command::Super);
     }
     bool click(LogicalPoint at) override { return x11::click(at); }
+    bool ask_close(const std::string& title) override { return x11::ask_close(title); }
+    bool shows_window(const std::string& title) override { return x11::shows_window(title); }
+    bool window_manager(bool on) override { return x11::window_manager(on); }
 
     bool question_shown() override { return open_question() != nullptr; }
     void answer_question(bool allow) override {

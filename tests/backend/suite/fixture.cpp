@@ -17,12 +17,13 @@ void BackendTest::SetUp() {
 
 // Lets work queued by the finished test (answers, evaluations) run before its backend goes.
 void BackendTest::TearDown() {
-    if (!backend)
-        return;
-    backend->schedule(std::chrono::milliseconds(0), [b = backend.get()] { b->stop(); });
-    backend->run();
-    backend->shut_down();
-    backend.reset();
+    if (backend) {
+        backend->schedule(std::chrono::milliseconds(0), [b = backend.get()] { b->stop(); });
+        backend->run();
+        backend->shut_down();
+        backend.reset();
+    }
+    harness().window_manager(false);
 }
 
 bool BackendTest::run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -30,7 +31,11 @@ bool BackendTest::run_until(const std::function<bool()>& done, std::chrono::mill
         return true;
     auto live = std::make_shared<bool>(true);
     Backend* b = backend.get();
+    // A hook the test set stays, ahead of the check.
+    auto outer = recorder.after_each;
     recorder.after_each = [&] {
+        if (outer)
+            outer();
         if (done())
             b->stop();
     };
@@ -51,7 +56,7 @@ bool BackendTest::run_until(const std::function<bool()>& done, std::chrono::mill
     });
     b->run();
     *live = false;
-    recorder.after_each = nullptr;
+    recorder.after_each = outer;
     return done();
 }
 

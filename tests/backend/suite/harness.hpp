@@ -31,6 +31,13 @@ class Harness {
     // platform's own modifiers) on the window with this title, and a click at a point of the screen.
     virtual bool press(const std::string& window_title, const Accelerator&) = 0;
     virtual bool click(LogicalPoint screen) = 0;
+    // The window manager's close button (a close request, nothing more) on the window with this
+    // title, and whether a visible window with exactly this title is on the screen.
+    virtual bool ask_close(const std::string& window_title) = 0;
+    virtual bool shows_window(const std::string& window_title) = 0;
+    // Starts (true) or ends (false) a window manager, which maximizing and minimizing need; the
+    // fixture ends one still running when a test ends.
+    virtual bool window_manager(bool on) = 0;
 
     // A question the backend put on screen for a permission, and the user's answer to it.
     virtual bool question_shown() = 0;

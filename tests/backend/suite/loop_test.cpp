@@ -61,5 +61,56 @@ TEST_F(BackendTest, WakeFromAnotherThreadIsReportedOnTheLoop) {
     EXPECT_TRUE(heard);
 }
 
+// What schedule() promises beyond order: each task runs once, on the loop (never inside the
+// call), and no sooner than its delay after its own call, also when several fall due at once.
+TEST_F(BackendTest, ScheduledTasksRunOnceTheirDelayHasPassed) {
+    using Clock = std::chrono::steady_clock;
+    struct Task {
+        std::chrono::milliseconds delay;
+        Clock::time_point scheduled;
+        std::vector<Clock::duration> waited; // one per run
+    };
+    std::vector<Task> tasks;
+    for (int ms : {60, 0, 30, 0, 5})
+        tasks.push_back({std::chrono::milliseconds(ms), {}, {}});
+    std::size_t ran = 0;
+    for (Task& task : tasks) {
+        task.scheduled = Clock::now();
+        backend->schedule(task.delay, [&] {
+            task.waited.push_back(Clock::now() - task.scheduled);
+            ++ran;
+        });
+    }
+    EXPECT_EQ(ran, 0u) << "a task ran inside schedule()";
+    ASSERT_TRUE(run_until([&] { return ran == tasks.size(); }, 5s));
+    run_for(100ms);
+    // A loop may read its clock in whole microseconds: up to one below `scheduled`.
+    const auto rounding = std::chrono::microseconds(1);
+    for (const Task& task : tasks) {
+        ASSERT_EQ(task.waited.size(), 1u) << task.delay.count() << " ms";
+        EXPECT_GE(task.waited[0] + rounding, task.delay) << task.delay.count() << " ms";
+    }
+}
+
+// The end: what is still open goes without a fact reaching the core, not even one queued before
+// (a wake-up, a scheduled task, a page's request in flight), and a second shut-down changes nothing.
+TEST_F(BackendTest, ShutDownClosesEverythingWithoutReportingIt) {
+    recorder.serve("pending", {.fetches = {{.path = "slow", .body_bytes = 1}}});
+    open("pending");
+    ASSERT_TRUE(run_until([&] { return !recorder.ipc_requests.empty(); }));
+    bool ran = false;
+    backend->schedule(0ms, [&] { ran = true; });
+    backend->wake();
+    const int facts = recorder.facts;
+    backend->shut_down();
+    EXPECT_EQ(recorder.facts, facts);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(backend->window_snapshot(k_window).has_value());
+    backend->shut_down();
+    EXPECT_EQ(recorder.facts, facts);
+    backend.reset();
+    EXPECT_EQ(recorder.facts, facts) << "reported on the way out";
+}
+
 } // namespace
 } // namespace corvanta::native::conformance

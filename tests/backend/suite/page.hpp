@@ -18,15 +18,19 @@ namespace corvanta::native::conformance {
 struct PageFetch {
     std::string path;
     std::string method = "POST";
-    std::vector<Header> headers;
+    std::vector<Header> headers = {};
     std::size_t body_bytes = 0;
     int modulus = 251;
 };
 
 struct Page {
-    std::vector<std::string> posts;  // call messages (with the run's key) the main frame posts once loaded
-    std::vector<std::string> frames; // iframes at these addresses, each a page served by the recorder too
-    std::vector<PageFetch> fetches;
+    // Call messages (with the run's key) the main frame posts once loaded.
+    std::vector<std::string> posts = {};
+    // Iframes at these addresses, each a page served by the recorder too.
+    std::vector<std::string> frames = {};
+    std::vector<PageFetch> fetches = {};
+    // A link across the whole page that opens this address in a new window when clicked.
+    std::string new_window_link = {};
 };
 
 // What a script evaluated in a page does.

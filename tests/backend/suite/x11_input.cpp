@@ -1,8 +1,17 @@
 #include "suite/x11_input.hpp"
 
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <thread>
+#include <utility>
 
 namespace corvanta::native::conformance::x11 {
 namespace {
@@ -65,6 +74,65 @@ bool press(const std::string& window_title, const Accelerator& keys, Command com
 bool click(LogicalPoint at) {
     return run("xdotool mousemove --sync " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
                " click 1");
+}
+
+bool ask_close(const std::string& window_title) {
+    std::string command =
+        "xdotool search --onlyvisible --name " + quoted("^" + window_title + "$") + " 2>/dev/null";
+    FILE* found = popen(command.c_str(), "r");
+    if (!found)
+        return false;
+    unsigned long id = 0;
+    bool read = std::fscanf(found, "%lu", &id) == 1;
+    pclose(found);
+    Display* display = read ? XOpenDisplay(nullptr) : nullptr;
+    if (!display)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(id);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    bool sent = XSendEvent(display, Window(id), False, NoEventMask, &event) != 0;
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent;
+}
+
+bool shows_window(const std::string& window_title) {
+    return run("xdotool search --onlyvisible --name " + quoted("^" + window_title + "$"));
+}
+
+bool window_manager(bool on) {
+    static pid_t started = 0;
+    if (!on) {
+        if (started == 0)
+            return true;
+        kill(started, SIGTERM);
+        waitpid(std::exchange(started, 0), nullptr, 0);
+        return true;
+    }
+    if (started != 0)
+        return true;
+    started = fork();
+    if (started == 0) {
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Ready once it names its supporting window on the root window, which it does after taking
+    // over new windows.
+    for (int i = 0; i < 300; ++i) {
+        if (run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id #'"))
+            return true;
+        if (waitpid(started, nullptr, WNOHANG) == started) {
+            started = 0;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 } // namespace corvanta::native::conformance::x11

@@ -18,5 +18,11 @@ std::string key_name(const Accelerator&, Command);
 // Gives the input focus to the visible window with this exact title, then presses the keys.
 bool press(const std::string& window_title, const Accelerator&, Command);
 bool click(LogicalPoint screen);
+// Sends the visible window with this exact title what a window manager's close button sends.
+bool ask_close(const std::string& window_title);
+bool shows_window(const std::string& window_title);
+// Openbox on the display, ready once it manages new windows; false: ended, if this process
+// started it.
+bool window_manager(bool on);
 
 } // namespace corvanta::native::conformance::x11
