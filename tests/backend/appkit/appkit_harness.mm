@@ -39,11 +39,8 @@ class AppKitHarness final : public Harness {
                                {"body_bytes", f.body_bytes},
                                {"modulus", f.modulus}});
         }
-        return json{{"handler", "ipc"},
-                    {"key", k_key},
-                    {"posts", page.posts},
-                    {"frames", page.frames},
-                    {"fetches", fetches}}
+        return json{{"handler", "ipc"},      {"key", k_key},       {"posts", page.posts},
+                    {"frames", page.frames}, {"fetches", fetches}, {"new_window_link", page.new_window_link}}
             .dump();
     }
     std::string page_content_type() const override { return "text/html"; }
@@ -81,6 +78,9 @@ class AppKitHarness final : public Harness {
         return x11::press(title, keys, x11::Command::Alt);
     }
     bool click(LogicalPoint at) override { return x11::click(at); }
+    bool ask_close(const std::string& title) override { return x11::ask_close(title); }
+    bool shows_window(const std::string& title) override { return x11::shows_window(title); }
+    bool window_manager(bool on) override { return x11::window_manager(on); }
 
     bool question_shown() override { return stand_in::sheet_shown(); }
     void answer_question(bool allow) override { stand_in::answer_sheet(allow); }

@@ -8,6 +8,8 @@
 #include <objc/runtime.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "appkit_modern.h"
@@ -15,9 +17,6 @@
 #include "stand_ins.hpp"
 
 extern "C" {
-// Global blocks' class: gnustep-base has only the stack block's. Filled in at install.
-void* _NSConcreteGlobalBlock[32];
-extern void* _NSConcreteStackBlock[32];
 
 CGPoint CGPointMake(CGFloat x, CGFloat y) {
     return NSMakePoint(x, y);
@@ -188,6 +187,24 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
 - (void)setTitlebarSeparatorStyle:(NSTitlebarSeparatorStyle)style {
     stand_in::side<WindowState>(self).separator = style;
 }
+- (NSWindow*)sheetParent {
+    for (const Sheet& sheet : sheets())
+        if ([sheet.alert window] == (NSWindow*)self)
+            return sheet.parent;
+    return nil;
+}
+- (void)endSheet:(NSWindow*)sheet_window returnCode:(NSModalResponse)code {
+    auto& open = sheets();
+    for (auto it = open.begin(); it != open.end(); ++it)
+        if ([it->alert window] == sheet_window) {
+            Sheet sheet = *it;
+            open.erase(it);
+            [sheet_window orderOut:nil];
+            if (sheet.done)
+                sheet.done(code);
+            return;
+        }
+}
 + (void)setAllowsAutomaticWindowTabbing:(BOOL)allows {
     (void)allows;
 }
@@ -325,7 +342,49 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
 }
 @end
 
+@interface NSApplication (CVStandInTermination)
+- (void)cv_replyToApplicationShouldTerminate:(BOOL)reply;
+@end
+@interface NSApplication (CVStandInAbout)
+- (void)cv_orderFrontStandardAboutPanelWithOptions:(NSDictionary*)options;
+@end
+@implementation NSApplication (CVStandInAbout)
+// Recorded as text, option by option, instead of GNUstep's panel, which reads other keys.
+- (void)cv_orderFrontStandardAboutPanelWithOptions:(NSDictionary*)options {
+    std::map<std::string, std::string> shown;
+    for (NSString* key in options) {
+        id value = [options objectForKey:key];
+        if ([value isKindOfClass:[NSAttributedString class]])
+            value = [value string];
+        else if ([value isKindOfClass:[NSImage class]])
+            value = [NSString stringWithFormat:@"image %gx%g", [value size].width, [value size].height];
+        shown[[key UTF8String]] = [[value description] UTF8String];
+    }
+    stand_in::about_panels().push_back(std::move(shown));
+}
+@end
+
+@implementation NSApplication (CVStandInTermination)
+// The reply is recorded, and GNUstep is told no: AppKit's wait for the reply ends, the process
+// does not, so that the run can look at it.
+- (void)cv_replyToApplicationShouldTerminate:(BOOL)reply {
+    stand_in::termination_replies().push_back(reply);
+    [self cv_replyToApplicationShouldTerminate:NO]; // the original, after the exchange
+}
+@end
+
 namespace stand_in {
+
+std::vector<std::map<std::string, std::string>>& about_panels() {
+    static std::vector<std::map<std::string, std::string>> panels;
+    return panels;
+}
+
+std::vector<bool>& termination_replies() {
+    static std::vector<bool> replies;
+    return replies;
+}
+
 namespace {
 
 // Adds every method of `from` that `to` lacks; class methods too.
@@ -348,7 +407,6 @@ void fill(Class to, Class from) {
 } // namespace
 
 void install_appkit_gaps() {
-    std::memcpy(_NSConcreteGlobalBlock, _NSConcreteStackBlock, sizeof _NSConcreteGlobalBlock);
     fill([NSApplication class], [CVGapsApplication class]);
     fill([NSWindow class], [CVGapsWindow class]);
     fill([NSView class], [CVGapsView class]);
@@ -358,6 +416,13 @@ void install_appkit_gaps() {
     fill([NSPasteboard class], [CVGapsPasteboard class]);
     fill([NSMenu class], [CVGapsMenu class]);
     fill([NSAlert class], [CVGapsAlert class]);
+    method_exchangeImplementations(
+        class_getInstanceMethod([NSApplication class], @selector(orderFrontStandardAboutPanelWithOptions:)),
+        class_getInstanceMethod([NSApplication class],
+                                @selector(cv_orderFrontStandardAboutPanelWithOptions:)));
+    method_exchangeImplementations(
+        class_getInstanceMethod([NSApplication class], @selector(replyToApplicationShouldTerminate:)),
+        class_getInstanceMethod([NSApplication class], @selector(cv_replyToApplicationShouldTerminate:)));
 }
 
 bool sheet_shown() {

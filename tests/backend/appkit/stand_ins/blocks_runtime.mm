@@ -168,3 +168,52 @@ void _Block_object_dispose(const void* object, const int flags) {
     }
 }
 }
+
+// Blocks as objects: -copy, -retain and -release go to the functions above. gnustep-base has no
+// block classes that gcc's runtime can use, so the classes of stack and global blocks become
+// clones of this one.
+@interface CVStandInBlock : NSObject
+@end
+
+@implementation CVStandInBlock
+- (id)copy {
+    return (id)_Block_copy(self);
+}
+- (id)copyWithZone:(NSZone*)zone {
+    (void)zone;
+    return (id)_Block_copy(self);
+}
+- (id)retain {
+    return (id)_Block_copy(self);
+}
+- (oneway void)release {
+    _Block_release(self);
+}
+- (id)autorelease {
+    return self;
+}
+- (NSUInteger)retainCount {
+    return 1;
+}
+@end
+
+// The classes blocks point to. gnustep-base's stack-block symbol holds one pointer; these take its
+// place in the whole process, with room for a class.
+extern "C" {
+void* _NSConcreteStackBlock[32];
+void* _NSConcreteGlobalBlock[32];
+}
+
+namespace stand_in {
+
+void install_blocks() {
+    Class block = [CVStandInBlock class];
+    // Lays out the method table before the class is cloned, so the clones share it.
+    (void)[block instancesRespondToSelector:@selector(copy)];
+    (void)[[[CVStandInBlock alloc] init] retainCount];
+    constexpr std::size_t class_size = 13 * sizeof(void*); // gcc's struct objc_class
+    std::memcpy(_NSConcreteStackBlock, (const void*)block, class_size);
+    std::memcpy(_NSConcreteGlobalBlock, (const void*)block, class_size);
+}
+
+} // namespace stand_in

@@ -132,6 +132,7 @@ namespace stand_in {
 void install() {
     install_run_loop();
     install_appkit_gaps();
+    install_blocks();
 }
 
 } // namespace stand_in

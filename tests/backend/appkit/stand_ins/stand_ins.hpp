@@ -1,7 +1,9 @@
 #pragma once
 // The stand-ins' controls, for the AppKit harness: plain C++, no platform types.
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace stand_in {
 
@@ -9,6 +11,7 @@ namespace stand_in {
 void install();
 void install_run_loop();
 void install_appkit_gaps();
+void install_blocks();
 // Makes the main loop turn (its input source fires).
 void nudge_loop();
 
@@ -19,5 +22,10 @@ void verify_all_answered(const std::string& when);
 // The sheet an alert is showing, if any, and the user's click on its first or second button.
 bool sheet_shown();
 void answer_sheet(bool first_button);
+
+// What the backend replied to AppKit's question whether to terminate, in order.
+std::vector<bool>& termination_replies();
+// Every About panel shown: its options by key, as text.
+std::vector<std::map<std::string, std::string>>& about_panels();
 
 } // namespace stand_in

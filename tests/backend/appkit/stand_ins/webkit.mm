@@ -605,6 +605,7 @@ struct ViewState {
     NSColor* under_page = nil;
     BOOL inspectable = NO;
     id close_observer = nil;
+    NSURL* new_window_link = nil; // the page is one link to another window
 };
 
 ViewState& view_state(WKWebView* view) {
@@ -905,6 +906,9 @@ void act_out(WKWebView* view, NSData* body, NSURL* url, bool main, int document)
     stand_in::later([view, page, url, main, document] {
         if (view_state(view).document != document || view_state(view).gone)
             return;
+        NSString* link = [page objectForKey:@"new_window_link"];
+        if (main)
+            view_state(view).new_window_link = [link length] ? [[NSURL URLWithString:link] retain] : nil;
         std::string handler = utf8([page objectForKey:@"handler"]);
         NSString* key = [page objectForKey:@"key"];
         for (NSString* text in [page objectForKey:@"posts"])
@@ -914,6 +918,26 @@ void act_out(WKWebView* view, NSData* body, NSURL* url, bool main, int document)
         for (NSDictionary* fetch in [page objectForKey:@"fetches"])
             page_fetch(view, fetch, url, main, document, key, handler);
     });
+}
+
+// A link to another window was clicked: WebKit asks its UI delegate for the new window's web view.
+void open_window(WKWebView* view, NSURL* url) {
+    ViewState& state = view_state(view);
+    id delegate = state.ui_delegate;
+    SEL create = @selector(webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:);
+    if (state.gone || ![delegate respondsToSelector:create])
+        return;
+    WKNavigationAction* action = [[WKNavigationAction new] autorelease];
+    stand_in::side<ActionState>(action) = {[frame_info(view, state.committed, true) retain],
+                                           nil,
+                                           [[NSURLRequest requestWithURL:url] retain],
+                                           NO};
+    WKWebView* made = [delegate webView:view
+         createWebViewWithConfiguration:state.configuration
+                    forNavigationAction:action
+                         windowFeatures:[[WKWindowFeatures new] autorelease]];
+    if (made)
+        stand_in::rule_broken("the stand-in has no second page to give a new web view");
 }
 
 NSError* script_error(NSInteger code, NSString* message) {
@@ -948,6 +972,63 @@ void run_script(WKWebView* view, NSString* source, void (^done)(id, NSError*)) {
                                       [@"RangeError: " stringByAppendingString:message]));
     if (id value = [command objectForKey:@"value"])
         return done(value, nil);
+    // alert(), confirm() and prompt(): the page's script waits for the UI delegate's answer, then
+    // posts what it got.
+    for (NSString* kind in @[ @"alert", @"confirm", @"prompt" ]) {
+        NSString* message = [command objectForKey:kind];
+        if (!message)
+            continue;
+        done(nil, nil);
+        id delegate = state.ui_delegate;
+        std::string handler_name = utf8([command objectForKey:@"handler"]);
+        NSString* key = [[command objectForKey:@"key"] retain];
+        NSURL* page = [state.committed retain];
+        auto answer = [view, handler_name, key, page](NSString* text) {
+            deliver(view, handler_name, envelope(key, text), page, true);
+        };
+        WKFrameInfo* frame = frame_info(view, page, true);
+        int handler = expect_call("the completion handler of the " + utf8(kind) + " panel", view);
+        if ([kind isEqualToString:@"alert"] &&
+            [delegate respondsToSelector:@selector
+                      (webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:)])
+            [delegate webView:view
+                runJavaScriptAlertPanelWithMessage:message
+                                  initiatedByFrame:frame
+                                 completionHandler:^{
+                                   called(handler);
+                                   answer(@"alert:done");
+                                 }];
+        else if ([kind isEqualToString:@"confirm"] &&
+                 [delegate respondsToSelector:@selector
+                           (webView:
+                               runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:)])
+            [delegate webView:view
+                runJavaScriptConfirmPanelWithMessage:message
+                                    initiatedByFrame:frame
+                                   completionHandler:^(BOOL yes) {
+                                     called(handler);
+                                     answer(yes ? @"confirm:yes" : @"confirm:no");
+                                   }];
+        else if ([kind isEqualToString:@"prompt"] &&
+                 [delegate
+                     respondsToSelector:@selector(webView:
+                                            runJavaScriptTextInputPanelWithPrompt:defaultText:initiatedByFrame
+                                                                                 :completionHandler:)])
+            [delegate webView:view
+                runJavaScriptTextInputPanelWithPrompt:message
+                                          defaultText:[command objectForKey:@"default"]
+                                     initiatedByFrame:frame
+                                    completionHandler:^(NSString* text) {
+                                      called(handler);
+                                      answer(text ? [@"prompt:" stringByAppendingString:text]
+                                                  : @"prompt:null");
+                                    }];
+        else { // without a UI delegate WebKit answers as cancelled
+            called(handler);
+            answer([kind stringByAppendingString:@":none"]);
+        }
+        return;
+    }
     if ([command objectForKey:@"back"]) {
         [view goBack];
         return done(nil, nil);
@@ -1109,6 +1190,11 @@ void view_goes(WKWebView* view) {
 }
 - (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)info {
     return [NSPrintOperation printOperationWithView:self printInfo:info];
+}
+- (void)mouseDown:(NSEvent*)event {
+    (void)event;
+    if (NSURL* link = view_state(self).new_window_link)
+        open_window(self, link);
 }
 // A web view goes with its window.
 - (void)viewDidMoveToWindow {
