@@ -50,9 +50,11 @@ std::string url_of(NSURL* url) {
     (void)navigation;
     if (!record)
         return;
-    // Every commit is a new document: calls from now on carry its id.
+    // Every commit is a new document: calls from now on carry its id, and what the old one asked
+    // (a permission, a dialog) is withdrawn unanswered.
     std::string url = url_of([webView URL]);
     record->document = record->backend->new_document_id();
+    corvanta::native::macos::withdraw_questions(*record);
     record->document_url = url;
     record->document_origin = corvanta::native::macos::origin_of([webView URL]);
     record->backend->report(fact::PageLoad{record->id, url, LoadPhase::Started});

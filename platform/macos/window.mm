@@ -5,6 +5,7 @@
 #include "conversions.h"
 #include "support/overloaded.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <utility>
 
@@ -105,8 +106,16 @@ void apply_change(WindowRecord& record, const WindowChange& change) {
                     [window center];
             },
             [&](const c::SizeLimits& l) {
-                [window setContentMinSize:to_limit(l.min, 0)];
-                [window setContentMaxSize:to_limit(l.max, FLT_MAX)];
+                NSSize low = to_limit(l.min, 0), high = to_limit(l.max, FLT_MAX);
+                [window setContentMinSize:low];
+                [window setContentMaxSize:high];
+                // AppKit holds only the user's resizing to the limits; the window takes them now, as
+                // windows elsewhere do.
+                NSSize now = [[window contentView] frame].size;
+                NSSize held = NSMakeSize(std::min(std::max(now.width, low.width), high.width),
+                                         std::min(std::max(now.height, low.height), high.height));
+                if (!NSEqualSizes(now, held))
+                    [window setContentSize:held];
             },
             [&](const c::Style& s) { [window setStyleMask:to_style_mask(s.style)]; },
             [&](const c::TitleBar& t) {

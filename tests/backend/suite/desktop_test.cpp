@@ -19,6 +19,7 @@ TEST_F(BackendTest, MonitorsDescribeTheScreen) {
 }
 
 TEST_F(BackendTest, TheCursorIsWhereItWasMoved) {
+    CONFORMANCE_SKIP_ON("appkit", "GNUstep learns where the pointer is from its own windows' events only");
     ASSERT_TRUE(backend->desktop().cursor.has_value());
     WindowSpec spec;
     spec.id = k_window;

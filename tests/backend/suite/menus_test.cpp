@@ -3,6 +3,7 @@
 
 #include "suite/fixture.hpp"
 #include "suite/menu_trees.hpp"
+#include "suite/x11_input.hpp"
 
 namespace corvanta::native::conformance {
 namespace {
@@ -153,12 +154,22 @@ TEST_F(MenuTest, APopupItemIsChosenByARealClick) {
     MenuElement menu = submenu(1, "", {leaf(2, "Inspect"), leaf(3, "Cut", MenuRole::Cut)});
     bool chosen = false;
     for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-        backend->popup_menu(k_window, menu, at);
-        run_for(500ms); // until the menu is on screen
+        run_for(300ms); // the window settles where it is shown
         const LogicalPoint content = backend->window_snapshot(k_window)->geometry.content.origin;
-        // Inside the first item, whatever the platform's padding and item height.
-        ASSERT_TRUE(harness().click({content.x + at.x + 30, content.y + at.y + 12}));
+        // The click comes from the loop once the menu is on screen: a platform may track its context
+        // menu inside popup_menu(), which then returns once the menu has closed. Inside the first
+        // item, whatever the platform's padding and item height; a menu the click missed is closed.
+        bool clicked = false;
+        backend->schedule(500ms, [&] {
+            clicked = harness().click({content.x + at.x + 30, content.y + at.y + 12});
+        });
+        backend->schedule(2500ms, [&] {
+            x11::key("Escape");
+            harness().click({1279, 799}); // a corner of the screen, outside every window
+        });
+        backend->popup_menu(k_window, menu, at);
         chosen = run_until([&] { return !recorder.menu_facts.empty(); }, 3s);
+        EXPECT_TRUE(clicked);
     }
     ASSERT_TRUE(chosen);
     EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 2 id2"}));

@@ -179,11 +179,16 @@ TEST_F(WindowTest, MaximizedAndMinimizedStatesAreReportedAndReadBack) {
     EXPECT_TRUE(settles([](const WindowSnapshot& s) {
         return s.geometry.content.size == LogicalSize{320, 240};
     }));
+    auto no_repeats = [&] {
+        for (std::size_t i = 1; i < recorder.states.size(); ++i)
+            EXPECT_NE(recorder.states[i], recorder.states[i - 1]) << "a state reported twice in a row";
+    };
+    no_repeats();
+    CONFORMANCE_SKIP_ON("appkit", "GNUstep under a window manager never reports a window it un-minimized");
     ASSERT_TRUE(
         reported(minimized, [&] { backend->window_action(k_window, window_action::Minimize{true}); }));
     ASSERT_TRUE(reported(plain, [&] { backend->window_action(k_window, window_action::Minimize{false}); }));
-    for (std::size_t i = 1; i < recorder.states.size(); ++i)
-        EXPECT_NE(recorder.states[i], recorder.states[i - 1]) << "a state reported twice in a row";
+    no_repeats();
 }
 
 // A close request from the window manager is only reported: the core decides.

@@ -71,6 +71,10 @@ bool press(const std::string& window_title, const Accelerator& keys, Command com
            run("xdotool key --clearmodifiers " + key_name(keys, command));
 }
 
+bool key(const std::string& name) {
+    return run("xdotool key " + quoted(name));
+}
+
 bool click(LogicalPoint at) {
     return run("xdotool mousemove --sync " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
                " click 1");

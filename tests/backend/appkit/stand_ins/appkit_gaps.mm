@@ -7,6 +7,8 @@
 
 #include <objc/runtime.h>
 
+#include <X11/Xlib.h>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -51,6 +53,8 @@ struct WindowState {
     NSWindowSharingType sharing = NSWindowSharingReadOnly;
     NSTitlebarSeparatorStyle separator = NSTitlebarSeparatorStyleAutomatic;
     NSRect frame_before_full_screen = NSZeroRect;
+    bool zoomed = false;
+    NSRect zoomed_frame = NSZeroRect, frame_before_zoom = NSZeroRect;
 };
 struct ViewState {
     BOOL wants_layer = NO;
@@ -302,6 +306,16 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
                                      eventNumber:0
                                       clickCount:1
                                         pressure:1];
+    // GNUstep opens a context menu at the pointer, AppKit at the location asked for: the pointer
+    // goes there first.
+    NSPoint on_screen = window ? [window convertBaseToScreen:in_window] : in_window;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        int height = DisplayHeight(display, DefaultScreen(display));
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, int(on_screen.x),
+                     height - int(on_screen.y));
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
     [NSMenu popUpContextMenu:(NSMenu*)self withEvent:event forView:view];
     return YES;
 }
@@ -319,6 +333,9 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
     if (done)
         kept = stand_in::keep(done);
     sheets().push_back({alert, parent, kept});
+    // GNUstep makes an alert's window when it is run; a sheet has one from the start.
+    if (![alert window] && [alert respondsToSelector:@selector(_setupPanel)])
+        [alert performSelector:@selector(_setupPanel)];
     [[alert window] orderFront:nil];
     [[NSNotificationCenter defaultCenter] addObserverForName:NSWindowWillCloseNotification
                                                       object:parent
@@ -345,6 +362,73 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
 @interface NSApplication (CVStandInTermination)
 - (void)cv_replyToApplicationShouldTerminate:(BOOL)reply;
 @end
+@interface NSMenu (CVStandInKeys)
+- (BOOL)cv_performKeyEquivalent:(NSEvent*)event;
+@end
+@implementation NSMenu (CVStandInKeys)
+// Key equivalents as AppKit matches them: the characters ignoring modifiers other than Shift, the
+// exact set of modifiers (an upper-case key equivalent implies Shift); a disabled item or a
+// disabled submenu takes no key. GNUstep fires disabled items and reads Shift differently.
+- (BOOL)cv_performKeyEquivalent:(NSEvent*)event {
+    if ([event type] != NSEventTypeKeyDown)
+        return NO;
+    const NSUInteger mask = NSCommandKeyMask | NSShiftKeyMask | NSAlternateKeyMask | NSControlKeyMask;
+    NSUInteger pressed = [event modifierFlags] & mask;
+    NSString* characters = [[event charactersIgnoringModifiers] lowercaseString];
+    for (NSInteger i = 0; i < [self numberOfItems]; ++i) {
+        NSMenuItem* item = [self itemAtIndex:i];
+        if ([item hasSubmenu]) {
+            if ([item isEnabled] && [[item submenu] performKeyEquivalent:event])
+                return YES;
+            continue;
+        }
+        NSString* key = [item keyEquivalent];
+        if ([key length] == 0)
+            continue;
+        NSUInteger wanted = [item keyEquivalentModifierMask] & mask;
+        if (![key isEqualToString:[key lowercaseString]])
+            wanted |= NSShiftKeyMask;
+        if (wanted != pressed || ![[key lowercaseString] isEqualToString:characters])
+            continue;
+        if (![item isEnabled])
+            return NO;
+        [self performActionForItemAtIndex:i];
+        return YES;
+    }
+    return NO;
+}
+@end
+
+@interface NSWindow (CVStandInZoom)
+- (void)cv_zoom:(id)sender;
+- (BOOL)cv_isZoomed;
+@end
+@implementation NSWindow (CVStandInZoom)
+// Zooming as AppKit does it: between the frame the user gave the window and the largest the screen
+// allows, and back. GNUstep zooms again instead of restoring when a window manager placed it.
+- (BOOL)cv_isZoomed {
+    const WindowState& state = stand_in::side<WindowState>(self);
+    return state.zoomed && NSEqualRects([self frame], state.zoomed_frame);
+}
+- (void)cv_zoom:(id)sender {
+    (void)sender;
+    WindowState& state = stand_in::side<WindowState>(self);
+    if ([self isZoomed]) { // the stand-in's, since the exchange
+        state.zoomed = false;
+        [self setFrame:state.frame_before_zoom display:YES];
+    } else {
+        state.frame_before_zoom = [self frame];
+        NSScreen* screen = [self screen] ? [self screen] : [NSScreen mainScreen];
+        [self setFrame:[screen visibleFrame] display:YES];
+        state.zoomed = true;
+        state.zoomed_frame = [self frame];
+    }
+    NSNotification* note = [NSNotification notificationWithName:NSWindowDidResizeNotification object:self];
+    if ([[self delegate] respondsToSelector:@selector(windowDidResize:)])
+        [[self delegate] windowDidResize:note];
+}
+@end
+
 @interface NSApplication (CVStandInAbout)
 - (void)cv_orderFrontStandardAboutPanelWithOptions:(NSDictionary*)options;
 @end
@@ -409,6 +493,11 @@ void fill(Class to, Class from) {
 void install_appkit_gaps() {
     fill([NSApplication class], [CVGapsApplication class]);
     fill([NSWindow class], [CVGapsWindow class]);
+    // GNUstep has a sheet parent of its own, which knows nothing of the stand-in's sheets.
+    class_replaceMethod(
+        [NSWindow class], @selector(sheetParent),
+        method_getImplementation(class_getInstanceMethod([CVGapsWindow class], @selector(sheetParent))),
+        method_getTypeEncoding(class_getInstanceMethod([CVGapsWindow class], @selector(sheetParent))));
     fill([NSView class], [CVGapsView class]);
     fill([NSColor class], [CVGapsColor class]);
     fill([NSScreen class], [CVGapsScreen class]);
@@ -416,6 +505,13 @@ void install_appkit_gaps() {
     fill([NSPasteboard class], [CVGapsPasteboard class]);
     fill([NSMenu class], [CVGapsMenu class]);
     fill([NSAlert class], [CVGapsAlert class]);
+    method_exchangeImplementations(class_getInstanceMethod([NSWindow class], @selector(zoom:)),
+                                   class_getInstanceMethod([NSWindow class], @selector(cv_zoom:)));
+    method_exchangeImplementations(class_getInstanceMethod([NSWindow class], @selector(isZoomed)),
+                                   class_getInstanceMethod([NSWindow class], @selector(cv_isZoomed)));
+    method_exchangeImplementations(
+        class_getInstanceMethod([NSMenu class], @selector(performKeyEquivalent:)),
+        class_getInstanceMethod([NSMenu class], @selector(cv_performKeyEquivalent:)));
     method_exchangeImplementations(
         class_getInstanceMethod([NSApplication class], @selector(orderFrontStandardAboutPanelWithOptions:)),
         class_getInstanceMethod([NSApplication class],
