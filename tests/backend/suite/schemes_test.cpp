@@ -142,5 +142,24 @@ TEST_F(SchemeTest, ClosingCancelsOpenRequests) {
     EXPECT_EQ(recorder.cancelled.size(), 1u);
 }
 
+// The engine stops a request whose document has gone: it is reported cancelled once, and the
+// core's late answer goes nowhere (the engine would refuse an answer to a stopped request).
+TEST_F(SchemeTest, ARequestTheEngineStopsIsNeverAnswered) {
+    CONFORMANCE_SKIP_ON("gtk", "WebKitGTK never tells its embedder that it stopped a custom-scheme request");
+    auto ids = send({{.path = "pending", .method = "GET"}});
+    const RequestId pending = ids["pending"];
+    recorder.serve("next", {.posts = {"next"}});
+    backend->evaluate_script(k_view, shown(), script(script::Navigate{"nuvet://localhost/next"}));
+    ASSERT_TRUE(run_until([&] { return recorder.has_message("next"); }));
+    ASSERT_TRUE(run_until([&] { return !recorder.cancelled.empty(); }, 5s));
+    EXPECT_EQ(recorder.cancelled, (std::vector<RequestId>{pending}));
+    std::string text = "late";
+    backend->finish_scheme_request(pending, {200, {}, {text.begin(), text.end()}});
+    backend->fail_scheme_request(pending);
+    run_for(300ms);
+    EXPECT_EQ(recorder.cancelled.size(), 1u);
+    EXPECT_FALSE(recorder.has_message("pending|200|null|late"));
+}
+
 } // namespace
 } // namespace corvanta::native::conformance
