@@ -110,6 +110,26 @@ TEST_F(BackendTest, AboutShowsTheRecordsOptions) {
     EXPECT_EQ(stand_in::about_panels()[0], expected);
 }
 
+// The application's appearance reaches every window once, read after it has changed; setting the
+// same again reports nothing.
+TEST_F(BackendTest, AppearanceChangesReachEveryWindowOnce) {
+    for (WindowId id : {WindowId(1), WindowId(2)}) {
+        WindowSpec spec;
+        spec.id = id;
+        spec.properties = {window_change::Title{"theme " + std::to_string(id)}};
+        ASSERT_TRUE(backend->create_window(spec).ok());
+    }
+    backend->set_appearance(Theme::Dark);
+    run_for(50ms);
+    EXPECT_EQ(recorder.themes, (std::vector<Theme>{Theme::Dark, Theme::Dark}));
+    backend->set_appearance(Theme::Dark);
+    run_for(50ms);
+    EXPECT_EQ(recorder.themes.size(), 2u) << "the same appearance again is no change";
+    backend->set_appearance(std::nullopt); // the system's, which is light here
+    run_for(50ms);
+    EXPECT_EQ(recorder.themes, (std::vector<Theme>{Theme::Dark, Theme::Dark, Theme::Light, Theme::Light}));
+}
+
 // Log-out, restart and shut-down ask whether the application may terminate: the core hears a
 // quit, and once it has stopped the loop the answer is yes, after the backend has shut down
 // (whether AppKit waits for it in a loop of its own, as on a Mac, or returns at once, as GNUstep

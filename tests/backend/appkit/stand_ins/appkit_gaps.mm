@@ -429,6 +429,23 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
 }
 @end
 
+@interface CVGapsAppearance : NSObject
+@end
+@implementation CVGapsAppearance
+// As AppKit matches: the appearance's own name if listed, else the listed one of its light or dark
+// family. GNUstep matches nothing.
+- (NSString*)bestMatchFromAppearancesWithNames:(NSArray*)names {
+    NSString* own = [(NSAppearance*)self name];
+    if ([names containsObject:own])
+        return own;
+    bool dark = [own rangeOfString:@"Dark"].location != NSNotFound;
+    for (NSString* name in names)
+        if (([name rangeOfString:@"Dark"].location != NSNotFound) == dark)
+            return name;
+    return nil;
+}
+@end
+
 @interface NSApplication (CVStandInAbout)
 - (void)cv_orderFrontStandardAboutPanelWithOptions:(NSDictionary*)options;
 @end
@@ -493,6 +510,10 @@ void fill(Class to, Class from) {
 void install_appkit_gaps() {
     fill([NSApplication class], [CVGapsApplication class]);
     fill([NSWindow class], [CVGapsWindow class]);
+    Method match =
+        class_getInstanceMethod([CVGapsAppearance class], @selector(bestMatchFromAppearancesWithNames:));
+    class_replaceMethod([NSAppearance class], @selector(bestMatchFromAppearancesWithNames:),
+                        method_getImplementation(match), method_getTypeEncoding(match));
     // GNUstep has a sheet parent of its own, which knows nothing of the stand-in's sheets.
     class_replaceMethod(
         [NSWindow class], @selector(sheetParent),
