@@ -112,6 +112,7 @@ TEST_F(MenuTest, SameShapeUpdatesInPlace) {
     backend->set_menu_bar(k_window, std::nullopt);
     EXPECT_TRUE(harness().press(k_title, ctrl('O')));
     run_for(300ms);
+    ASSERT_FALSE(recorder.menu_facts.empty());
     EXPECT_EQ(recorder.menu_facts.back(), "menu 99 id99") << "no bar, no keys";
 }
 
