@@ -24,6 +24,8 @@ set +e
 setsid "$here/../../e2e/run_under_xvfb.sh" "$build/corvanta_backend_appkit" "$@" \
   -GSBackHandlesWindowDecorations NO -NSMenuInterfaceStyle NSMacintoshInterfaceStyle &
 runner=$!
+# Ended from outside (CTest's time limit): the whole session of the run goes too.
+trap 'kill -TERM -- "-$runner" 2> /dev/null; rm -rf "$home"; exit 143' TERM INT
 wait "$runner"
 status=$?
 set -e
