@@ -1,7 +1,6 @@
 // The About panel as GTK's about dialog, one at a time, over the window whose menu asked.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gtk_backend.hpp"
@@ -25,23 +24,10 @@ void fill(GtkAboutDialog* dialog, const AboutFacts& facts) {
         gtk_about_dialog_set_version(dialog, version.c_str());
     if (p.copyright)
         gtk_about_dialog_set_copyright(dialog, p.copyright->c_str());
-    // The credits are a section of their own, each line a name, as GTK lists people.
+    // The credits are a section of their own, as one text: a page's many lines stay one label.
     if (p.credits) {
-        std::vector<std::string> lines;
-        std::string line;
-        for (char c : *p.credits + "\n") {
-            if (c != '\n') {
-                line += c;
-            } else if (!line.empty()) {
-                lines.push_back(std::exchange(line, {}));
-            }
-        }
-        std::vector<const gchar*> people;
-        for (const std::string& each : lines)
-            people.push_back(each.c_str());
-        people.push_back(nullptr);
-        if (people.size() > 1)
-            gtk_about_dialog_add_credit_section(dialog, "Credits", people.data());
+        const gchar* credits[] = {p.credits->c_str(), nullptr};
+        gtk_about_dialog_add_credit_section(dialog, "Credits", credits);
     }
     // What a Mac's panel leaves out, the Linux dialog shows in fields of its own.
     if (p.comments)
