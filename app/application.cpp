@@ -1,4 +1,5 @@
 #include "app/application.hpp"
+#include "app/path_inputs.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -14,6 +15,7 @@ Application::Application(AppContext context, std::string invoke_key, std::string
                 m_context.config.app.security.freeze_prototype, m_stderr_line}),
       m_creator(m_backend, m_windows, m_context.config, m_context.default_window_icon),
       m_permissions(m_context.config.build.base_address()),
+      m_downloads([this] { return download_folder(m_context); }),
       m_menus(m_backend, [this] { return m_windows.window_ids(); }) {
     m_main.bind_to_current_thread();
     // New windows get the bridge's page scripts, and the bridge hears of them.
@@ -156,6 +158,7 @@ void Application::on_window_closing(native::WindowId id) {
         m_bridge.resources().drop_window(id);
         m_windows.remove_window(id);
         m_menus.window_closed(id);
+        m_downloads.forget_window(id);
         if (m_windows.empty())
             request_exit(std::nullopt);
     });

@@ -15,6 +15,7 @@
 #include "bridge/bridge_host.hpp"
 #include "native/backend.hpp"
 #include "shell/app_event.hpp"
+#include "shell/downloads.hpp"
 #include "shell/menu/installed_menus.hpp"
 #include "shell/menu/menu_ids.hpp"
 #include "shell/permission_policy.hpp"
@@ -86,6 +87,7 @@ class Application final : public native::Listener {
     void on_fact(native::Fact fact) override;
     native::Verdict on_ask(const native::Ask& question) override;
     native::PermissionQuestion permission_question(const native::PermissionRequest& request) override;
+    std::optional<native::SaveQuestion> save_question(const native::SaveRequest& request) override;
 
   private:
     // Lifecycle (application.cpp).
@@ -112,6 +114,8 @@ class Application final : public native::Listener {
     void on_scheme_request(native::SchemeRequest);
     void on_web_process_ended(native::WebViewId);
     void reload_after_crash(native::WebViewId);
+    bool may_download(native::WebViewId);
+    void on_download_ended(const native::fact::DownloadEnded&);
 
     AppContext m_context;
     native::Backend& m_backend;
@@ -123,6 +127,7 @@ class Application final : public native::Listener {
     shell::PermissionPolicy m_permissions;
     shell::SideButtons m_side_buttons{
         m_backend, [this](native::WebViewId id) { return m_windows.webview(id).has_value(); }};
+    shell::Downloads m_downloads;
     shell::MenuIds m_menu_ids; // every menu element's automatic id
     shell::InstalledMenus m_menus;
     std::vector<std::string> m_arguments;

@@ -58,6 +58,8 @@ void Application::on_fact(native::Fact fact) {
             [&](MessageRefused& f) { guarded([&] { m_bridge.on_message_refused(f.webview); }); },
             [&](DocumentShown& f) { guarded([&] { m_bridge.on_document(f.webview, f.document); }); },
             [&](PermissionAnswered& f) { m_permissions.remember(f.request, f.granted); },
+            [&](SaveAnswered& f) { m_downloads.on_answered(f.download); },
+            [&](DownloadEnded& f) { on_download_ended(f); },
             // No hook of this program acts on page loads.
             [&](PageLoad&) {},
             [&](WebProcessEnded& f) { on_web_process_ended(f.webview); },
@@ -77,10 +79,16 @@ native::Verdict Application::on_ask(const native::Ask& question) {
             },
             // Pages get no second window: window.open answers null.
             [](const native::ask::NewWindow&) { return Verdict::Deny; },
-            // No download handler exists, so nothing is saved.
-            [](const native::ask::Download&) { return Verdict::Deny; },
-            // Content the engine cannot show would become a download: dropped.
-            [](const native::ask::Response& a) { return a.displayable ? Verdict::Allow : Verdict::Deny; },
+            // A download goes on to the save dialog, unless its window has one open.
+            [&](const native::ask::Download& a) {
+                return may_download(a.webview) ? Verdict::Allow : Verdict::Deny;
+            },
+            // Content the engine cannot show, or that asks to be saved, is offered as a download.
+            [&](const native::ask::Response& a) {
+                if (a.displayable && !a.attachment)
+                    return Verdict::Allow;
+                return may_download(a.webview) ? Verdict::AskUser : Verdict::Deny;
+            },
             // The window keeps what it showed rather than an engine error page.
             [](const native::ask::LoadFailed&) { return Verdict::Deny; },
             [&](const native::ask::Permission& a) { return m_permissions.decide(a.request); },
@@ -90,6 +98,28 @@ native::Verdict Application::on_ask(const native::Ask& question) {
 
 native::PermissionQuestion Application::permission_question(const native::PermissionRequest& request) {
     return shell::permission_question(request);
+}
+
+bool Application::may_download(native::WebViewId id) {
+    auto webview = m_windows.webview(id);
+    return webview && m_downloads.may_begin(webview->window);
+}
+
+std::optional<native::SaveQuestion> Application::save_question(const native::SaveRequest& request) {
+    auto webview = m_windows.webview(request.webview);
+    if (!webview)
+        return std::nullopt;
+    return m_downloads.question(webview->window, request);
+}
+
+// A failure is told in the window the download came from, while it is open.
+void Application::on_download_ended(const native::fact::DownloadEnded& ended) {
+    guarded([&] {
+        auto alert = shell::Downloads::alert(ended);
+        auto webview = m_windows.webview(ended.webview);
+        if (alert && webview)
+            m_backend.show_alert(webview->window, *alert);
+    });
 }
 
 // The snapshot supplies the inner size in pixels of the new scale.

@@ -1,4 +1,5 @@
 #include "app/application.hpp"
+#include "app/path_inputs.hpp"
 
 #include "bridge/page_scripts.hpp"
 #include "commands/app_family.hpp"
@@ -19,10 +20,7 @@ namespace {
 
 // The directories answer from this process's environment, user and executable, read when asked.
 std::unique_ptr<commands::PathFamily> make_path_family(const AppContext& context) {
-    commands::PathInputs inputs{shell::process_environment, user_database_home, executable_path(),
-                                context.config.identifier,
-                                context.config.product_name.value_or(context.package.name)};
-    return std::make_unique<commands::PathFamily>(commands::PathResolver(std::move(inputs)),
+    return std::make_unique<commands::PathFamily>(commands::PathResolver(path_inputs(context)),
                                                   current_directory);
 }
 

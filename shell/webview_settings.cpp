@@ -16,4 +16,13 @@ native::WebViewSettings webview_settings_for(const config::WindowEntry& entry, b
     return settings;
 }
 
+native::EngineMenuItems engine_menu_items() {
+    using Item = native::EngineMenuItem;
+    auto items = native::EngineMenuItems::all();
+    for (Item item : {Item::OpenLink, Item::OpenInNewWindow, Item::Back, Item::Forward, Item::Stop,
+                      Item::Reload, Item::Inspect})
+        items.keep(item, false);
+    return items;
+}
+
 } // namespace corvanta::shell

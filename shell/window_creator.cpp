@@ -51,6 +51,7 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     webview_spec.scripts = std::move(scripts);
     webview_spec.drag_drop_enabled = entry.drag_drop_enabled;
     webview_spec.incognito = entry.incognito;
+    webview_spec.engine_menu = engine_menu_items();
     // The entry's visibility is the window's: its web view is shown with it whenever that happens,
     // so a window created hidden and shown later is not blank.
     webview_spec.properties = {native::webview_change::Visible{true},

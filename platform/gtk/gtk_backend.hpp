@@ -111,6 +111,7 @@ class GtkBackend final : public Backend {
     void fail_scheme_request(RequestId) override;
     void read_scheme_body(RequestId, std::size_t cap) override;
 
+    void show_alert(WindowId, const Alert&) override;
     Desktop desktop() override;
     void shut_down() override;
 
@@ -122,6 +123,7 @@ class GtkBackend final : public Backend {
     }
     Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
     PermissionQuestion question(const PermissionRequest& r) { return m_listener->permission_question(r); }
+    std::optional<SaveQuestion> save_question(const SaveRequest& r) { return m_listener->save_question(r); }
     std::vector<Monitor> monitors();
     std::optional<LogicalPoint> cursor_position();
     Theme system_theme();

@@ -183,6 +183,7 @@ class AppKitBackend final : public Backend {
     void fail_scheme_request(RequestId) override;
     void read_scheme_body(RequestId, std::size_t cap) override;
 
+    void show_alert(WindowId, const Alert&) override;
     Desktop desktop() override;
     void shut_down() override;
 
@@ -194,6 +195,7 @@ class AppKitBackend final : public Backend {
     }
     Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
     PermissionQuestion question(const PermissionRequest& r) { return m_listener->permission_question(r); }
+    std::optional<SaveQuestion> save_question(const SaveRequest& r) { return m_listener->save_question(r); }
     const ProcessSpec& process_spec() const { return m_spec; }
     void report_woken();
     void report_launched();

@@ -83,6 +83,10 @@ class Driver final : public Listener {
     PermissionQuestion permission_question(const PermissionRequest& r) override {
         return {"question for " + r.document_url, "Allow it?"};
     }
+    std::optional<SaveQuestion> save_question(const SaveRequest& r) override {
+        std::fprintf(stderr, "driver: save %s\n", r.suggested_name.c_str());
+        return std::nullopt;
+    }
     Verdict on_ask(const Ask& question) override {
         return std::visit(
             Overloaded{

@@ -81,6 +81,9 @@ class Backend {
     // body is read once (a second read fails); for a request that has ended nothing follows.
     virtual void read_scheme_body(RequestId, std::size_t cap) = 0;
 
+    // Shows the alert modal to the window, above what it shows; nothing is reported.
+    virtual void show_alert(WindowId, const Alert&) = 0;
+
     virtual Desktop desktop() = 0;
 
     // Once the loop has ended for good: closes whatever is still open without reporting it and

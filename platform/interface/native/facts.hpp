@@ -2,6 +2,7 @@
 // What the backend reports to the core: one stream of facts, and the few questions that need an
 // answer before the backend can go on. Both arrive on the main thread only.
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -99,6 +100,22 @@ struct PermissionAnswered {
     PermissionRequest request;
     bool granted = false;
 };
+// The save dialog of a download closed: a place was chosen (the download goes on to it) or not
+// (the download was cancelled and wrote nothing). Reported once for every question shown,
+// also when its window went first.
+struct SaveAnswered {
+    WebViewId webview = 0;
+    DownloadId download = 0;
+    bool chosen = false;
+};
+// A download with a chosen place ended: written in full, or failed (what it wrote so far is
+// gone). Reported once for every download whose place was chosen.
+struct DownloadEnded {
+    WebViewId webview = 0;
+    DownloadId download = 0;
+    std::string path;
+    std::optional<std::string> failure; // the engine's reason
+};
 struct PageLoad {
     WebViewId webview = 0;
     std::string url;
@@ -120,7 +137,8 @@ using Fact =
                  fact::ScaleChanged, fact::ThemeChanged, fact::FullScreenTransition, fact::WindowStateChanged,
                  fact::FileDrag, fact::SchemeRequested, fact::SchemeBodyRead, fact::RequestCancelled,
                  fact::ScriptMessaged, fact::MessageRefused, fact::DocumentShown, fact::PermissionAnswered,
-                 fact::PageLoad, fact::WebProcessEnded, fact::SideMouseButton>;
+                 fact::SaveAnswered, fact::DownloadEnded, fact::PageLoad, fact::WebProcessEnded,
+                 fact::SideMouseButton>;
 
 namespace ask {
 
@@ -132,15 +150,20 @@ struct NewWindow { // the page asked for another window (window.open, a link to 
     WebViewId webview = 0;
     std::string url;
 };
-struct Download { // a response or link is to be saved instead of shown
+// A link or navigation is to be saved instead of shown (a download attribute, a context-menu
+// download item). Allow lets the engine fetch it, which then asks Listener::save_question; Deny
+// cancels it.
+struct Download {
     WebViewId webview = 0;
     std::string url;
 };
-// A main-frame response arrived: Allow shows it; Deny drops it and keeps the current page.
+// A main-frame response arrived: Allow shows it; Deny drops it and keeps the current page;
+// AskUser turns it into a download, which asks Listener::save_question.
 struct Response {
     WebViewId webview = 0;
     std::string url;
     bool displayable = true; // the engine can show this content type
+    bool attachment = false; // the response asks to be saved (Content-Disposition: attachment)
 };
 // A load ended without a page: Allow shows the engine's error page; Deny keeps what was shown.
 struct LoadFailed {
@@ -169,6 +192,9 @@ class Listener {
     virtual Verdict on_ask(const Ask&) = 0;
     // The words of a permission question the core answered AskUser to.
     virtual PermissionQuestion permission_question(const PermissionRequest&) = 0;
+    // The save dialog for a download the engine is about to write; none: the download is
+    // cancelled unasked. A question shown is followed by fact::SaveAnswered.
+    virtual std::optional<SaveQuestion> save_question(const SaveRequest&) = 0;
 };
 
 } // namespace corvanta::native

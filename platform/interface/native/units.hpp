@@ -9,7 +9,8 @@ namespace corvanta::native {
 
 using WindowId = std::uint64_t; // chosen by the core, unique for the run
 using WebViewId = std::uint64_t;
-using RequestId = std::uint64_t; // chosen by the backend, one per scheme request
+using RequestId = std::uint64_t;  // chosen by the backend, one per scheme request
+using DownloadId = std::uint64_t; // chosen by the backend, one per download
 // Names one document shown by a web view's main frame, unguessable and unique for the run (a
 // process swap gives the new document a new id). 0: not known.
 using DocumentId = std::uint64_t;

@@ -49,6 +49,56 @@ struct Zoom { // the page's zoom factor, above 0; 1 is 100 %
 
 using WebViewChange = std::variant<webview_change::Visible, webview_change::Background, webview_change::Zoom>;
 
+// The items the engine puts in its own context menu (a page's and the shell's menus aside), by
+// what they do. Items the backend cannot name are Other.
+enum class EngineMenuItem : std::uint8_t {
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    SelectAll,
+    CopyLink,         // the link's address
+    CopyImage,        // the picture itself
+    CopyImageAddress, // the picture's address
+    CopyMediaAddress, // a video's or a sound's address
+    Spelling,         // guesses, ignore, learn
+    InputMethods,     // input methods and Unicode control characters
+    DownloadLink,
+    DownloadImage,
+    DownloadMedia,
+    OpenLink,        // in this web view
+    OpenInNewWindow, // a link, a picture, a frame or media
+    Back,
+    Forward,
+    Stop,
+    Reload,
+    Inspect,
+    MediaControls, // play, pause, mute, controls, loop, full screen of a video
+    Other,
+    Count_
+};
+
+// The engine's context-menu items a web view keeps; the others are left out of the menu.
+class EngineMenuItems {
+  public:
+    constexpr EngineMenuItems() = default;
+    static constexpr EngineMenuItems all() {
+        EngineMenuItems set;
+        set.m_bits = (1u << unsigned(EngineMenuItem::Count_)) - 1;
+        return set;
+    }
+    constexpr EngineMenuItems& keep(EngineMenuItem item, bool kept = true) {
+        std::uint32_t bit = 1u << unsigned(item);
+        m_bits = kept ? m_bits | bit : m_bits & ~bit;
+        return *this;
+    }
+    constexpr bool keeps(EngineMenuItem item) const { return m_bits & (1u << unsigned(item)); }
+    constexpr bool operator==(const EngineMenuItems&) const = default;
+
+  private:
+    std::uint32_t m_bits = 0;
+};
+
 struct WebViewSpec {
     WebViewId id = 0;
     std::string label;
@@ -57,6 +107,7 @@ struct WebViewSpec {
     std::vector<UserScript> scripts; // in injection order, all at document start
     bool drag_drop_enabled = true;
     bool incognito = false; // website data in memory only, never in the persistent store
+    EngineMenuItems engine_menu = EngineMenuItems::all();
     std::vector<WebViewChange> properties;
 };
 
@@ -119,6 +170,31 @@ struct PermissionRequest {
 struct PermissionQuestion {
     std::string text;   // names the asking site and what it wants
     std::string detail; // the question itself
+};
+
+// A download the engine has a name for and is about to write; nothing is written before the
+// user chose where.
+struct SaveRequest {
+    WebViewId webview = 0;
+    DownloadId download = 0;
+    std::string url;            // what is downloaded (http, blob:, data: ...)
+    std::string suggested_name; // the site's name for the file, as the engine has it
+    std::string page_url;       // the web view's address when the engine asked
+};
+
+// The save dialog the core lets the backend show, modal to the web view's window. The platform's
+// dialog confirms before it replaces a file.
+struct SaveQuestion {
+    std::string title;
+    std::string directory; // where the dialog starts
+    std::string file_name; // the name it offers, a plain file name
+    std::string detail;    // names the site the file comes from
+};
+
+// A message with one button that dismisses it, modal to its window.
+struct Alert {
+    std::string text;   // what happened, in short
+    std::string detail; // the rest
 };
 
 // The pointer's side buttons, numbered as pages number them.

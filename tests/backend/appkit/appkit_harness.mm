@@ -66,6 +66,9 @@ class AppKitHarness final : public Harness {
                 [](const script::Back&) {
                     return json{{"back", true}}.dump();
                 },
+                [](const script::Download& d) {
+                    return json{{"download", d.url}, {"name", d.name}}.dump();
+                },
                 [](const script::AskPermission&) {
                     return json{{"ask", "microphone"}, {"key", k_key}, {"handler", "ipc"}}.dump();
                 },
@@ -84,6 +87,10 @@ class AppKitHarness final : public Harness {
 
     bool question_shown() override { return stand_in::sheet_shown(); }
     void answer_question(bool allow) override { stand_in::answer_sheet(allow); }
+    std::optional<SaveDialog> save_dialog() override { return std::nullopt; }
+    void answer_save_dialog(const std::optional<std::string>&) override {}
+    std::optional<std::string> alert_shown() override { return std::nullopt; }
+    void dismiss_alert() override {}
     bool engine_stand_in() const override { return true; }
 };
 

@@ -60,6 +60,11 @@ class GtkHarness final : public Harness {
                 [](const script::Back&) { return std::string("history.back()"); },
                 // Without a location service an allowed request still fails, but as unavailable (2),
                 // not denied (1).
+                [](const script::Download& d) {
+                    return "{ const a = document.createElement('a'); a.href = " + js(d.url) +
+                           "; a.download = " + js(d.name) +
+                           "; document.body.appendChild(a); a.click(); a.remove(); }";
+                },
                 [](const script::AskPermission&) {
                     return "navigator.geolocation.getCurrentPosition(() => " + post("'permission:granted'") +
                            ", (e) => " + post("e.code === 1 ? 'permission:denied' : 'permission:granted'") +
@@ -83,6 +88,10 @@ class GtkHarness final : public Harness {
         if (GtkMessageDialog* question = open_question())
             gtk_dialog_response(GTK_DIALOG(question), allow ? GTK_RESPONSE_YES : GTK_RESPONSE_NO);
     }
+    std::optional<SaveDialog> save_dialog() override { return std::nullopt; }
+    void answer_save_dialog(const std::optional<std::string>&) override {}
+    std::optional<std::string> alert_shown() override { return std::nullopt; }
+    void dismiss_alert() override {}
     bool engine_stand_in() const override { return false; }
 };
 

@@ -43,6 +43,17 @@ class Harness {
     virtual bool question_shown() = 0;
     virtual void answer_question(bool allow) = 0;
 
+    // The save dialog on screen as the user sees it (none: no dialog), and the user's answer to it:
+    // a path (any question about replacing a file there answered yes), or none to cancel.
+    struct SaveDialog {
+        std::string folder, name, detail;
+    };
+    virtual std::optional<SaveDialog> save_dialog() = 0;
+    virtual void answer_save_dialog(const std::optional<std::string>& path) = 0;
+    // The alert on screen (its text, then its detail, one per line), and its dismissal.
+    virtual std::optional<std::string> alert_shown() = 0;
+    virtual void dismiss_alert() = 0;
+
     // Whether the engine stands in for WebKit (so only what the stand-in acts out is seen).
     virtual bool engine_stand_in() const = 0;
 };

@@ -52,8 +52,13 @@ struct Back {};   // one step back in the page's history
 // Asks for something that needs the shell's consent (Harness::permission_kind), then posts
 // "permission:granted" or "permission:denied".
 struct AskPermission {};
+// Saves `url` through a link whose download attribute names the file `name` (clicked by script).
+struct Download {
+    std::string url;
+    std::string name;
+};
 } // namespace script
 using Script = std::variant<script::Post, script::Navigate, script::Throw, script::Flag, script::Number,
-                            script::Back, script::AskPermission>;
+                            script::Back, script::AskPermission, script::Download>;
 
 } // namespace corvanta::native::conformance

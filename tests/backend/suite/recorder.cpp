@@ -60,6 +60,11 @@ PermissionQuestion Recorder::permission_question(const PermissionRequest& r) {
     return {"question for " + r.document_url, "Allow it?"};
 }
 
+std::optional<SaveQuestion> Recorder::save_question(const SaveRequest& r) {
+    note([&] { save_requests.push_back(r); });
+    return save;
+}
+
 Verdict Recorder::on_ask(const Ask& question) {
     return std::visit(Overloaded{
                           [&](const ask::Navigation& a) {

@@ -39,6 +39,8 @@ class Recorder final : public Listener {
     int refused = 0;
     std::vector<std::pair<DocumentId, std::string>> documents;
     std::vector<PermissionRequest> permission_asks;
+    std::vector<SaveRequest> save_requests;
+    std::optional<SaveQuestion> save; // the answer to every save question; none: refused
     std::vector<std::pair<PermissionRequest, bool>> permission_answers;
     std::vector<std::pair<std::string, LoadPhase>> loads;
     std::vector<std::string> asks; // new window, download, response, failure
@@ -57,6 +59,7 @@ class Recorder final : public Listener {
 
     void on_fact(Fact fact) override;
     PermissionQuestion permission_question(const PermissionRequest& r) override;
+    std::optional<SaveQuestion> save_question(const SaveRequest& r) override;
     Verdict on_ask(const Ask& question) override;
 
     const Message* message(const std::string& text) const;

@@ -607,6 +607,55 @@ TEST(Routing, ASideButtonReleaseOverTheMainWebViewGoesBack) {
                                               {view, native::WebViewAction::GoBack}}));
 }
 
+TEST(Routing, DownloadsAskWhereToSaveOneDialogPerWindow) {
+    using native::Verdict;
+    std::vector<std::string> seen;
+    Scenario s;
+    s.steps = {[&seen](FakeBackend& b) {
+        const auto [window, spec] = b.webviews.at(0);
+        const auto view = spec.id;
+        auto verdict = [&](const native::Ask& a) {
+            Verdict v = b.ask(a);
+            return v == Verdict::Allow ? "allow" : v == Verdict::Deny ? "deny" : "ask";
+        };
+        auto response = [&](bool displayable, bool attachment) {
+            return verdict(native::ask::Response{view, "https://localhost/f", displayable, attachment});
+        };
+        seen.push_back(verdict(native::ask::Download{view, "https://localhost/a.txt"}));
+        seen.push_back(response(true, false));
+        seen.push_back(response(true, true));
+        seen.push_back(response(false, false));
+        auto question = b.listener->save_question({view, 41, "https://localhost/a.txt", "../a.txt", ""});
+        seen.push_back(question ? "question " + question->file_name + " " + question->detail : "none");
+        // While its dialog is open the window takes no other download, whichever way it comes.
+        seen.push_back(verdict(native::ask::Download{view, "https://localhost/b.txt"}));
+        seen.push_back(response(false, false));
+        seen.push_back(response(true, false)); // pages are still shown
+        seen.push_back(b.listener->save_question({view, 42, "https://localhost/b.txt", "b.txt", ""})
+                           ? "question"
+                           : "none");
+        b.report(native::fact::SaveAnswered{view, 41, true});
+        seen.push_back(verdict(native::ask::Download{view, "https://localhost/b.txt"}));
+        // A web view the core does not know gets nothing.
+        seen.push_back(verdict(native::ask::Download{view + 100, "https://localhost/c.txt"}));
+        seen.push_back(b.listener->save_question({view + 100, 43, "https://localhost/c", "c", ""})
+                           ? "question"
+                           : "none");
+        b.report(native::fact::DownloadEnded{view, 41, "/tmp/a.txt", std::nullopt});
+        seen.push_back("alerts " + std::to_string(b.alerts.size()));
+        b.report(native::fact::DownloadEnded{view, 41, "/tmp/a.txt", "Disk full"});
+        seen.push_back("alerts " + std::to_string(b.alerts.size()));
+        if (!b.alerts.empty())
+            seen.push_back(std::to_string(b.alerts[0].first == window) + " " + b.alerts[0].second.detail);
+    }};
+    auto r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"allow", "allow", "ask", "ask",
+                                              "question .._a.txt From https://localhost", "deny", "deny",
+                                              "allow", "none", "allow", "deny", "none", "alerts 0",
+                                              "alerts 1", "1 Disk full"}));
+}
+
 } // namespace
 
 namespace {

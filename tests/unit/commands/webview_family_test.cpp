@@ -22,6 +22,7 @@ struct QuietListener final : native::Listener {
     void on_fact(native::Fact) override {}
     native::Verdict on_ask(const native::Ask&) override { return native::Verdict::Deny; }
     native::PermissionQuestion permission_question(const native::PermissionRequest&) override { return {}; }
+    std::optional<native::SaveQuestion> save_question(const native::SaveRequest&) override { return {}; }
 };
 
 std::string describe(const native::WebViewChange& change) {

@@ -20,6 +20,7 @@ struct IgnoringListener final : native::Listener {
     void on_fact(native::Fact) override {}
     native::Verdict on_ask(const native::Ask&) override { return {}; }
     native::PermissionQuestion permission_question(const native::PermissionRequest&) override { return {}; }
+    std::optional<native::SaveQuestion> save_question(const native::SaveRequest&) override { return {}; }
 };
 
 struct WindowFamilyFixture : ::testing::Test {

@@ -113,6 +113,11 @@ class FakeBackend : public native::Backend {
     void fail_scheme_request(native::RequestId id) override;
     void read_scheme_body(native::RequestId id, std::size_t cap) override;
 
+    void show_alert(native::WindowId id, const native::Alert& alert) override {
+        check_thread();
+        alerts.push_back({id, alert});
+    }
+    std::vector<std::pair<native::WindowId, native::Alert>> alerts;
     native::Desktop desktop() override { return {monitor_list, native::LogicalPoint{10, 20}, theme}; }
     void shut_down() override;
 

@@ -1,0 +1,26 @@
+#include "app/path_inputs.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "shell/website_data.hpp"
+#include "support/process_paths.hpp"
+
+namespace corvanta::app {
+
+commands::PathInputs path_inputs(const AppContext& context) {
+    return {shell::process_environment, user_database_home, executable_path(), context.config.identifier,
+            context.config.product_name.value_or(context.package.name)};
+}
+
+std::string download_folder(const AppContext& context) {
+    commands::PathResolver resolver(path_inputs(context));
+    std::error_code error;
+    if (auto folder = resolver.base_directory(commands::BaseDirectory::Download);
+        folder.ok() && std::filesystem::is_directory(*folder, error))
+        return *folder;
+    auto home = resolver.base_directory(commands::BaseDirectory::Home);
+    return home.ok() ? *home : std::string();
+}
+
+} // namespace corvanta::app
