@@ -81,8 +81,9 @@ def make_handler(page, reports_path, lock, ports, data_dir=None):
                 if not file or not os.path.isfile(file):
                     self.send_body(404, b"not found", "text/plain")
                     return
+                kind = "text/javascript" if name.endswith(".js") else "application/json"
                 with open(file, "rb") as f:
-                    self.send_body(200, f.read(), "application/json")
+                    self.send_body(200, f.read(), kind)
                 return
             # "/redirect?to=URL": a page's own redirect, to wherever it likes.
             if path == "/redirect":

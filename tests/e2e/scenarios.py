@@ -9,6 +9,7 @@ import signal
 import sqlite3
 import time
 
+import editor_scenarios
 import load_scenarios
 
 USER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
@@ -1192,4 +1193,4 @@ ALL = {f.__name__: f for f in [
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package, side_mouse_buttons,
     menus_after_navigation, menu_attacks, menu_memory_reloads,
-] + STORED_AT_END + load_scenarios.ALL}
+] + STORED_AT_END + load_scenarios.ALL + editor_scenarios.ALL}
