@@ -359,8 +359,9 @@ TEST(BridgeHost, PagesGetNoFullScreenAndCaptureOnlyWhenTheUserSaysSo) {
 namespace {
 
 // What the shell lets a page's navigation become: it may go anywhere in its own window except the
-// shell's asset scheme (the studio is served elsewhere), but gets no second window, saves nothing,
-// drops content it cannot show and never shows an error page.
+// shell's asset scheme (the studio is served elsewhere), but gets no second window, saves only
+// through the save dialog (content it cannot show is offered as a download) and never shows an
+// error page.
 TEST(BridgeHost, NavigationVerdictsComeFromTheCore) {
     run({[](FakeBackend& b) {
         using native::Verdict;
@@ -370,10 +371,10 @@ TEST(BridgeHost, NavigationVerdictsComeFromTheCore) {
         EXPECT_EQ(b.ask(native::ask::Navigation{view, "nuvet://localhost/"}), Verdict::Deny);
         EXPECT_EQ(b.ask(native::ask::Navigation{view, "nuvet://localhost/index.html?x#y"}), Verdict::Deny);
         EXPECT_EQ(b.ask(native::ask::NewWindow{view, "https://studio.corvanta.app/popup"}), Verdict::Deny);
-        EXPECT_EQ(b.ask(native::ask::Download{view, "https://studio.corvanta.app/file.bin"}), Verdict::Deny);
+        EXPECT_EQ(b.ask(native::ask::Download{view, "https://studio.corvanta.app/file.bin"}), Verdict::Allow);
         EXPECT_EQ(b.ask(native::ask::Response{view, "https://studio.corvanta.app/", true}), Verdict::Allow);
         EXPECT_EQ(b.ask(native::ask::Response{view, "https://studio.corvanta.app/x.bin", false}),
-                  Verdict::Deny);
+                  Verdict::AskUser);
         EXPECT_EQ(b.ask(native::ask::LoadFailed{view, "https://offline.example/"}), Verdict::Deny);
     }});
 }
