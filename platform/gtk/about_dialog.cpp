@@ -67,6 +67,14 @@ void show_about(GtkBackend& backend, WindowRecord& record, const std::optional<A
         gtk_about_dialog_set_program_name(dialog, name ? name : g_get_prgname());
         if (facts)
             fill(dialog, *facts);
+        // Without a picture of the panel's own the dialog would look up a themed icon name, which
+        // only an installed tree has: the window's own icon (the program's, from the core) is
+        // there wherever the program runs.
+        if (GdkPixbuf* own = gtk_window_get_icon(GTK_WINDOW(record.window))) {
+            if (!facts || !facts->logo)
+                gtk_about_dialog_set_logo(dialog, own);
+            gtk_window_set_icon(GTK_WINDOW(open), own);
+        }
         connect<"response">(open, on_response, nullptr);
     }
     gtk_window_set_transient_for(GTK_WINDOW(open), GTK_WINDOW(record.window));

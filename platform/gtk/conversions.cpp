@@ -220,4 +220,63 @@ GdkWindowEdge to_gtk(ResizeEdge edge) {
     return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
 
+EngineMenuItem to_engine_menu_item(WebKitContextMenuAction action) {
+    using E = EngineMenuItem;
+    // Every stock action of webkit2gtk-4.1.
+    static constexpr std::pair<WebKitContextMenuAction, EngineMenuItem> items[] = {
+        {WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION, E::Other},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, E::OpenLink},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, E::OpenInNewWindow},
+        {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, E::DownloadLink},
+        {WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, E::CopyLink},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, E::OpenInNewWindow},
+        {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK, E::DownloadImage},
+        {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, E::CopyImage},
+        {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD, E::CopyImageAddress},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, E::OpenInNewWindow},
+        {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, E::Back},
+        {WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, E::Forward},
+        {WEBKIT_CONTEXT_MENU_ACTION_STOP, E::Stop},
+        {WEBKIT_CONTEXT_MENU_ACTION_RELOAD, E::Reload},
+        {WEBKIT_CONTEXT_MENU_ACTION_COPY, E::Copy},
+        {WEBKIT_CONTEXT_MENU_ACTION_CUT, E::Cut},
+        {WEBKIT_CONTEXT_MENU_ACTION_PASTE, E::Paste},
+        {WEBKIT_CONTEXT_MENU_ACTION_DELETE, E::Delete},
+        {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, E::SelectAll},
+        {WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS, E::InputMethods},
+        {WEBKIT_CONTEXT_MENU_ACTION_UNICODE, E::InputMethods},
+        {WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS, E::Spelling},
+        {WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND, E::Spelling},
+        {WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING, E::Spelling},
+        {WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING, E::Spelling},
+        {WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR, E::Spelling},
+        {WEBKIT_CONTEXT_MENU_ACTION_FONT_MENU, E::Other},
+        {WEBKIT_CONTEXT_MENU_ACTION_BOLD, E::Other},
+        {WEBKIT_CONTEXT_MENU_ACTION_ITALIC, E::Other},
+        {WEBKIT_CONTEXT_MENU_ACTION_UNDERLINE, E::Other},
+        {WEBKIT_CONTEXT_MENU_ACTION_OUTLINE, E::Other},
+        {WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT, E::Inspect},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, E::OpenInNewWindow},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, E::OpenInNewWindow},
+        {WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD, E::CopyMediaAddress},
+        {WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD, E::CopyMediaAddress},
+        {WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS, E::MediaControls},
+        {WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP, E::MediaControls},
+        {WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN, E::MediaControls},
+        {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY, E::MediaControls},
+        {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE, E::MediaControls},
+        {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE, E::MediaControls},
+        {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK, E::DownloadMedia},
+        {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK, E::DownloadMedia},
+        {WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI, E::InputMethods},
+        {WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT, E::Paste},
+        {WEBKIT_CONTEXT_MENU_ACTION_CUSTOM, E::Other},
+    };
+    static_assert(std::size(items) == WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT + 2);
+    for (const auto& [stock, item] : items)
+        if (stock == action)
+            return item;
+    return E::Other;
+}
+
 } // namespace corvanta::native::gtk

@@ -2,6 +2,7 @@
 // Every translation between the native interface's portable values and GTK's, in one place.
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "gobject_ref.hpp"
 #include "native/menu.hpp"
 #include "native/units.hpp"
+#include "native/webview.hpp"
 #include "native/window.hpp"
 
 namespace corvanta::native::gtk {
@@ -49,5 +51,9 @@ GdkKey to_gdk(const Accelerator& accelerator);
 // The freedesktop icon name closest to a named system image ("Add" → "list-add"); null when the
 // icon themes have nothing like it.
 const char* freedesktop_icon_name(std::string_view stem);
+
+// What an item of WebKit's own context menu does, by its stock action; custom items and actions
+// this table does not know are Other.
+EngineMenuItem to_engine_menu_item(WebKitContextMenuAction action);
 
 } // namespace corvanta::native::gtk

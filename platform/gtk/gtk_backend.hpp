@@ -76,6 +76,7 @@ struct WebViewRecord {
     bool had_fullscreen = false;      // the page asked for full screen at least once
     MouseButtons side_held;           // only its side buttons: GTK's state has no bit for them
     SideButtonClicks side_clicks;
+    EngineMenuItems engine_menu = EngineMenuItems::all(); // what WebKit's own context menu keeps
 };
 
 class GtkBackend final : public Backend {
@@ -188,6 +189,10 @@ void configure_webview_settings(WebKitSettings*, const WebViewSettings&);
 void connect_webview_signals(WebViewRecord&);
 void connect_file_drop(WebViewRecord&);
 void connect_side_buttons(WebViewRecord&);
+// Takes the items the core does not keep out of WebKit's own context menu before it is shown.
+void connect_engine_menu(WebViewRecord&);
+// The test builds' probe line for WebKit's context menu about to be shown, after filtering.
+void probe_engine_menu(const WebViewRecord&, WebKitContextMenu*);
 void connect_page_messages(WebViewRecord&);
 void connect_permission_requests(WebViewRecord&);
 // Closes the record's open permission questions, denying what they asked.

@@ -109,7 +109,52 @@ gboolean on_window_moved(GtkWidget*, GdkEventConfigure*, gpointer data) noexcept
     return FALSE;
 }
 
+// WebKit's name for a stock action ("copy-link-to-clipboard"): stable across its releases.
+std::string action_name(WebKitContextMenuAction action) {
+    GEnumClass* actions = G_ENUM_CLASS(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
+    GEnumValue* value = g_enum_get_value(actions, action);
+    std::string name = value ? value->value_nick : "unknown";
+    g_type_class_unref(actions);
+    return name;
+}
+
+nlohmann::json describe_engine_items(WebKitContextMenu* menu) {
+    nlohmann::json items = nlohmann::json::array();
+    for (GList* it = webkit_context_menu_get_items(menu); it; it = it->next) {
+        auto* item = WEBKIT_CONTEXT_MENU_ITEM(it->data);
+        nlohmann::json out;
+        WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(item);
+        out["kind"] = webkit_context_menu_item_is_separator(item) ? "separator"
+                      : submenu                                   ? "submenu"
+                                                                  : "item";
+        out["action"] = action_name(webkit_context_menu_item_get_stock_action(item));
+        // The item's label lives only on its GtkAction in GTK3's WebKit.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GtkAction* action = webkit_context_menu_item_get_action(item);
+        const gchar* label = action ? gtk_action_get_label(action) : nullptr;
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        out["text"] = label ? label : "";
+        if (submenu)
+            out["items"] = describe_engine_items(submenu);
+        items.push_back(std::move(out));
+    }
+    return items;
+}
+
 } // namespace
+
+void probe_engine_menu(const WebViewRecord& record, WebKitContextMenu* menu) {
+    if (!record.backend->process_spec().describe_menus)
+        return;
+    nlohmann::json line;
+    line["window"] = record.window;
+    line["webview"] = record.id;
+    line["menu"] = "engine";
+    line["items"] = describe_engine_items(menu);
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fputs(("corvanta-menu-probe " + text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
 
 void watch_menu_for_probe(MenuNode& owner) {
     NativeMenu& menu = *owner.menu;

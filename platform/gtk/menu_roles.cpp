@@ -87,24 +87,21 @@ void carry_out(const MenuNode& node) {
         else
             gtk_window_fullscreen(window);
         break;
-    case MenuRole::Hide:
-        // No Dock to bring them back from: the application's windows are minimized instead.
-        for (WindowRecord* each : backend.window_records())
-            gtk_window_iconify(GTK_WINDOW(each->window));
-        break;
     case MenuRole::About:
         show_about(backend, *record, node.about);
         break;
     case MenuRole::BringAllToFront:
         backend.report(fact::WindowsToFrontAsked{id}); // the core chooses the windows and their order
         break;
+    case MenuRole::Hide:
     case MenuRole::HideOthers:
     case MenuRole::ShowAll:
     case MenuRole::Services:
+        break; // macOS's own: the core leaves them out of every Linux menu
     case MenuRole::Separator:
     case MenuRole::None:
     case MenuRole::Quit:
-        break; // nothing on Linux desktops to do
+        break;
     }
 }
 

@@ -66,6 +66,9 @@ template <> struct Signal<"permission-request"> {
     using type = gboolean(WebKitWebView*, WebKitPermissionRequest*, gpointer);
 };
 template <> struct Signal<"enter-fullscreen"> { using type = gboolean(WebKitWebView*, gpointer); };
+template <> struct Signal<"context-menu"> {
+    using type = gboolean(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
+};
 template <> struct Signal<"user-message-received"> {
     using type = gboolean(WebKitWebView*, WebKitUserMessage*, gpointer);
 };

@@ -82,6 +82,7 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
     record->id = spec.id;
     record->window = window_id;
     record->drag_drop_enabled = spec.drag_drop_enabled;
+    record->engine_menu = spec.engine_menu;
 
     GRef<WebKitUserContentManager> manager(webkit_user_content_manager_new());
     add_scripts(manager.get(), spec.scripts);
@@ -95,6 +96,7 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
     connect_page_messages(*record);
     connect_permission_requests(*record);
     connect_side_buttons(*record);
+    connect_engine_menu(*record);
     if (spec.drag_drop_enabled)
         connect_file_drop(*record);
     add_to_window(*window, *record);

@@ -48,7 +48,9 @@ std::optional<native::MenuElement> InstalledMenus::bar_of(native::WindowId windo
     if (!menu)
         return std::nullopt;
     // The reserved submenus take their roles only where the menu is the application's.
-    return native_tree(*menu, menu == m_app_menu ? roles_of_application_menu(*menu) : InstalledRoles{});
+    return shown_tree(
+        native_tree(*menu, menu == m_app_menu ? roles_of_application_menu(*menu) : InstalledRoles{}),
+        m_conventions);
 }
 
 void InstalledMenus::show(native::WindowId window) {
@@ -64,7 +66,11 @@ Status InstalledMenus::popup(native::WindowId window, const MenuElement::Ptr& me
                              std::optional<native::LogicalPoint> at) {
     TRY_STATUS(check_showable(*menu));
     m_popup = menu;
-    m_backend.popup_menu(window, native_tree(*menu), at);
+    native::MenuElement tree = shown_tree(native_tree(*menu), m_conventions);
+    // Nothing to show is no menu at all, not an empty box at the pointer.
+    if (m_conventions.drop_empty_submenus && tree.children.empty())
+        return {};
+    m_backend.popup_menu(window, tree, at);
     return {};
 }
 

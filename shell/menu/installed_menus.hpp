@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "native/backend.hpp"
+#include "shell/menu/menu_conventions.hpp"
 #include "shell/menu/menu_element.hpp"
 
 namespace corvanta::shell {
@@ -20,8 +21,11 @@ class InstalledMenus {
     // The windows that have a menu bar to fill, at the moment of asking.
     using OpenWindows = std::function<std::vector<native::WindowId>()>;
 
-    InstalledMenus(native::Backend& backend, OpenWindows open_windows)
-        : m_backend(backend), m_open_windows(std::move(open_windows)) {}
+    // The bars and popups follow `conventions`; the menus' elements stay as pages made them.
+    InstalledMenus(native::Backend& backend, OpenWindows open_windows,
+                   MenuConventions conventions = platform_menu_conventions())
+        : m_backend(backend), m_open_windows(std::move(open_windows)), m_conventions(std::move(conventions)) {
+    }
 
     // Each answers the menu it replaces, or null, and shows the new one at once. A menu whose
     // accelerators no native item can carry, or whose tree is out of bounds, is refused and
@@ -55,6 +59,7 @@ class InstalledMenus {
 
     native::Backend& m_backend;
     OpenWindows m_open_windows;
+    MenuConventions m_conventions;
     MenuElement::Ptr m_app_menu;
     std::map<native::WindowId, MenuElement::Ptr> m_window_menus;
     std::map<std::string, MenuElement::Ptr> m_registry; // by menu id; a later menu replaces

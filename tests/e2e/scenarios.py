@@ -964,33 +964,149 @@ def page_menu_click(s, check):
           f"the page heard {chosen}: each click once, the check item flipped before the page heard")
 
 
-DEFAULT_MENUS = ["Corvanta", "File", "Edit", "View", "Window", "Help"]
+# The default menu bar as Linux shows it: no Help (it would open empty), and in each menu what a
+# Linux desktop has: no Services or application hiding, Minimize without a key, F11 full screen.
+DEFAULT_MENUS = {
+    "Corvanta": [("About Corvanta", ""), ("-", ""), ("Quit Corvanta", "Ctrl+Q")],
+    "File": [("Close Window", "Ctrl+W")],
+    "Edit": [("Undo", "Ctrl+Z"), ("Redo", "Shift+Ctrl+Z"), ("-", ""), ("Cut", "Ctrl+X"), ("Copy", "Ctrl+C"),
+             ("Paste", "Ctrl+V"), ("Select All", "Ctrl+A")],
+    "View": [("Toggle Full Screen", "F11")],
+    # Then the open windows, which the platform lists.
+    "Window": [("Minimize", ""), ("Zoom", ""), ("-", ""), ("Close Window", "Ctrl+W")],
+}
+MACOS_ONLY = {"Services", "Hide Corvanta", "Hide Others", "Show All"}
+
+
+def shown_items(menu):
+    return [("-" if i["kind"] == "separator" else i["text"], i["accel"]) for i in menu["items"]]
+
+
+def separators_tidy(items):
+    kinds = [text == "-" for text, _ in items]
+    return not kinds or not (kinds[0] or kinds[-1] or any(a and b for a, b in zip(kinds, kinds[1:])))
 
 
 def default_menu_bar(s, check):
-    """The window shows the application's standard menus, the application menu first."""
+    """The window shows the application's standard menus the Linux way, the application menu
+    first; every menu opened by a real click (a screenshot of each)."""
     s.launch()
     s.wait_report("loaded")
     at, bar = wait_menu(s, "the menu bar", lambda m: m["menu"] == "bar")
-    check([i["text"] for i in bar["items"]] == DEFAULT_MENUS, f"the bar shows {[i['text'] for i in bar['items']]}")
+    titles = [i["text"] for i in bar["items"]]
+    check(titles == list(DEFAULT_MENUS), f"the bar shows {titles}")
     check(all(i["kind"] == "submenu" and i["sensitive"] for i in bar["items"]), f"bar items: {bar['items']}")
     s.focus(s.window_id())
-    click_item(s, item_with(bar, text="Edit"))
-    at, edit = wait_menu(s, "the Edit menu open", lambda m: m["menu"] == "submenu" and m["handle"] == item_with(
-        bar, text="Edit")["handle"], after=at + 1)
     save_screenshot(s, "default-menu-bar.png")
-    shown = [(i["text"], i["accel"]) for i in edit["items"] if i["kind"] != "separator"]
-    check(shown == [("Undo", "Ctrl+Z"), ("Redo", "Shift+Ctrl+Z"), ("Cut", "Ctrl+X"), ("Copy", "Ctrl+C"),
-                    ("Paste", "Ctrl+V"), ("Select All", "Ctrl+A")], f"the Edit menu shows {shown}")
-    # The application menu names the program as the desktop entry does, not by its package name.
-    application = item_with(bar, text="Corvanta")
-    click_item(s, application)
-    at, opened = wait_menu(s, "the application menu open", lambda m: m["menu"] == "submenu" and
-                           m["handle"] == application["handle"], after=at + 1)
-    shown = [(i["text"], i["accel"]) for i in opened["items"] if i["kind"] != "separator"]
-    check(shown == [("About Corvanta", ""), ("Services", ""), ("Hide Corvanta", "Ctrl+H"),
-                    ("Hide Others", "Ctrl+Alt+H"), ("Quit Corvanta", "Ctrl+Q")],
-          f"the application menu shows {shown}")
+    for title, expected in DEFAULT_MENUS.items():
+        top = item_with(bar, text=title)
+        click_item(s, top)
+        at, opened = wait_menu(s, f"the {title} menu open", lambda m: m["menu"] == "submenu" and
+                               m["handle"] == top["handle"], after=at + 1)
+        save_screenshot(s, f"default-menu-{title.lower()}.png")
+        shown = shown_items(opened)
+        # The application menu names the program as the desktop entry does, not by its package name.
+        if title == "Window":
+            windows = shown[len(expected):]
+            check(windows == [("-", ""), ("Corvanta", "")], f"the Window menu lists {windows} as the windows")
+            shown = shown[:len(expected)]
+        check(shown == expected, f"the {title} menu shows {shown}")
+        check(not MACOS_ONLY & {text for text, _ in shown_items(opened)}, f"the {title} menu shows {shown}")
+        check(separators_tidy(shown_items(opened)), f"stray separators in the {title} menu: {shown}")
+        s.xdotool("key", "Escape")
+
+
+def hide_key_is_the_pages(s, check):
+    """Ctrl+H, macOS's Hide, is the page's on Linux: a page that does not use it sees it, and the
+    window stays on screen, neither minimised nor hidden."""
+    s.start_window_manager()
+    s.launch()
+    s.wait_report("loaded")
+    wid = s.window_id(visible=True)
+    s.press(wid, "ctrl+h")
+    key = s.wait_for_report("key", lambda data: data["key"] == "h")
+    check(key["ctrl"] is True, f"the page saw {key}")
+    s.quiet_period(2, "the window going away")
+    state = s.window_property(wid, "_NET_WM_STATE")
+    check("_NET_WM_STATE_HIDDEN" not in state, f"the window was minimised: {state}")
+    viewable = s.run(["xwininfo", "-id", str(wid)])
+    check("Map State: IsViewable" in viewable, f"the window is not on screen: {viewable}")
+    check(s.alive(), "the program ended")
+
+
+def full_screen_key(s, check):
+    """F11 enters full screen once the page left it, and F11 again leaves it."""
+    s.start_window_manager()
+    s.launch()
+    s.wait_report("loaded")
+    wid = s.window_id(visible=True)
+
+    def full_screen():
+        return "_NET_WM_STATE_FULLSCREEN" in s.window_property(wid, "_NET_WM_STATE")
+    s.press(wid, "F11")
+    s.wait_for(full_screen, "the window in full screen")
+    check(s.wait_report("key") == {"key": "F11"}, f"the page saw {s.reports('key')}")
+    save_screenshot(s, "full-screen.png")
+    s.press(wid, "F11")
+    s.wait_for(lambda: not full_screen(), "the window out of full screen again")
+    check(s.wait_report("key", count=2) == {"key": "F11"}, f"the page saw {s.reports('key')}")
+
+
+# What WebKit offers that does nothing here or harms: navigation, new windows, the inspector.
+ENGINE_REMOVED = {"open-link", "open-link-in-new-window", "open-image-in-new-window", "open-frame-in-new-window",
+                  "open-video-in-new-window", "open-audio-in-new-window", "go-back", "go-forward", "stop",
+                  "reload", "inspect-element"}
+
+
+def engine_items(menu):
+    """Every item of WebKit's menu, submenus' items included."""
+    for item in menu["items"]:
+        yield item
+        yield from engine_items(item) if "items" in item else ()
+
+
+def engine_context_menu(s, check):
+    """WebKit's own context menu by a real right click: on a link it holds copying and saving the
+    link, on the page (nothing left for it) it is not shown, on selected text it holds Copy; never
+    the items that navigate, open windows or inspect."""
+    s.launch()
+    s.wait_report("loaded")
+    wid = s.window_id()
+    x, y, _, _ = content_geometry(s, wid)
+    s.focus(wid)
+    engine = lambda m: m["menu"] == "engine"  # noqa: E731
+
+    def right_click(px, py, count):
+        s.xdotool("mousemove", "--sync", str(x + px), str(y + py), "click", "3")
+        s.wait_report("contextmenu", count=count)
+
+    right_click(150, 50, 1)
+    at, on_link = wait_menu(s, "WebKit's menu on the link", engine)
+    save_screenshot(s, "engine-menu-link.png")
+    actions = [i["action"] for i in engine_items(on_link)]
+    check(not ENGINE_REMOVED & set(actions), f"the link's menu holds {actions}")
+    check("copy-link-to-clipboard" in actions and "download-link-to-disk" in actions,
+          f"the link's menu holds {actions}")
+    check(all(i["text"] for i in engine_items(on_link) if i["kind"] != "separator"), f"unnamed items: {on_link}")
+    check(separators_tidy([("-" if i["kind"] == "separator" else i["action"], "") for i in on_link["items"]]),
+          f"stray separators: {actions}")
+    s.xdotool("key", "Escape")
+
+    right_click(150, 400, 2)
+    s.quiet_period(1, "WebKit's menu on the page")
+    save_screenshot(s, "engine-menu-page.png")
+    later = [m for m in menu_probes(s)[at + 1:] if engine(m)]
+    check(not later, f"a menu of only removed items was shown: {later}")
+
+    s.signal_page("select")
+    selected = s.wait_report("selected")
+    check(selected["text"] == "plain text on the page", f"selected {selected}")
+    right_click(40, 262, 3)
+    at, on_text = wait_menu(s, "WebKit's menu on the selection", engine, after=at + 1)
+    save_screenshot(s, "engine-menu-selection.png")
+    actions = [i["action"] for i in engine_items(on_text)]
+    check("copy" in actions and not ENGINE_REMOVED & set(actions), f"the selection's menu holds {actions}")
+    s.xdotool("key", "Escape")
 
 
 def close_window_shortcut(s, check):
@@ -1192,5 +1308,6 @@ ALL = {f.__name__: f for f in [
     listeners_after_navigation, remote_every_grant, delivered_as_data, remote_to_shell_assets,
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package, side_mouse_buttons,
-    menus_after_navigation, menu_attacks, menu_memory_reloads,
+    menus_after_navigation, menu_attacks, menu_memory_reloads, hide_key_is_the_pages, full_screen_key,
+    engine_context_menu,
 ] + STORED_AT_END + load_scenarios.ALL + editor_scenarios.ALL}

@@ -77,12 +77,13 @@ class GtkMenuTest : public GtkTest {
         g_free(keys);
     }
 
-    // The page reports each keydown it sees, and keeps Ctrl+Z and Ctrl+Q from the menus. It has
-    // a text field "t".
+    // The page reports each keydown it sees, and keeps Ctrl+Z and Ctrl+Q from the menus, and F11
+    // once told to. It has a text field "t".
     void open_key_page() {
         recorder.pages["keys"] =
             "<body><textarea id=t>ab</textarea><script>addEventListener('keydown', e => {"
-            "  const kept = e.ctrlKey && (e.key === 'z' || e.key === 'q') && !window.letGo;"
+            "  const kept = (e.ctrlKey && (e.key === 'z' || e.key === 'q') && !window.letGo) ||"
+            "    (e.key === 'F11' && window.keepF11);"
             "  if (kept) e.preventDefault();" +
             post("'key ' + e.key + (kept ? ' kept' : '')") + "});" + post("'ready'") + "</script></body>";
         open("keys");
@@ -522,6 +523,56 @@ TEST_F(GtkMenuTest, EditingItemsActOnTheFocusedPage) {
         run_until([&] { return recorder.has_message("value abab"); }, std::chrono::milliseconds(5000));
     g_source_remove(asking);
     EXPECT_TRUE(pasted) << recorder.messages.back().text;
+}
+
+// Full screen's key is the page's first; one it leaves toggles full screen, in and out again,
+// with the bar in a window that fills the screen.
+TEST_F(GtkMenuTest, TheFullScreenKeyTogglesOnceThePageLeavesIt) {
+    ASSERT_TRUE(harness().window_manager(true));
+    open_key_page();
+    MenuElement full = leaf(11, "Toggle Full Screen", MenuRole::Fullscreen, Accelerator{KeyCode::F11, 0});
+    backend->set_menu_bar(1, submenu(1, "", {submenu(10, "View", {full})}));
+    WindowRecord* record = gtk().window_by_id(1);
+    auto full_screen_is = [&](bool on) {
+        return run_until([&] { return record->state.fullscreen == on; }, 5s);
+    };
+    press_and_settle(GDK_KEY_F11, GdkModifierType(0));
+    ASSERT_TRUE(full_screen_is(true)) << "F11 did not enter full screen";
+    EXPECT_EQ(keys_seen().end()[-2], "key F11") << "the page saw it first";
+    press_and_settle(GDK_KEY_F11, GdkModifierType(0));
+    EXPECT_TRUE(full_screen_is(false)) << "F11 did not leave full screen";
+    backend->evaluate_script(7, shown(), "window.keepF11 = true");
+    press_and_settle(GDK_KEY_F11, GdkModifierType(0));
+    EXPECT_EQ(keys_seen().end()[-2], "key F11 kept");
+    run_for(500ms);
+    EXPECT_FALSE(record->state.fullscreen) << "the page kept the key";
+    EXPECT_TRUE(recorder.menu_facts.empty()) << "full screen is the platform's, not the core's";
+}
+
+// Without a picture of its own the About dialog shows the window's icon, the program's wherever it
+// runs, not a themed icon name only an installed tree has; the panel's own picture comes first.
+TEST_F(GtkMenuTest, AboutShowsTheWindowsIconWithoutOneOfItsOwn) {
+    open("page");
+    std::vector<std::uint8_t> pixels(4 * 24 * 20, 200);
+    backend->change_window(1, window_change::Icon{RgbaImage::checked(pixels, 24, 20).value()});
+    std::vector<std::uint8_t> own_pixels(4 * 12 * 10, 90);
+    for (bool panel_icon : {false, true}) {
+        MenuElement about = leaf(11, "About", MenuRole::About);
+        about.about = AboutPanel{};
+        about.about->name = "Studio";
+        if (panel_icon)
+            about.about->icon = RgbaImage::checked(own_pixels, 12, 10).value();
+        backend->set_menu_bar(1, submenu(1, "", {submenu(10, "App", {about})}));
+        gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
+        GtkWidget* dialog = gtk().about_dialog();
+        ASSERT_TRUE(GTK_IS_ABOUT_DIALOG(dialog));
+        GdkPixbuf* logo = gtk_about_dialog_get_logo(GTK_ABOUT_DIALOG(dialog));
+        ASSERT_TRUE(logo) << "a themed icon name instead of a picture; panel icon: " << panel_icon;
+        EXPECT_EQ(gdk_pixbuf_get_width(logo), panel_icon ? 12 : 24);
+        EXPECT_EQ(gdk_pixbuf_get_height(logo), panel_icon ? 10 : 20);
+        EXPECT_EQ(gtk_about_dialog_get_logo_icon_name(GTK_ABOUT_DIALOG(dialog)), nullptr);
+        gtk_widget_destroy(dialog);
+    }
 }
 
 } // namespace

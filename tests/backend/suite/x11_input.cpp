@@ -80,6 +80,11 @@ bool click(LogicalPoint at) {
                " click 1");
 }
 
+bool right_click(LogicalPoint at) {
+    return run("xdotool mousemove --sync " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
+               " click 3");
+}
+
 bool ask_close(const std::string& window_title) {
     std::string command =
         "xdotool search --onlyvisible --name " + quoted("^" + window_title + "$") + " 2>/dev/null";

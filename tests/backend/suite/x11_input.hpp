@@ -18,6 +18,8 @@ std::string key_name(const Accelerator&, Command);
 // Gives the input focus to the visible window with this exact title, then presses the keys.
 bool press(const std::string& window_title, const Accelerator&, Command);
 bool click(LogicalPoint screen);
+// The secondary button, as for a context menu.
+bool right_click(LogicalPoint screen);
 // Presses a key by its X name (e.g. "Escape") wherever the input goes now.
 bool key(const std::string& name);
 // Sends the visible window with this exact title what a window manager's close button sends.

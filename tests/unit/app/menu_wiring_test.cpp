@@ -94,34 +94,31 @@ TEST(MenuWiring, TheMainWindowOpensWithTheDefaultMenuBar) {
         titles.push_back(menu.text);
         EXPECT_TRUE(menu.submenu);
     }
-    // The name the platform reports for the running program titles the application menu.
-    EXPECT_EQ(titles,
-              (std::vector<std::string>{"Corvanta Double", "File", "Edit", "View", "Window", "Help"}));
+    const native::Accelerator ctrl_w{native::key_for_character('W'), native::kModControl};
+    // The name the platform reports for the running program titles the application menu. This
+    // build shows the model the Linux way: no macOS application duties, no empty Help (the model
+    // itself, and what macOS shows of it, are the menu conventions' tests).
+    EXPECT_EQ(titles, (std::vector<std::string>{"Corvanta Double", "File", "Edit", "View", "Window"}));
     EXPECT_EQ(bar.children[4].submenu_role, native::SubmenuRole::Windows);
-    EXPECT_EQ(bar.children[5].submenu_role, native::SubmenuRole::Help);
-    EXPECT_TRUE(bar.children[5].children.empty());
-
     const auto& application = bar.children[0].children;
-    ASSERT_EQ(application.size(), 8u);
+    ASSERT_EQ(application.size(), 3u);
     EXPECT_EQ(application[0].role, native::MenuRole::About);
     ASSERT_TRUE(application[0].about);
     EXPECT_EQ(application[0].text, "About Corvanta Double");
     EXPECT_EQ(application[0].about->name, "corvanta-studio") << "the panel names the package";
     EXPECT_EQ(application[0].about->version, "1.0.7");
     EXPECT_FALSE(application[0].about->copyright);
-    EXPECT_EQ(application[4].text, "Hide Corvanta Double");
-    EXPECT_EQ(application[7].text, "Quit Corvanta Double");
-    EXPECT_EQ(application[7].role, native::MenuRole::Quit);
-    EXPECT_EQ(application[7].accelerator,
+    EXPECT_EQ(application[1].role, native::MenuRole::Separator);
+    EXPECT_EQ(application[2].text, "Quit Corvanta Double");
+    EXPECT_EQ(application[2].accelerator,
               (native::Accelerator{native::key_for_character('Q'), native::kModControl}));
-    const native::Accelerator ctrl_w{native::key_for_character('W'), native::kModControl};
-    EXPECT_EQ(bar.children[1].children.at(0).role, native::MenuRole::CloseWindow);
     EXPECT_EQ(bar.children[1].children.at(0).accelerator, ctrl_w);
-    EXPECT_EQ(bar.children[4].children.at(3).role, native::MenuRole::CloseWindow);
-    EXPECT_EQ(bar.children[4].children.at(3).accelerator, ctrl_w);
-    EXPECT_EQ(bar.children[3].children.at(0).accelerator,
-              (native::Accelerator{native::key_for_character('F'), native::kModControl | native::kModSuper}))
-        << "Control+Command+F: Command is Ctrl, Control is Super";
+    const auto& window = bar.children[4].children;
+    ASSERT_EQ(window.size(), 4u);
+    EXPECT_EQ(window[0].role, native::MenuRole::Minimize);
+    EXPECT_FALSE(window[0].accelerator) << "Ctrl+M is the page's";
+    EXPECT_EQ(window[3].accelerator, ctrl_w);
+    EXPECT_EQ(bar.children[3].children.at(0).accelerator, (native::Accelerator{native::KeyCode::F11, 0}));
 }
 
 TEST(MenuWiring, ACheckItemFlipsOnEveryShownCopyBeforeItsPageHears) {

@@ -29,7 +29,9 @@ struct MenuFamilyFixture : ::testing::Test {
     std::vector<std::pair<std::uint32_t, std::string>> scripts; // (callback, script) sent to pages
     corvanta::testing::FakeBackend backend;
     shell::WindowModel windows;
-    shell::InstalledMenus installed{backend, [this] { return windows.window_ids(); }};
+    // The trees as the model has them: what each platform leaves out is the conventions' own test.
+    shell::InstalledMenus installed{backend, [this] { return windows.window_ids(); },
+                                    shell::MenuConventions{}};
     MenuFamily family{
         {"corvanta-studio", "1.0.7", "corvanta-studio", std::nullopt, std::nullopt},
         ids,
