@@ -156,6 +156,18 @@ void probe_engine_menu(const WebViewRecord& record, WebKitContextMenu* menu) {
     std::fflush(stdout);
 }
 
+void probe_activation(const MenuNode& node) {
+    if (!node.menu->backend->process_spec().describe_menus)
+        return;
+    nlohmann::json line;
+    line["window"] = node.menu->window;
+    line["activated"] = node.handle;
+    line["id"] = node.id;
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fputs(("corvanta-menu-probe " + text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
 void watch_menu_for_probe(MenuNode& owner) {
     NativeMenu& menu = *owner.menu;
     if (!menu.backend->process_spec().describe_menus)

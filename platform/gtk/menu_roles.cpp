@@ -54,6 +54,7 @@ void toggle_maximized(GtkWindow* window) {
 void carry_out(const MenuNode& node) {
     GtkBackend& backend = *node.menu->backend;
     WindowId id = node.menu->window;
+    probe_activation(node);
     // A report may rebuild the menu at once: nothing of the node is read after one.
     if (node.role == MenuRole::None)
         return backend.report(fact::MenuActivated{node.handle, node.id});

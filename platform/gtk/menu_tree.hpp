@@ -88,6 +88,8 @@ void watch_menu_for_probe(MenuNode& owner);
 void watch_window_for_probe(NativeMenu& bar);
 // Describes again every shell of the menu on screen whose items changed.
 void probe_open_menus(MenuNode& root);
+// Tells which item was carried out (a click or its key), before it acts.
+void probe_activation(const MenuNode& node);
 
 const char* const k_node_key = "corvanta-menu-node";
 

@@ -4,6 +4,8 @@ checks what the editor holds after each, so that a key handled twice (by the pag
 item) or not at all shows as a wrong text."""
 import os
 
+import scenarios
+
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PAGES = os.path.join(REPO, "tests", "e2e", "pages")
 
@@ -72,6 +74,9 @@ def editor_component(s, check):
     counts = state["keys"]
     check(counts == {"ctrl+a": 2, "ctrl+c": 1, "ctrl+v": 2, "ctrl+x": 1, "ctrl+z": 1, "shift+ctrl+z": 1},
           f"the page received the editing keys {counts} times")
+    # The page took every one of them: none went on to the Edit menu's items.
+    acted = scenarios.menu_activations(s)
+    check(not acted, f"menu items acted on the editing keys: {acted}")
 
     # Ctrl+H is nobody's here: the window stays on screen.
     s.press(wid, "ctrl+h")

@@ -911,10 +911,19 @@ def remote_to_shell_assets(s, check):
 MENU_PROBE = "corvanta-menu-probe "
 
 
-def menu_probes(s):
-    """Every menu the program showed so far, as its test build printed them."""
+def probe_lines(s):
     return [json.loads(line[len(MENU_PROBE):]) for line in s.program_output().splitlines()
             if line.startswith(MENU_PROBE)]
+
+
+def menu_probes(s):
+    """Every menu the program showed so far, as its test build printed them."""
+    return [line for line in probe_lines(s) if "menu" in line]
+
+
+def menu_activations(s):
+    """Every menu item carried out so far (a click or its key), as the test build printed them."""
+    return [line for line in probe_lines(s) if "activated" in line]
 
 
 def wait_menu(s, what, predicate, after=0):
@@ -1120,6 +1129,9 @@ def close_window_shortcut(s, check):
     s.quiet_period(2, "the window closing")
     check(s.alive(), "the window closed although the page listens for close requests")
     check(len(s.reports("close-requested")) == 1, f"close requests: {s.reports('close-requested')}")
+    # The key went through the menu's Close Window item, once (what the editor scenario's check
+    # that no item acted relies on).
+    check(len(menu_activations(s)) == 1, f"menu items carried out: {menu_activations(s)}")
     s.signal_program(signal.SIGTERM)
     check(s.wait_exit() == 0, "SIGTERM did not end the program with status 0")
 
