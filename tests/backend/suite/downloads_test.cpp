@@ -179,9 +179,12 @@ TEST_F(DownloadTest, NothingIsWrittenWithoutAChosenPlace) {
 
 // A response that asks to be saved becomes a download the user places, and the page stays.
 TEST_F(DownloadTest, AnAttachmentResponseIsSavedThroughTheDialog) {
+    CONFORMANCE_SKIP_ON("gtk",
+                        "WebKitGTK shows no headers of a response on the shell's own scheme and cannot "
+                        "download from it; the end-to-end scenario download_attachment covers https");
     open_page();
     backend->evaluate_script(k_view, shown(), script(script::Navigate{"nuvet://localhost/attached"}));
-    ASSERT_TRUE(dialog_up());
+    ASSERT_TRUE(dialog_up()) << testing::PrintToString(recorder.asks);
     EXPECT_NE(std::find(recorder.asks.begin(), recorder.asks.end(), "attachment nuvet://localhost/attached"),
               recorder.asks.end());
     ASSERT_EQ(recorder.save_requests.size(), 1u);
@@ -218,7 +221,8 @@ TEST_F(DownloadTest, AFailedWriteIsReportedWithItsReason) {
     open_page();
     download(k_file_url);
     ASSERT_TRUE(dialog_up());
-    const fs::path target = folder / "no such folder" / "file.bin";
+    // A folder the dialog accepts but nobody may create files in.
+    const fs::path target = "/proc/corvanta-download.bin";
     harness().answer_save_dialog(target.string());
     ASSERT_TRUE(run_until([&] { return !recorder.downloads_ended.empty(); }));
     settle();
@@ -229,6 +233,7 @@ TEST_F(DownloadTest, AFailedWriteIsReportedWithItsReason) {
     ASSERT_EQ(recorder.save_answers.size(), 1u);
     EXPECT_TRUE(recorder.save_answers[0].chosen);
     EXPECT_TRUE(written().empty());
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(DownloadTest, AnAlertShowsItsTextUntilDismissed) {
