@@ -1176,7 +1176,8 @@ def start_download(s):
     s.launch()
     s.wait_report("loaded")
     s.click(s.window_id(), 400, 300)
-    s.wait_report("clicked")
+    # No wait for the page's "clicked": a link to an attachment is a navigation, which stops the
+    # page's report on its way.
     return s.window_id("Save File", timeout=20, visible=True)
 
 
@@ -1219,7 +1220,6 @@ def download_cancelled(s, check):
     check(os.listdir(folder) == [], f"the folder holds {os.listdir(folder)}")
     # The window's question is over, so the next download asks again.
     s.click(s.window_id(), 400, 300)
-    s.wait_report("clicked", count=2)
     again = s.window_id("Save File", timeout=20, visible=True)
     s.press(again, "Escape")
     s.wait_for(lambda: again not in visible_windows(s), "the second save dialog to close")
