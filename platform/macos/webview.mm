@@ -165,6 +165,7 @@ void AppKitBackend::forget_webview(WebViewRecord& record) {
     record.view->record = nullptr;
     record.delegate->record = nullptr; // a question still on screen now grants nothing
     withdraw_questions(record);
+    withdraw_saves_of(webview_id);
     [record.view setNavigationDelegate:nil];
     [record.view setUIDelegate:nil];
     [[[record.view configuration] userContentController]
