@@ -151,7 +151,8 @@ struct WebViewRecord {
     CVWebView* view = nullptr;
     CVWebViewDelegate* delegate = nullptr;
     bool drag_drop_enabled = true;
-    DocumentId document = 0; // the main frame's document since its last commit
+    EngineMenuItems engine_menu; // WebKit's context-menu items the view keeps
+    DocumentId document = 0;     // the main frame's document since its last commit
     std::string document_url;
     appkit::WebOrigin document_origin;       // that document's
     std::vector<CVSheetQuestion*> questions; // on screen, not answered yet

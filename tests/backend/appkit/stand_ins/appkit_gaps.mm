@@ -355,6 +355,17 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
 }
 @end
 
+@interface CVGapsMenuItem : NSObject
+@end
+@implementation CVGapsMenuItem
+- (NSString*)identifier {
+    return stand_in::side<NSString*>(self);
+}
+- (void)setIdentifier:(NSString*)identifier {
+    stand_in::side<NSString*>(self) = [identifier copy];
+}
+@end
+
 // A sheet: shown beside its window without blocking the loop; the harness clicks its buttons.
 // When its window closes first the sheet goes without an answer.
 @interface CVGapsAlert : NSObject
@@ -594,6 +605,7 @@ void install_appkit_gaps() {
     fill([NSPasteboard class], [CVGapsPasteboard class]);
     fill([NSMenu class], [CVGapsMenu class]);
     fill([NSAlert class], [CVGapsAlert class]);
+    fill([NSMenuItem class], [CVGapsMenuItem class]);
     method_exchangeImplementations(class_getClassMethod([NSSavePanel class], @selector(savePanel)),
                                    class_getClassMethod([NSSavePanel class], @selector(cv_savePanel)));
     for (const char* name : {"beginSheetModalForWindow:completionHandler:", "setDirectoryURL:",

@@ -1419,6 +1419,11 @@ void view_goes(WKWebView* view) {
 - (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)info {
     return [NSPrintOperation printOperationWithView:self printInfo:info];
 }
+// WebKit's menu is built by then; a subclass takes items out after calling this.
+- (void)willOpenMenu:(NSMenu*)menu withEvent:(NSEvent*)event {
+    (void)menu;
+    (void)event;
+}
 - (void)mouseDown:(NSEvent*)event {
     (void)event;
     if (NSURL* link = view_state(self).new_window_link)
