@@ -52,6 +52,7 @@ struct DragState {
 };
 
 struct PermissionAsk;
+struct DownloadTrack;
 
 // The last press of a side button, to count repeated presses.
 struct SideButtonClicks {
@@ -141,6 +142,9 @@ class GtkBackend final : public Backend {
     std::vector<WindowRecord*> window_records();
     // Lists the open windows again in every Windows submenu.
     void refresh_window_lists();
+    // Downloads let through and not ended yet, owned here.
+    std::vector<DownloadTrack*>& downloads() { return m_downloads; }
+    DownloadId next_download_id() { return m_next_download++; }
     // The About dialog on screen, if any; it clears this itself when it goes.
     GtkWidget*& about_dialog() { return m_about; }
 
@@ -174,6 +178,8 @@ class GtkBackend final : public Backend {
     std::map<RequestId, LiveRequest> m_requests;
     std::set<guint> m_timers; // sources of schedule() not run yet
     RequestId m_next_request = 1;
+    std::vector<DownloadTrack*> m_downloads;
+    DownloadId m_next_download = 1;
     gulong m_theme_handlers[2] = {0, 0};
     guint m_signal_sources[2] = {0, 0};
     GtkWidget* m_about = nullptr;
@@ -190,6 +196,10 @@ void connect_file_drop(WebViewRecord&);
 void connect_side_buttons(WebViewRecord&);
 void connect_page_messages(WebViewRecord&);
 void connect_permission_requests(WebViewRecord&);
+// Asks the core about every download a web view of ours starts, and the user where to save it.
+void connect_downloads(WebKitWebContext*, GtkBackend&);
+// Cancels the downloads still running and closes their save dialogs, reporting nothing.
+void drop_downloads(GtkBackend&);
 // Closes the record's open permission questions, denying what they asked.
 void withdraw_permission_asks(WebViewRecord&);
 // Keeps a web view that is going away alive for a while if its page was ever full screen.

@@ -148,6 +148,7 @@ void GtkBackend::close_quietly() {
         g_object_remove_weak_pointer(G_OBJECT(m_about), reinterpret_cast<gpointer*>(&m_about));
         gtk_widget_destroy(std::exchange(m_about, nullptr));
     }
+    drop_downloads(*this);
     for (auto& [id, record] : m_webviews) {
         g_signal_handlers_disconnect_by_data(record->view, record.get());
         withdraw_permission_asks(*record);

@@ -73,6 +73,10 @@ template <> struct Signal<"user-message-received"> {
 // Print operations.
 template <> struct Signal<"finished"> { using type = void(WebKitPrintOperation*, gpointer); };
 
+// Downloads ("finished" is the print operation's entry; a download's is connected by hand).
+template <> struct Signal<"decide-destination"> { using type = gboolean(WebKitDownload*, gchar*, gpointer); };
+template <> struct Signal<"failed"> { using type = void(WebKitDownload*, GError*, gpointer); };
+
 // Web contexts.
 template <> struct Signal<"download-started"> {
     using type = void(WebKitWebContext*, WebKitDownload*, gpointer);

@@ -25,17 +25,6 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) noexcept 
     static_cast<GtkBackend*>(data)->take_scheme_request(request);
 }
 
-void on_download(WebKitWebContext*, WebKitDownload* download, gpointer data) noexcept {
-    auto* backend = static_cast<GtkBackend*>(data);
-    WebKitURIRequest* request = webkit_download_get_request(download);
-    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    WebKitWebView* view = webkit_download_get_web_view(download);
-    WebViewRecord* record = view ? backend->webview_by_view(view) : nullptr;
-    // A download no web view of ours started has nobody to ask: it does not happen.
-    if (!record || backend->ask(ask::Download{record->id, uri ? uri : ""}) != Verdict::Allow)
-        webkit_download_cancel(download);
-}
-
 // Asked before each new content process starts; the invoke key reaches the extension only this way.
 void on_initialize_extensions(WebKitWebContext* context, gpointer data) noexcept {
     auto* backend = static_cast<GtkBackend*>(data);
@@ -57,7 +46,7 @@ GRef<WebKitWebContext> make_context(GRef<WebKitWebsiteDataManager> manager, GtkB
         if (scheme.cors_enabled)
             webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name);
     }
-    connect<"download-started">(context.get(), on_download, &backend);
+    connect_downloads(context.get(), backend);
     connect<"initialize-web-extensions">(context.get(), on_initialize_extensions, &backend);
     return context;
 }

@@ -1,5 +1,7 @@
 // What a web view reports (loads, navigations, its content process ending) and asks the core
-// about: navigations, new windows, responses it cannot show, failed loads.
+// about: navigations, new windows, responses it cannot show or is to save, failed loads.
+
+#include <libsoup/soup.h>
 
 #include "gtk_backend.hpp"
 #include "signal_table.hpp"
@@ -28,12 +30,30 @@ gboolean follow(WebKitPolicyDecision* decision, Verdict verdict) {
     return TRUE;
 }
 
+// Content-Disposition: attachment, whatever its parameters.
+bool is_attachment(WebKitURIResponse* response) {
+    SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    char* disposition = nullptr;
+    if (!headers || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+        return false;
+    bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    return attachment;
+}
+
 gboolean decide_response(WebViewRecord& record, WebKitPolicyDecision* decision) {
     auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
     const gchar* uri = response ? webkit_uri_response_get_uri(response) : nullptr;
     bool displayable = webkit_response_policy_decision_is_mime_type_supported(response_decision);
-    return follow(decision, record.backend->ask(ask::Response{record.id, uri ? uri : "", displayable}));
+    Verdict verdict =
+        record.backend->ask(ask::Response{record.id, uri ? uri : "", displayable, is_attachment(response)});
+    // The download it becomes asks the core again, as any other does.
+    if (verdict == Verdict::AskUser) {
+        webkit_policy_decision_download(decision);
+        return TRUE;
+    }
+    return follow(decision, verdict);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -24,15 +24,35 @@ inline std::string post(const std::string& expression) {
            ", m: String(" + expression + ")}))";
 }
 
-// The permission question on screen, if any.
-inline GtkMessageDialog* open_question() {
-    GtkMessageDialog* found = nullptr;
+// The visible toplevel of this type last listed, if any.
+template <typename Test> inline GtkWindow* open_toplevel(Test is) {
+    GtkWindow* found = nullptr;
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* w = toplevels; w; w = w->next)
-        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-            found = GTK_MESSAGE_DIALOG(w->data);
+        if (is(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            found = GTK_WINDOW(w->data);
     g_list_free(toplevels);
     return found;
+}
+
+// The permission question (`alert` false) or the alert (true) on screen: alerts are error messages.
+inline GtkMessageDialog* open_message(bool alert) {
+    return GTK_MESSAGE_DIALOG(open_toplevel([alert](gpointer w) {
+        if (!GTK_IS_MESSAGE_DIALOG(w))
+            return false;
+        GtkMessageType type = GTK_MESSAGE_OTHER;
+        g_object_get(w, "message-type", &type, nullptr);
+        return (type == GTK_MESSAGE_ERROR) == alert;
+    }));
+}
+inline GtkMessageDialog* open_question() {
+    return open_message(false);
+}
+
+// The save dialog on screen, if any.
+inline GtkFileChooser* open_save_dialog() {
+    GtkWindow* found = open_toplevel([](gpointer w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
+    return found ? GTK_FILE_CHOOSER(found) : nullptr;
 }
 
 class GtkTest : public BackendTest {

@@ -58,13 +58,13 @@ class GtkHarness final : public Harness {
                 [](const script::Flag& f) { return std::string(f.value ? "1 === 1" : "1 === 2"); },
                 [](const script::Number&) { return std::string("1"); },
                 [](const script::Back&) { return std::string("history.back()"); },
-                // Without a location service an allowed request still fails, but as unavailable (2),
-                // not denied (1).
                 [](const script::Download& d) {
                     return "{ const a = document.createElement('a'); a.href = " + js(d.url) +
                            "; a.download = " + js(d.name) +
                            "; document.body.appendChild(a); a.click(); a.remove(); }";
                 },
+                // Without a location service an allowed request still fails, but as unavailable (2),
+                // not denied (1).
                 [](const script::AskPermission&) {
                     return "navigator.geolocation.getCurrentPosition(() => " + post("'permission:granted'") +
                            ", (e) => " + post("e.code === 1 ? 'permission:denied' : 'permission:granted'") +
@@ -88,10 +88,47 @@ class GtkHarness final : public Harness {
         if (GtkMessageDialog* question = open_question())
             gtk_dialog_response(GTK_DIALOG(question), allow ? GTK_RESPONSE_YES : GTK_RESPONSE_NO);
     }
-    std::optional<SaveDialog> save_dialog() override { return std::nullopt; }
-    void answer_save_dialog(const std::optional<std::string>&) override {}
-    std::optional<std::string> alert_shown() override { return std::nullopt; }
-    void dismiss_alert() override {}
+    std::optional<SaveDialog> save_dialog() override {
+        GtkFileChooser* chooser = open_save_dialog();
+        if (!chooser)
+            return std::nullopt;
+        SaveDialog shown;
+        gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+        shown.folder = folder ? folder : "";
+        g_free(folder);
+        gchar* name = gtk_file_chooser_get_current_name(chooser);
+        shown.name = name ? name : "";
+        g_free(name);
+        GtkWidget* extra = gtk_file_chooser_get_extra_widget(chooser);
+        if (extra && GTK_IS_LABEL(extra))
+            shown.detail = gtk_label_get_text(GTK_LABEL(extra));
+        return shown;
+    }
+    // A full path in the name entry, as a user may type it; the response straight to the dialog
+    // skips GTK's replace question, which counts as answered yes.
+    void answer_save_dialog(const std::optional<std::string>& path) override {
+        GtkFileChooser* chooser = open_save_dialog();
+        if (!chooser)
+            return;
+        if (path)
+            gtk_file_chooser_set_current_name(chooser, path->c_str());
+        gtk_dialog_response(GTK_DIALOG(chooser), path ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    }
+    std::optional<std::string> alert_shown() override {
+        GtkMessageDialog* alert = open_message(true);
+        if (!alert)
+            return std::nullopt;
+        gchar *text = nullptr, *detail = nullptr;
+        g_object_get(alert, "text", &text, "secondary-text", &detail, nullptr);
+        std::string shown = std::string(text ? text : "") + "\n" + (detail ? detail : "");
+        g_free(text);
+        g_free(detail);
+        return shown;
+    }
+    void dismiss_alert() override {
+        if (GtkMessageDialog* alert = open_message(true))
+            gtk_dialog_response(GTK_DIALOG(alert), GTK_RESPONSE_CLOSE);
+    }
     bool engine_stand_in() const override { return false; }
 };
 

@@ -49,6 +49,8 @@ void Recorder::on_fact(Fact fact) {
             [&](fact::PermissionAnswered& f) {
                 note([&] { permission_answers.emplace_back(f.request, f.granted); });
             },
+            [&](fact::SaveAnswered& f) { note([&] { save_answers.push_back(f); }); },
+            [&](fact::DownloadEnded& f) { note([&] { downloads_ended.push_back(std::move(f)); }); },
             [&](fact::PageLoad& f) { note([&] { loads.emplace_back(std::move(f.url), f.phase); }); },
             [&](fact::SideMouseButton& f) { note([&] { side_buttons.emplace_back(f.webview, f.event); }); },
             [](auto&) {}, // the rest is not recorded
@@ -76,9 +78,13 @@ Verdict Recorder::on_ask(const Ask& question) {
                           },
                           [&](const ask::Download& a) {
                               note([&] { asks.push_back("download " + a.url); });
-                              return Verdict::Deny;
+                              return download_verdict;
                           },
                           [&](const ask::Response& a) {
+                              if (a.attachment) {
+                                  note([&] { asks.push_back("attachment " + a.url); });
+                                  return Verdict::AskUser;
+                              }
                               if (!a.displayable)
                                   note([&] { asks.push_back("not displayable " + a.url); });
                               return a.displayable ? Verdict::Allow : Verdict::Deny;
@@ -110,6 +116,8 @@ void Recorder::take_request(SchemeRequest request) {
     std::string body = pages.contains(path) ? pages[path] : "missing";
     std::string type = content_types.contains(path) ? content_types[path] : "text/html";
     SchemeResponse response{200, {{"Content-Type", type}}, {body.begin(), body.end()}};
+    if (headers.contains(path))
+        response.headers.insert(response.headers.end(), headers[path].begin(), headers[path].end());
     if (answer_pages_later)
         backend->schedule(std::chrono::milliseconds(0),
                           [this, id = request.id, r = std::move(response)]() mutable {

@@ -23,9 +23,10 @@ class Recorder final : public Listener {
   public:
     Backend* backend = nullptr;
     std::function<void()> after_each;
-    std::map<std::string, std::string> pages;         // "<path>" of "nuvet://<host>/<path>" → body
-    std::map<std::string, std::string> content_types; // by page path; text/html when absent
-    std::set<std::string> held_pages;                 // requested but never answered
+    std::map<std::string, std::string> pages;           // "<path>" of "nuvet://<host>/<path>" → body
+    std::map<std::string, std::string> content_types;   // by page path; text/html when absent
+    std::map<std::string, std::vector<Header>> headers; // by page path: more response headers
+    std::set<std::string> held_pages;                   // requested but never answered
     bool answer_pages_later = false; // from a task of the loop, not inside the request's report
     std::function<bool(const std::string&)> allow_navigation = [](const std::string&) { return true; };
     std::function<Verdict(const PermissionRequest&)> verdict = [](const PermissionRequest&) {
@@ -39,11 +40,14 @@ class Recorder final : public Listener {
     int refused = 0;
     std::vector<std::pair<DocumentId, std::string>> documents;
     std::vector<PermissionRequest> permission_asks;
+    Verdict download_verdict = Verdict::Deny; // the answer to every ask::Download
     std::vector<SaveRequest> save_requests;
     std::optional<SaveQuestion> save; // the answer to every save question; none: refused
+    std::vector<fact::SaveAnswered> save_answers;
+    std::vector<fact::DownloadEnded> downloads_ended;
     std::vector<std::pair<PermissionRequest, bool>> permission_answers;
     std::vector<std::pair<std::string, LoadPhase>> loads;
-    std::vector<std::string> asks; // new window, download, response, failure
+    std::vector<std::string> asks; // new window, download, response, attachment, failure
     std::vector<WindowGeometry> geometries;
     std::vector<RequestId> cancelled;
     std::vector<Theme> themes;
