@@ -163,17 +163,18 @@ inline WebOrigin web_origin(std::string_view scheme, std::string_view host, std:
 // left at an edge or beside another goes.
 inline std::vector<bool> engine_menu_kept(const std::vector<std::optional<EngineMenuItem>>& entries,
                                           EngineMenuItems kept) {
+    constexpr std::size_t none = std::size_t(-1);
     std::vector<bool> keep(entries.size(), false);
     bool item_before = false;
-    std::optional<std::size_t> separator; // after the last item kept, until an item follows it
+    std::size_t separator = none; // after the last item kept, until an item follows it
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i]) {
-            if (item_before && !separator)
+            if (item_before && separator == none)
                 separator = i;
         } else if (kept.keeps(*entries[i])) {
-            if (separator)
-                keep[*separator] = true;
-            separator.reset();
+            if (separator != none)
+                keep[separator] = true;
+            separator = none;
             keep[i] = true;
             item_before = true;
         }
