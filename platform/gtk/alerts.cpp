@@ -15,6 +15,8 @@ void GtkBackend::show_alert(WindowId id, const Alert& alert) {
                                GTK_BUTTONS_CLOSE, "%s", alert.text.c_str());
     if (!alert.detail.empty())
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", alert.detail.c_str());
+    // Named by its text in window lists and to assistive tools, not left untitled.
+    gtk_window_set_title(GTK_WINDOW(dialog), alert.text.c_str());
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     connect<"response">(
         dialog, +[](GtkDialog* self, gint, gpointer) noexcept { gtk_widget_destroy(GTK_WIDGET(self)); },

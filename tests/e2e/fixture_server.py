@@ -22,6 +22,12 @@ from urllib.parse import parse_qs, urlsplit
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 
 
+def known_bytes(count):
+    """The bytes of the download routes: every byte value, in an order a text conversion would
+    not keep."""
+    return bytes((i * 7 + i // 256) % 256 for i in range(count))
+
+
 def make_handler(page, reports_path, lock, ports, data_dir=None):
     signals = os.path.join(os.path.dirname(reports_path), "signals")
 
@@ -99,6 +105,39 @@ def make_handler(page, reports_path, lock, ports, data_dir=None):
                     self.close_connection = True
                     return
                 path = "/"
+            # "/bytes?n=N": N known bytes (known_bytes) as a file; with "attachment=NAME" the
+            # response asks to be saved under NAME.
+            if path == "/bytes":
+                extra = []
+                if "attachment" in query:
+                    extra.append(("Content-Disposition", f'attachment; filename="{query["attachment"][0]}"'))
+                body = known_bytes(int(query.get("n", ["1000"])[0]))
+                try:
+                    self.send_body(200, body, "application/octet-stream", extra)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass
+                return
+            # "/broken?n=N": promises N known bytes, sends the first half and breaks the connection.
+            if path == "/broken":
+                count = int(query.get("n", ["1000"])[0])
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(count))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                # Held back until the place is chosen, so the break comes while writing there.
+                time.sleep(float(query.get("after", ["0"])[0]))
+                try:
+                    self.wfile.write(known_bytes(count)[:count // 2])
+                    self.wfile.flush()
+                except (BrokenPipeError, ConnectionResetError):
+                    pass
+                self.close_connection = True
+                try:
+                    self.connection.shutdown(2)
+                except OSError:
+                    pass
+                return
             # "/signal?name=N": whether the harness has raised signal N (Session.signal_page), for
             # pages that wait for it before a step the harness measures around.
             if path == "/signal":

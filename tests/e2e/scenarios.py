@@ -10,6 +10,7 @@ import sqlite3
 import time
 
 import load_scenarios
+from fixture_server import known_bytes
 
 USER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/120.0.0.0 Safari/537.36")
@@ -1157,6 +1158,142 @@ def menu_attacks(s, check):
     check(s.alive(), "the program ended")
 
 
+# --- downloads -----------------------------------------------------------------------------------
+# The pages' links fetch the fixture's /bytes (known_bytes) or /broken; the save dialog starts in the
+# private home's Download folder and is answered with real keys.
+SAVE_TITLE = "^Save File$"
+DOWNLOAD_SIZE = 300000
+
+
+def downloads_folder(s):
+    folder = os.path.join(s.env["HOME"], "Downloads")
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def start_download(s):
+    """Launches the program and clicks the page's link for real; the save dialog's window."""
+    s.launch()
+    s.wait_report("loaded")
+    s.click(s.window_id(), 400, 300)
+    # No wait for the page's "clicked": a link to an attachment is a navigation, which stops the
+    # page's report on its way.
+    return s.window_id("Save File", timeout=20, visible=True)
+
+
+def visible_windows(s):
+    found = s.run(["xdotool", "search", "--onlyvisible", "--name", ""], check=False).split()
+    return [int(w) for w in s.without_client_leader(found)]
+
+
+def file_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def wait_saved(s, path, expected):
+    s.wait_for(lambda: os.path.isfile(path) and file_bytes(path) == expected, f"{path} written in full", timeout=20)
+
+
+def download_saved(s, check):
+    """A download link saved through the dialog with Enter: the file holds the bytes served."""
+    folder = downloads_folder(s)
+    dialog = start_download(s)
+    save_screenshot(s, "save-dialog.png")
+    check(os.listdir(folder) == [], f"written before the user chose: {os.listdir(folder)}")
+    s.press(dialog, "Return")
+    target = os.path.join(folder, "report.bin")
+    wait_saved(s, target, known_bytes(DOWNLOAD_SIZE))
+    s.quiet_period(1, "more files or dialogs")
+    check(os.listdir(folder) == ["report.bin"], f"the folder holds {os.listdir(folder)}")
+    check(dialog not in visible_windows(s), "the save dialog stayed")
+    check(s.alive(), "the program ended")
+
+
+def download_cancelled(s, check):
+    """Escape cancels: nothing is written, and the window may ask again."""
+    folder = downloads_folder(s)
+    dialog = start_download(s)
+    s.press(dialog, "Escape")
+    s.wait_for(lambda: dialog not in visible_windows(s), "the save dialog to close")
+    s.quiet_period(2, "a file being written")
+    check(os.listdir(folder) == [], f"the folder holds {os.listdir(folder)}")
+    # The window's question is over, so the next download asks again.
+    s.click(s.window_id(), 400, 300)
+    again = s.window_id("Save File", timeout=20, visible=True)
+    s.press(again, "Escape")
+    s.wait_for(lambda: again not in visible_windows(s), "the second save dialog to close")
+    s.quiet_period(1, "a file being written")
+    check(os.listdir(folder) == [], f"the folder holds {os.listdir(folder)}")
+    check(s.alive(), "the program ended")
+
+
+def download_second(s, check):
+    """A second download asked for while the first one's dialog is open is dropped; the first
+    dialog still saves its own file."""
+    folder = downloads_folder(s)
+    dialog = start_download(s)
+    s.wait_report("second-asked")
+    s.quiet_period(2, "a second save dialog")
+    shown = [int(w) for w in s.windows_named(SAVE_TITLE) if int(w) in visible_windows(s)]
+    check(shown == [dialog], f"save dialogs on screen: {shown}")
+    s.press(dialog, "Return")
+    wait_saved(s, os.path.join(folder, "report.bin"), known_bytes(DOWNLOAD_SIZE))
+    s.quiet_period(2, "the second file")
+    check(os.listdir(folder) == ["report.bin"], f"the folder holds {os.listdir(folder)}")
+
+
+def download_attachment(s, check):
+    """A response that asks to be saved becomes a download; the page stays."""
+    folder = downloads_folder(s)
+    dialog = start_download(s)
+    s.press(dialog, "Return")
+    wait_saved(s, os.path.join(folder, "attached.bin"), known_bytes(DOWNLOAD_SIZE))
+    s.quiet_period(1, "the page being replaced")
+    check(len(s.reports("loaded")) == 1, "the page was loaded again")
+    check(os.listdir(folder) == ["attached.bin"], f"the folder holds {os.listdir(folder)}")
+
+
+def download_replace(s, check):
+    """An existing file is replaced only once GTK's replace question is answered."""
+    folder = downloads_folder(s)
+    target = os.path.join(folder, "report.bin")
+    with open(target, "wb") as f:
+        f.write(b"the user's own file")
+    dialog = start_download(s)
+    before = set(visible_windows(s))
+    s.press(dialog, "Return")
+    confirm = s.wait_for(lambda: next(iter(set(visible_windows(s)) - before), None), "the replace question")
+    save_screenshot(s, "replace-question.png")
+    s.quiet_period(1, "the file being replaced")
+    check(file_bytes(target) == b"the user's own file", "the file changed before the user said to replace it")
+    s.press(confirm, "Return")
+    wait_saved(s, target, known_bytes(DOWNLOAD_SIZE))
+    check(os.listdir(folder) == ["report.bin"], f"the folder holds {os.listdir(folder)}")
+
+
+download_replace.page = "download_saved"
+
+
+def download_broken(s, check):
+    """The connection breaks halfway: the error dialog names the file, nothing is left on disk."""
+    folder = downloads_folder(s)
+    dialog = start_download(s)
+    s.press(dialog, "Return")
+    alert = s.window_id("“broken.bin” could not be saved", timeout=20, visible=True)
+    save_screenshot(s, "error-dialog.png")
+    s.quiet_period(1, "the partial file going")
+    check(os.listdir(folder) == [], f"the folder holds {os.listdir(folder)}")
+    s.press(alert, "Return")
+    s.wait_for(lambda: alert not in visible_windows(s), "the error dialog to close")
+    check(s.alive(), "the program ended")
+
+
+download_cancelled.page = "download_saved"
+DOWNLOAD_SCENARIOS = [download_saved, download_cancelled, download_second, download_attachment, download_replace,
+                      download_broken]
+
+
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
@@ -1192,4 +1329,4 @@ ALL = {f.__name__: f for f in [
     webview_calls, window_calls, page_menu_click, default_menu_bar, close_window_shortcut,
     close_window_menu_click, popup_menu_click, installed_package, side_mouse_buttons,
     menus_after_navigation, menu_attacks, menu_memory_reloads,
-] + STORED_AT_END + load_scenarios.ALL}
+] + DOWNLOAD_SCENARIOS + STORED_AT_END + load_scenarios.ALL}
