@@ -1,5 +1,5 @@
 // What a web view reports (commits, loads, its content process ending) and asks the core about:
-// navigations, new windows, responses it cannot show, failed loads.
+// navigations and downloads, new windows, responses (shown, dropped or saved), failed loads.
 
 #include "appkit_backend.h"
 #include "conversions.h"
