@@ -93,6 +93,26 @@ struct WebViewRecord;
 - (void)withdraw;
 @end
 
+// One download from the moment WebKit hands it over until it ends: the destination WebKit waits
+// for, the save panel asking for it, and where it goes once chosen. The backend holds it (WebKit
+// holds its delegate weakly) until the download ended or was cancelled. WebKit has downloads from
+// macOS 11.3; before it, a download is cancelled.
+__attribute__((availability(macos, introduced = 11.3)))
+@interface CVDownload : NSObject<WKDownloadDelegate> {
+  @public
+    corvanta::native::macos::AppKitBackend* backend; // none once the backend closed
+    corvanta::native::WebViewId webview;
+    corvanta::native::DownloadId number;
+    WKDownload* engine_download;
+    NSSavePanel* panel;          // on screen
+    void (^destination)(NSURL*); // WebKit's, until called
+    std::string path;            // once chosen
+    bool chosen;
+}
+// Answers WebKit and the core as cancelled and takes the panel down: its web view goes.
+- (void)withdraw;
+@end
+
 @interface CVMenuTarget : NSObject {
   @public
     corvanta::native::macos::AppKitBackend* backend;
@@ -131,7 +151,8 @@ struct WebViewRecord {
     CVWebView* view = nullptr;
     CVWebViewDelegate* delegate = nullptr;
     bool drag_drop_enabled = true;
-    DocumentId document = 0; // the main frame's document since its last commit
+    EngineMenuItems engine_menu; // WebKit's context-menu items the view keeps
+    DocumentId document = 0;     // the main frame's document since its last commit
     std::string document_url;
     appkit::WebOrigin document_origin;       // that document's
     std::vector<CVSheetQuestion*> questions; // on screen, not answered yet
@@ -216,6 +237,9 @@ class AppKitBackend final : public Backend {
     void take_scheme_task(WKWebView*, id<WKURLSchemeTask>);
     void drop_scheme_task(id<WKURLSchemeTask>);
     void report_scheme_body(RequestId, SchemeBody);
+    // A navigation or response became a download: ours to ask about until it ends.
+    void take_download(WebViewRecord&, WKDownload*);
+    void forget_download(DownloadId);
     void menu_item_chosen(MenuHandle);
     void show_about(MenuHandle);
 
@@ -226,6 +250,8 @@ class AppKitBackend final : public Backend {
     void unwatch_quit_signals();
     void cancel_requests_of(WebViewId);
     void retire_reader(LiveRequest&);
+    void withdraw_saves_of(WebViewId);
+    void drop_downloads();
     // The native menus made from one tree: its items, and the submenus AppKit is told about while
     // the tree is the menu bar shown.
     struct BuiltMenu {
@@ -263,6 +289,8 @@ class AppKitBackend final : public Backend {
     std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
     std::map<RequestId, LiveRequest> m_requests;
     RequestId m_next_request = 1;
+    std::map<DownloadId, CVDownload*> m_downloads;
+    DownloadId m_next_download = 1;
     std::map<MenuHandle, ItemRecord> m_items;
     struct BarRecord {
         std::vector<MenuHandle> shape; // handles in tree order, with a 0 closing each submenu

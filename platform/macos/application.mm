@@ -233,6 +233,7 @@ void AppKitBackend::close_quietly() {
     for (auto& [key, live] : m_requests)
         [live.reader close];
     m_requests.clear();
+    drop_downloads();
     for (auto& [key, record] : m_webviews) {
         record->view->record = nullptr;
         record->delegate->record = nullptr;

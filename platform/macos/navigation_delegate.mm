@@ -1,5 +1,5 @@
 // What a web view reports (commits, loads, its content process ending) and asks the core about:
-// navigations, new windows, responses it cannot show, failed loads.
+// navigations and downloads, new windows, responses (shown, dropped or saved), failed loads.
 
 #include "appkit_backend.h"
 #include "conversions.h"
@@ -10,6 +10,23 @@ namespace {
 
 std::string url_of(NSURL* url) {
     return corvanta::native::macos::to_utf8([url absoluteString]);
+}
+
+// Whether the response asks to be saved rather than shown: its Content-Disposition is
+// "attachment", with or without parameters (header names in any case).
+bool is_attachment(NSURLResponse* response) {
+    if (![response isKindOfClass:[NSHTTPURLResponse class]])
+        return false;
+    NSDictionary* headers = [(NSHTTPURLResponse*)response allHeaderFields];
+    for (NSString* name in headers) {
+        if ([name caseInsensitiveCompare:@"Content-Disposition"] != NSOrderedSame)
+            continue;
+        NSString* value = [headers objectForKey:name];
+        NSString* kind = [[value componentsSeparatedByString:@";"] firstObject];
+        kind = [kind stringByTrimmingCharactersInSet:[NSCharacterSet whitespaceCharacterSet]];
+        return [kind caseInsensitiveCompare:@"attachment"] == NSOrderedSame;
+    }
+    return false;
 }
 
 } // namespace
@@ -23,7 +40,8 @@ std::string url_of(NSURL* url) {
         return decide(WKNavigationActionPolicyCancel);
     std::string url = url_of([[action request] URL]);
     if (@available(macOS 11.3, *)) {
-        // No download is kept without the core's yes; a download allowed has nowhere to go yet.
+        // No download is kept without the core's yes; where it goes is asked once WebKit has its
+        // name (downloads.mm).
         if ([action shouldPerformDownload]) {
             Verdict verdict = record->backend->ask(ask::Download{record->id, url});
             return decide(verdict == Verdict::Allow ? WKNavigationActionPolicyDownload
@@ -42,9 +60,21 @@ std::string url_of(NSURL* url) {
         return decide(WKNavigationResponsePolicyCancel);
     if (![response isForMainFrame])
         return decide(WKNavigationResponsePolicyAllow);
-    ask::Response question{record->id, url_of([[response response] URL]), bool([response canShowMIMEType])};
-    decide(record->backend->ask(question) == Verdict::Allow ? WKNavigationResponsePolicyAllow
-                                                            : WKNavigationResponsePolicyCancel);
+    NSURLResponse* head = [response response];
+    ask::Response question{record->id, url_of([head URL]), bool([response canShowMIMEType]),
+                           is_attachment(head)};
+    switch (record->backend->ask(question)) {
+    case Verdict::Allow:
+        return decide(WKNavigationResponsePolicyAllow);
+    case Verdict::AskUser:
+        // Saved where the user says; before macOS 11.3 WebKit has no downloads to hand over.
+        if (@available(macOS 11.3, *))
+            return decide(WKNavigationResponsePolicyDownload);
+        break;
+    case Verdict::Deny:
+        break;
+    }
+    decide(WKNavigationResponsePolicyCancel);
 }
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
     (void)navigation;

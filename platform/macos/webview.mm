@@ -80,6 +80,7 @@ Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec
     record->id = spec.id;
     record->window = window_id;
     record->drag_drop_enabled = spec.drag_drop_enabled;
+    record->engine_menu = spec.engine_menu;
 
     WKWebViewConfiguration* configuration = [WKWebViewConfiguration new];
     // The default store keeps cookies and storage across runs; private views keep them in memory.
@@ -165,6 +166,7 @@ void AppKitBackend::forget_webview(WebViewRecord& record) {
     record.view->record = nullptr;
     record.delegate->record = nullptr; // a question still on screen now grants nothing
     withdraw_questions(record);
+    withdraw_saves_of(webview_id);
     [record.view setNavigationDelegate:nil];
     [record.view setUIDelegate:nil];
     [[[record.view configuration] userContentController]

@@ -148,3 +148,11 @@ extern NSString* const NSAboutPanelOptionApplicationVersion;
 @interface NSApplication (CVModernActivation)
 - (void)activate;
 @end
+
+@interface NSMenuItem (CVModernIdentifier)
+@property(copy) NSString* identifier;
+@end
+
+@interface NSView (CVModernContextMenu)
+- (void)willOpenMenu:(NSMenu*)menu withEvent:(NSEvent*)event;
+@end

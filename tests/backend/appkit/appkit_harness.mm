@@ -87,10 +87,17 @@ class AppKitHarness final : public Harness {
 
     bool question_shown() override { return stand_in::sheet_shown(); }
     void answer_question(bool allow) override { stand_in::answer_sheet(allow); }
-    std::optional<SaveDialog> save_dialog() override { return std::nullopt; }
-    void answer_save_dialog(const std::optional<std::string>&) override {}
-    std::optional<std::string> alert_shown() override { return std::nullopt; }
-    void dismiss_alert() override {}
+    std::optional<SaveDialog> save_dialog() override {
+        std::optional<stand_in::SavePanel> panel = stand_in::save_panel_shown();
+        if (!panel)
+            return std::nullopt;
+        return SaveDialog{panel->folder, panel->name, panel->message};
+    }
+    void answer_save_dialog(const std::optional<std::string>& path) override {
+        stand_in::answer_save_panel(path);
+    }
+    std::optional<std::string> alert_shown() override { return stand_in::notice_text(); }
+    void dismiss_alert() override { stand_in::dismiss_notice(); }
     bool engine_stand_in() const override { return true; }
 };
 

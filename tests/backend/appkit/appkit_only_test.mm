@@ -1,9 +1,17 @@
 // What only the AppKit backend has: the page's own dialogs as sheets, the About panel's options,
-// and AppKit's question whether the application may terminate (log-out, restart, shut-down).
+// AppKit's question whether the application may terminate (log-out, restart, shut-down), and
+// WebKit's downloads (which refuse to write over a file, and read from the shell's own schemes).
 
 #import <AppKit/AppKit.h>
+#import <WebKit/WebKit.h>
 
 #include <nlohmann/json.hpp>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "stand_ins/stand_ins.hpp"
 #include "suite/fixture.hpp"
@@ -157,6 +165,133 @@ TEST_F(BackendTest, ATerminationTheCoreDoesNotFollowIsRefused) {
     run_for(200ms);
     EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"quit"}));
     EXPECT_TRUE(stand_in::termination_replies().empty()) << "refused at once: no reply follows";
+}
+
+// WebKit's context menu keeps the items the web view's spec keeps, known by WebKit's identifiers
+// or AppKit's editing actions; separators left at an edge or side by side go.
+TEST_F(BackendTest, TheEnginesMenuKeepsOnlyTheItemsTheWebViewKeeps) {
+    WindowSpec window;
+    window.id = k_window;
+    window.properties = {window_change::Title{"engine menu"}};
+    ASSERT_TRUE(backend->create_window(window).ok());
+    WebViewSpec spec;
+    spec.id = k_view;
+    spec.engine_menu =
+        EngineMenuItems{}.keep(EngineMenuItem::Copy).keep(EngineMenuItem::Cut).keep(EngineMenuItem::CopyLink);
+    ASSERT_TRUE(backend->create_webview(k_window, spec).ok());
+    WKWebView* view = nil;
+    for (NSWindow* shown in [NSApp windows])
+        if ([[shown title] isEqualToString:@"engine menu"])
+            for (NSView* sub in [[shown contentView] subviews])
+                if ([sub isKindOfClass:[WKWebView class]])
+                    view = (WKWebView*)sub;
+    ASSERT_NE(view, nil);
+
+    NSMenu* menu = [[NSMenu alloc] initWithTitle:@""];
+    auto add = [&](NSString* title, NSString* identifier, SEL action) {
+        NSMenuItem* item = [menu addItemWithTitle:title action:action keyEquivalent:@""];
+        [item setIdentifier:identifier];
+    };
+    add(@"Back", WKMenuItemIdentifierGoBack, nullptr);
+    add(@"Reload", WKMenuItemIdentifierReload, nullptr);
+    [menu addItem:[NSMenuItem separatorItem]];
+    add(@"Cut", nil, @selector(cut:));
+    add(@"Copy", WKMenuItemIdentifierCopy, nullptr);
+    add(@"Look Up", WKMenuItemIdentifierLookUp, nullptr);
+    [menu addItem:[NSMenuItem separatorItem]];
+    add(@"Open Link", WKMenuItemIdentifierOpenLink, nullptr);
+    [menu addItem:[NSMenuItem separatorItem]];
+    add(@"Copy Link", WKMenuItemIdentifierCopyLink, nullptr);
+    [menu addItem:[NSMenuItem separatorItem]];
+    add(@"Inspect Element", WKMenuItemIdentifierInspectElement, nullptr);
+    [view willOpenMenu:menu withEvent:nil];
+    std::vector<std::string> left;
+    for (NSMenuItem* item in [menu itemArray])
+        left.push_back([item isSeparatorItem] ? "-" : [[item title] UTF8String]);
+    EXPECT_EQ(left, (std::vector<std::string>{"Cut", "Copy", "-", "Copy Link"}));
+}
+
+class AppKitDownloadTest : public BackendTest {
+  protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        char name[] = "/tmp/corvanta-appkit-downloads-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        recorder.download_verdict = Verdict::Allow;
+        recorder.save = SaveQuestion{"Save", folder.string(), "file.bin", "from the test site"};
+        recorder.serve("page", Page{});
+        recorder.pages["file.bin"] = bytes;
+        recorder.content_types["file.bin"] = "application/octet-stream";
+        open("page");
+        ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.documents.empty(); }));
+    }
+    void TearDown() override {
+        BackendTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    // A link to the shell's own scheme, with a download attribute: WebKit fetches it through the
+    // scheme handler.
+    void download() {
+        backend->evaluate_script(k_view, shown(), script(script::Download{"nuvet://localhost/file.bin", ""}));
+    }
+    static std::string read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path folder;
+    const std::string bytes = std::string("\0\x01\xff served \r\n", 13) + std::string(70000, 'x');
+};
+
+// WebKit refuses to write over a file: the one there goes once the user confirmed the panel (which
+// asked about replacing it), never while the panel is up or after a cancel.
+TEST_F(AppKitDownloadTest, AFileThereIsReplacedOnlyOnceThePanelConfirmed) {
+    const std::filesystem::path target = folder / "file.bin";
+    std::ofstream(target, std::ios::binary) << "kept";
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        recorder.save_answers.clear();
+        download();
+        ASSERT_TRUE(run_until([&] { return harness().save_dialog().has_value(); }, 10s));
+        EXPECT_EQ(recorder.save_requests.back().suggested_name, "file.bin");
+        EXPECT_EQ(read(target), "kept") << "touched while the panel is up";
+        harness().answer_save_dialog(confirm ? std::optional(target.string()) : std::nullopt);
+        ASSERT_TRUE(run_until([&] { return !recorder.save_answers.empty(); }));
+        EXPECT_EQ(recorder.save_answers[0].chosen, confirm);
+        run_for(300ms);
+    }
+    EXPECT_EQ(read(target), bytes);
+    ASSERT_EQ(recorder.downloads_ended.size(), 1u);
+    EXPECT_FALSE(recorder.downloads_ended[0].failure) << *recorder.downloads_ended[0].failure;
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// A folder of the chosen name is not removed: the download fails on it and says why.
+TEST_F(AppKitDownloadTest, AFolderOfTheChosenNameStays) {
+    const std::filesystem::path target = folder / "file.bin";
+    std::filesystem::create_directory(target);
+    std::ofstream(target / "inside") << "kept";
+    download();
+    ASSERT_TRUE(run_until([&] { return harness().save_dialog().has_value(); }, 10s));
+    harness().answer_save_dialog(target.string());
+    ASSERT_TRUE(run_until([&] { return !recorder.downloads_ended.empty(); }));
+    ASSERT_TRUE(recorder.downloads_ended[0].failure);
+    EXPECT_EQ(read(target / "inside"), "kept");
+}
+
+// The backend's end with a panel still up: WebKit hears cancel (the stand-in aborts on a
+// destination never given), and nothing more is reported.
+TEST_F(AppKitDownloadTest, TheEndCancelsAPanelStillUp) {
+    download();
+    ASSERT_TRUE(run_until([&] { return harness().save_dialog().has_value(); }, 10s));
+    backend->shut_down();
+    run_for(200ms);
+    EXPECT_FALSE(harness().save_dialog());
+    EXPECT_TRUE(recorder.save_answers.empty());
+    EXPECT_TRUE(recorder.downloads_ended.empty());
 }
 
 } // namespace

@@ -65,15 +65,49 @@ struct LayerState {
     CGColorRef background = nullptr;
 };
 
+// An alert or a save panel shown as a sheet. An alert with buttons of its own asks something; one
+// without (AppKit gives it an OK button) tells something.
 struct Sheet {
+    enum Kind { Question, Notice, Panel };
     NSAlert* alert;
     NSWindow* parent;
     void (^done)(NSModalResponse);
+    Kind kind = Question;
+    NSSavePanel* panel = nil;
+    NSWindow* window() const { return panel ? (NSWindow*)panel : [alert window]; }
 };
 std::vector<Sheet>& sheets() {
     static std::vector<Sheet> open;
     return open;
 }
+// The last sheet of a kind, if any.
+Sheet* last_sheet(Sheet::Kind kind) {
+    for (auto it = sheets().rbegin(); it != sheets().rend(); ++it)
+        if (it->kind == kind)
+            return &*it;
+    return nullptr;
+}
+// A sheet goes without an answer when its window closes first, as AppKit may let it.
+void drop_with_parent(NSWindow* parent, id shown) {
+    [[NSNotificationCenter defaultCenter] addObserverForName:NSWindowWillCloseNotification
+                                                      object:parent
+                                                       queue:nil
+                                                  usingBlock:^(NSNotification* note) {
+                                                    (void)note;
+                                                    auto& open = sheets();
+                                                    for (auto it = open.begin(); it != open.end(); ++it)
+                                                        if (it->alert == shown || it->panel == shown) {
+                                                            [it->window() orderOut:nil];
+                                                            open.erase(it);
+                                                            break;
+                                                        }
+                                                  }];
+}
+struct PanelState {
+    NSURL* directory = nil; // as the backend set it
+    NSString* message = nil;
+    NSURL* chosen = nil; // the user's answer
+};
 
 ApplicationState& app_state() {
     static ApplicationState state;
@@ -193,14 +227,14 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
 }
 - (NSWindow*)sheetParent {
     for (const Sheet& sheet : sheets())
-        if ([sheet.alert window] == (NSWindow*)self)
+        if (sheet.window() == (NSWindow*)self)
             return sheet.parent;
     return nil;
 }
 - (void)endSheet:(NSWindow*)sheet_window returnCode:(NSModalResponse)code {
     auto& open = sheets();
     for (auto it = open.begin(); it != open.end(); ++it)
-        if ([it->alert window] == sheet_window) {
+        if (it->window() == sheet_window) {
             Sheet sheet = *it;
             open.erase(it);
             [sheet_window orderOut:nil];
@@ -321,6 +355,17 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
 }
 @end
 
+@interface CVGapsMenuItem : NSObject
+@end
+@implementation CVGapsMenuItem
+- (NSString*)identifier {
+    return stand_in::side<NSString*>(self);
+}
+- (void)setIdentifier:(NSString*)identifier {
+    stand_in::side<NSString*>(self) = [identifier copy];
+}
+@end
+
 // A sheet: shown beside its window without blocking the loop; the harness clicks its buttons.
 // When its window closes first the sheet goes without an answer.
 @interface CVGapsAlert : NSObject
@@ -332,30 +377,64 @@ void tell_delegate(NSWindow* window, SEL selector, NSString* name) {
     void (^kept)(NSModalResponse) = nil;
     if (done)
         kept = stand_in::keep(done);
-    sheets().push_back({alert, parent, kept});
+    sheets().push_back({alert, parent, kept, [[alert buttons] count] ? Sheet::Question : Sheet::Notice});
     // GNUstep makes an alert's window when it is run; a sheet has one from the start.
     if (![alert window] && [alert respondsToSelector:@selector(_setupPanel)])
         [alert performSelector:@selector(_setupPanel)];
     [[alert window] orderFront:nil];
-    [[NSNotificationCenter defaultCenter] addObserverForName:NSWindowWillCloseNotification
-                                                      object:parent
-                                                       queue:nil
-                                                  usingBlock:^(NSNotification* note) {
-                                                    (void)note;
-                                                    auto& open = sheets();
-                                                    for (auto it = open.begin(); it != open.end(); ++it)
-                                                        if (it->alert == alert) {
-                                                            [[alert window] orderOut:nil];
-                                                            open.erase(it);
-                                                            break;
-                                                        }
-                                                  }];
+    drop_with_parent(parent, alert);
 }
 - (void)setAccessoryView:(NSView*)view {
     stand_in::side<NSView*>(self) = [view retain];
 }
 - (NSView*)accessoryView {
     return stand_in::side<NSView*>(self);
+}
+@end
+
+// The save panel: a fresh one each time, as AppKit gives (GNUstep shares one), shown as a sheet
+// that does not block the loop; the harness answers it with a path. The folder the backend set is
+// kept as set (GNUstep moves to the nearest that exists), and so is the message (GNUstep's panel
+// shows none).
+@interface NSSavePanel (CVStandInSheet)
++ (NSSavePanel*)cv_savePanel;
+- (void)cv_beginSheetModalForWindow:(NSWindow*)parent completionHandler:(void (^)(NSModalResponse))done;
+- (void)cv_setDirectoryURL:(NSURL*)url;
+- (NSURL*)cv_directoryURL;
+- (NSURL*)cv_URL;
+- (void)cv_setMessage:(NSString*)message;
+- (NSString*)cv_message;
+@end
+@implementation NSSavePanel (CVStandInSheet)
++ (NSSavePanel*)cv_savePanel {
+    return [[[NSSavePanel alloc] init] autorelease];
+}
+- (void)cv_beginSheetModalForWindow:(NSWindow*)parent completionHandler:(void (^)(NSModalResponse))done {
+    [self retain];
+    void (^kept)(NSModalResponse) = nil;
+    if (done)
+        kept = stand_in::keep(done);
+    sheets().push_back({nil, parent, kept, Sheet::Panel, self});
+    drop_with_parent(parent, self);
+}
+- (void)cv_setDirectoryURL:(NSURL*)url {
+    stand_in::side<PanelState>(self).directory = [url retain];
+    [self cv_setDirectoryURL:url]; // the original, after the exchange
+}
+- (NSURL*)cv_directoryURL {
+    NSURL* set = stand_in::side<PanelState>(self).directory;
+    return set ? set : [self cv_directoryURL];
+}
+- (void)cv_setMessage:(NSString*)message {
+    stand_in::side<PanelState>(self).message = [message copy];
+    [self cv_setMessage:message];
+}
+- (NSString*)cv_message {
+    return stand_in::side<PanelState>(self).message;
+}
+- (NSURL*)cv_URL {
+    NSURL* chosen = stand_in::side<PanelState>(self).chosen;
+    return chosen ? chosen : [self cv_URL];
 }
 @end
 
@@ -526,6 +605,15 @@ void install_appkit_gaps() {
     fill([NSPasteboard class], [CVGapsPasteboard class]);
     fill([NSMenu class], [CVGapsMenu class]);
     fill([NSAlert class], [CVGapsAlert class]);
+    fill([NSMenuItem class], [CVGapsMenuItem class]);
+    method_exchangeImplementations(class_getClassMethod([NSSavePanel class], @selector(savePanel)),
+                                   class_getClassMethod([NSSavePanel class], @selector(cv_savePanel)));
+    for (const char* name : {"beginSheetModalForWindow:completionHandler:", "setDirectoryURL:",
+                             "directoryURL", "URL", "setMessage:", "message"})
+        method_exchangeImplementations(
+            class_getInstanceMethod([NSSavePanel class], sel_registerName(name)),
+            class_getInstanceMethod([NSSavePanel class],
+                                    sel_registerName((std::string("cv_") + name).c_str())));
     method_exchangeImplementations(class_getInstanceMethod([NSWindow class], @selector(zoom:)),
                                    class_getInstanceMethod([NSWindow class], @selector(cv_zoom:)));
     method_exchangeImplementations(class_getInstanceMethod([NSWindow class], @selector(isZoomed)),
@@ -542,18 +630,61 @@ void install_appkit_gaps() {
         class_getInstanceMethod([NSApplication class], @selector(cv_replyToApplicationShouldTerminate:)));
 }
 
+namespace {
+
+// Takes a sheet off the list before its handler runs (which may show the next one).
+void close_sheet(Sheet* shown, NSModalResponse response) {
+    Sheet sheet = *shown;
+    sheets().erase(sheets().begin() + (shown - sheets().data()));
+    [sheet.window() orderOut:nil];
+    if (sheet.done)
+        sheet.done(response);
+}
+
+std::string text(NSString* value) {
+    return value ? std::string([value UTF8String]) : std::string();
+}
+
+} // namespace
+
 bool sheet_shown() {
-    return !sheets().empty();
+    return last_sheet(Sheet::Question) != nullptr;
 }
 
 void answer_sheet(bool first_button) {
-    if (sheets().empty())
+    if (Sheet* sheet = last_sheet(Sheet::Question))
+        close_sheet(sheet, first_button ? NSAlertFirstButtonReturn : NSAlertSecondButtonReturn);
+}
+
+std::optional<std::string> notice_text() {
+    Sheet* sheet = last_sheet(Sheet::Notice);
+    if (!sheet)
+        return std::nullopt;
+    return text([sheet->alert messageText]) + "\n" + text([sheet->alert informativeText]);
+}
+
+void dismiss_notice() {
+    if (Sheet* sheet = last_sheet(Sheet::Notice))
+        close_sheet(sheet, NSAlertFirstButtonReturn);
+}
+
+std::optional<SavePanel> save_panel_shown() {
+    Sheet* sheet = last_sheet(Sheet::Panel);
+    if (!sheet)
+        return std::nullopt;
+    NSSavePanel* panel = sheet->panel;
+    return SavePanel{text([panel title]), text([[panel directoryURL] path]),
+                     text([panel nameFieldStringValue]), text([panel message])};
+}
+
+void answer_save_panel(const std::optional<std::string>& path) {
+    Sheet* sheet = last_sheet(Sheet::Panel);
+    if (!sheet)
         return;
-    Sheet sheet = sheets().back();
-    sheets().pop_back();
-    [[sheet.alert window] orderOut:nil];
-    if (sheet.done)
-        sheet.done(first_button ? NSAlertFirstButtonReturn : NSAlertSecondButtonReturn);
+    if (path)
+        stand_in::side<PanelState>(sheet->panel).chosen =
+            [[NSURL fileURLWithPath:[NSString stringWithUTF8String:path->c_str()]] retain];
+    close_sheet(sheet, path ? NSModalResponseOK : NSModalResponseCancel);
 }
 
 } // namespace stand_in

@@ -2,6 +2,7 @@
 // The stand-ins' controls, for the AppKit harness: plain C++, no platform types.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,22 @@ void nudge_loop();
 // has not called yet. `when` says at which point of the run.
 void verify_all_answered(const std::string& when);
 
-// The sheet an alert is showing, if any, and the user's click on its first or second button.
+// The sheet an alert with buttons of its own (a question) is showing, if any, and the user's click
+// on its first or second button.
 bool sheet_shown();
 void answer_sheet(bool first_button);
+// The sheet of an alert without buttons of its own (a notice, AppKit gives it OK): its text and
+// informative text, one per line; and its dismissal.
+std::optional<std::string> notice_text();
+void dismiss_notice();
+
+// The save panel on a sheet, if any, as its fields show it; the user's choice of a path (the panel
+// having confirmed any replacing), or Cancel.
+struct SavePanel {
+    std::string title, folder, name, message;
+};
+std::optional<SavePanel> save_panel_shown();
+void answer_save_panel(const std::optional<std::string>& path);
 
 // What the backend replied to AppKit's question whether to terminate, in order.
 std::vector<bool>& termination_replies();

@@ -6,7 +6,8 @@
 // - a scheme task answered after it was stopped or finished, or answered out of order;
 // - a decision or completion handler called twice, or still uncalled when its web view goes (a
 //   turn of the loop later) or when the test ends;
-// - a second message handler under a name already taken, or a second handler for a scheme.
+// - a second message handler under a name already taken, or a second handler for a scheme;
+// - a download's destination that is not a file address.
 
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
@@ -25,6 +26,31 @@ NSString* const WKErrorDomain = @"WKErrorDomain";
 NSString* const WKWebsiteDataTypeCookies = @"WKWebsiteDataTypeCookies";
 NSString* const WKWebsiteDataTypeLocalStorage = @"WKWebsiteDataTypeLocalStorage";
 NSString* const WKWebsiteDataTypeIndexedDBDatabases = @"WKWebsiteDataTypeIndexedDBDatabases";
+NSString* const WKMenuItemIdentifierCopy = @"WKMenuItemIdentifierCopy";
+NSString* const WKMenuItemIdentifierCopyImage = @"WKMenuItemIdentifierCopyImage";
+NSString* const WKMenuItemIdentifierCopyLink = @"WKMenuItemIdentifierCopyLink";
+NSString* const WKMenuItemIdentifierCopyMediaLink = @"WKMenuItemIdentifierCopyMediaLink";
+NSString* const WKMenuItemIdentifierDownloadImage = @"WKMenuItemIdentifierDownloadImage";
+NSString* const WKMenuItemIdentifierDownloadLinkedFile = @"WKMenuItemIdentifierDownloadLinkedFile";
+NSString* const WKMenuItemIdentifierDownloadMedia = @"WKMenuItemIdentifierDownloadMedia";
+NSString* const WKMenuItemIdentifierGoBack = @"WKMenuItemIdentifierGoBack";
+NSString* const WKMenuItemIdentifierGoForward = @"WKMenuItemIdentifierGoForward";
+NSString* const WKMenuItemIdentifierInspectElement = @"WKMenuItemIdentifierInspectElement";
+NSString* const WKMenuItemIdentifierLookUp = @"WKMenuItemIdentifierLookUp";
+NSString* const WKMenuItemIdentifierOpenFrameInNewWindow = @"WKMenuItemIdentifierOpenFrameInNewWindow";
+NSString* const WKMenuItemIdentifierOpenImageInNewWindow = @"WKMenuItemIdentifierOpenImageInNewWindow";
+NSString* const WKMenuItemIdentifierOpenLink = @"WKMenuItemIdentifierOpenLink";
+NSString* const WKMenuItemIdentifierOpenLinkInNewWindow = @"WKMenuItemIdentifierOpenLinkInNewWindow";
+NSString* const WKMenuItemIdentifierOpenMediaInNewWindow = @"WKMenuItemIdentifierOpenMediaInNewWindow";
+NSString* const WKMenuItemIdentifierPaste = @"WKMenuItemIdentifierPaste";
+NSString* const WKMenuItemIdentifierReload = @"WKMenuItemIdentifierReload";
+NSString* const WKMenuItemIdentifierSearchWeb = @"WKMenuItemIdentifierSearchWeb";
+NSString* const WKMenuItemIdentifierShowHideMediaControls = @"WKMenuItemIdentifierShowHideMediaControls";
+NSString* const WKMenuItemIdentifierToggleEnhancedFullScreen =
+    @"WKMenuItemIdentifierToggleEnhancedFullScreen";
+NSString* const WKMenuItemIdentifierToggleFullScreen = @"WKMenuItemIdentifierToggleFullScreen";
+NSString* const WKMenuItemIdentifierShareMenu = @"WKMenuItemIdentifierShareMenu";
+NSString* const WKMenuItemIdentifierSpeechMenu = @"WKMenuItemIdentifierSpeechMenu";
 
 namespace {
 
@@ -148,6 +174,35 @@ struct ResponseState {
 @end
 
 @implementation WKWindowFeatures
+@end
+
+struct DownloadState {
+    NSURLRequest* request = nil;
+    WKWebView* view = nil;
+    id delegate = nil;
+    bool cancelled = false;
+    bool ended = false; // finished or failed: told once
+};
+@implementation WKDownload
+- (NSURLRequest*)originalRequest {
+    return stand_in::side<DownloadState>(self).request;
+}
+- (WKWebView*)webView {
+    return stand_in::side<DownloadState>(self).view;
+}
+- (id<WKDownloadDelegate>)delegate {
+    return stand_in::side<DownloadState>(self).delegate;
+}
+- (void)setDelegate:(id<WKDownloadDelegate>)delegate {
+    stand_in::side<DownloadState>(self).delegate = delegate;
+}
+- (void)cancel:(void (^)(NSData*))done {
+    stand_in::side<DownloadState>(self).cancelled = true;
+    if (done) {
+        void (^kept)(NSData*) = stand_in::keep(done);
+        stand_in::later([kept] { kept(nil); });
+    }
+}
 @end
 
 @implementation WKOpenPanelParameters
@@ -699,6 +754,7 @@ bool can_show(NSHTTPURLResponse* response) {
 
 void act_out(WKWebView* view, NSData* body, NSURL* url, bool main, int document);
 void load_frame(WKWebView* view, NSURL* url, int document);
+void load_main(WKWebView* view, NSURL* url, bool from_history);
 
 void fail_main(WKWebView* view, NSURL* url, int navigation) {
     ViewState& state = view_state(view);
@@ -741,6 +797,172 @@ void commit(WKWebView* view, NSURL* url, NSData* body, int navigation, bool from
     });
 }
 
+// ---- Downloads: handed to the navigation delegate, then asked where to write ----------------
+
+// Tells the download's delegate how it ended, once.
+void end_download(WKDownload* download, NSError* failure) {
+    DownloadState& d = stand_in::side<DownloadState>(download);
+    if (d.ended)
+        stand_in::rule_broken("a download ended twice");
+    d.ended = true;
+    id delegate = d.delegate;
+    if (!failure) {
+        if ([delegate respondsToSelector:@selector(downloadDidFinish:)])
+            [delegate downloadDidFinish:download];
+    } else if ([delegate respondsToSelector:@selector(download:didFailWithError:resumeData:)]) {
+        [delegate download:download didFailWithError:failure resumeData:nil];
+    }
+}
+
+NSError* download_error(NSInteger code, NSString* text) {
+    return [NSError errorWithDomain:NSURLErrorDomain code:code userInfo:@{NSLocalizedDescriptionKey : text}];
+}
+
+// Writes what was fetched where the delegate said; WebKit never writes over a file that is there.
+void write_download(WKDownload* download, NSURL* destination, NSData* body) {
+    DownloadState& d = stand_in::side<DownloadState>(download);
+    if (!destination || d.cancelled)
+        return end_download(download, download_error(NSURLErrorCancelled, @"cancelled"));
+    if (![destination isFileURL])
+        stand_in::rule_broken("a download's destination that is not a file: " +
+                              utf8([destination absoluteString]));
+    NSString* path = [destination path];
+    if ([[NSFileManager defaultManager] fileExistsAtPath:path])
+        return end_download(download, download_error(NSURLErrorCannotCreateFile,
+                                                     [NSString stringWithFormat:@"“%@” exists already.",
+                                                                                [path lastPathComponent]]));
+    if (![body writeToFile:path atomically:NO])
+        return end_download(download, download_error(NSURLErrorCannotWriteToFile,
+                                                     [NSString stringWithFormat:@"“%@” could not be written.",
+                                                                                [path lastPathComponent]]));
+    end_download(download, nil);
+}
+
+// The response has arrived: the delegate is asked where the file goes (none: cancelled).
+void decide_destination(WKDownload* download, NSURLResponse* response, NSData* body, NSString* name) {
+    DownloadState& d = stand_in::side<DownloadState>(download);
+    id delegate = d.delegate;
+    if (d.cancelled || !delegate) // without a delegate WebKit has nowhere to write
+        return end_download(download, download_error(NSURLErrorCancelled, @"cancelled"));
+    int handler = expect_call("the completion handler of decideDestinationUsingResponse:", d.view);
+    [body retain];
+    [delegate download:download
+        decideDestinationUsingResponse:response
+                     suggestedFilename:name
+                     completionHandler:^(NSURL* destination) {
+                       called(handler);
+                       [destination retain];
+                       stand_in::later(
+                           [download, destination, body] { write_download(download, destination, body); });
+                     }];
+}
+
+// The name WebKit suggests: the link's download attribute, else the response's filename, else the
+// address's last part.
+NSString* suggested_name(NSString* attribute, NSURLResponse* response, NSURL* url) {
+    if ([attribute length])
+        return attribute;
+    if ([response isKindOfClass:[NSHTTPURLResponse class]]) {
+        NSString* disposition =
+            [[(NSHTTPURLResponse*)response allHeaderFields] objectForKey:@"Content-Disposition"];
+        NSRange at = disposition ? [disposition rangeOfString:@"filename="] : NSMakeRange(NSNotFound, 0);
+        if (at.location != NSNotFound) {
+            NSString* name = [disposition substringFromIndex:NSMaxRange(at)];
+            name = [[name componentsSeparatedByString:@";"] firstObject];
+            return [name
+                stringByTrimmingCharactersInSet:[NSCharacterSet characterSetWithCharactersInString:@"\" "]];
+        }
+    }
+    NSString* last = [[url path] lastPathComponent];
+    return [last length] && ![last isEqualToString:@"/"] ? last : @"download";
+}
+
+// A data: address's bytes (base64 or percent-encoded); nil when it is malformed.
+NSData* data_url_bytes(NSURL* url) {
+    NSString* text = [url absoluteString];
+    NSRange comma = [text rangeOfString:@","];
+    if (comma.location == NSNotFound)
+        return nil;
+    NSString* meta = [text substringToIndex:comma.location];
+    NSString* payload = [text substringFromIndex:NSMaxRange(comma)];
+    if ([meta hasSuffix:@";base64"])
+        return [[[NSData alloc] initWithBase64EncodedString:payload options:0] autorelease];
+    return [[payload stringByRemovingPercentEncoding] dataUsingEncoding:NSUTF8StringEncoding];
+}
+
+// A link with a download attribute was followed: the download fetches on its own, then asks.
+void run_download(WKWebView* view, WKDownload* download, NSURL* url, NSString* attribute) {
+    if ([[url scheme] isEqualToString:@"data"]) {
+        NSData* bytes = data_url_bytes(url);
+        if (!bytes)
+            return end_download(download, download_error(NSURLErrorBadURL, @"bad URL"));
+        NSURLResponse* response = [[NSURLResponse alloc] initWithURL:url
+                                                            MIMEType:@"application/octet-stream"
+                                               expectedContentLength:NSInteger([bytes length])
+                                                    textEncodingName:nil];
+        return decide_destination(download, response, bytes, suggested_name(attribute, response, url));
+    }
+    [attribute retain];
+    start_task(view, [NSURLRequest requestWithURL:url], [download, url, attribute](const TaskEnd& how) {
+        if (how.failed)
+            return end_download(download, download_error(NSURLErrorNetworkConnectionLost,
+                                                         @"The network connection was lost."));
+        decide_destination(download, how.response, how.data, suggested_name(attribute, how.response, url));
+    });
+}
+
+WKDownload* new_download(WKWebView* view, NSURL* url) {
+    WKDownload* download = [WKDownload new];
+    stand_in::side<DownloadState>(download) = {[[NSURLRequest requestWithURL:url] retain], view};
+    return download;
+}
+
+// The page clicked a link to `url` whose download attribute is `name`: WebKit asks the navigation
+// delegate, which may turn it into a download.
+void click_download_link(WKWebView* view, NSURL* url, NSString* name) {
+    ViewState& state = view_state(view);
+    id delegate = state.navigation_delegate;
+    if (![delegate respondsToSelector:@selector(webView:decidePolicyForNavigationAction:decisionHandler:)])
+        return; // no one to hand a download to
+    WKNavigationAction* action = [[WKNavigationAction new] retain];
+    stand_in::side<ActionState>(action) = {[frame_info(view, state.committed, true) retain],
+                                           [frame_info(view, state.committed, true) retain],
+                                           [[NSURLRequest requestWithURL:url] retain],
+                                           YES};
+    [url retain];
+    [name retain];
+    int handler = expect_call("the decision handler of decidePolicyForNavigationAction: (a download)", view);
+    [delegate webView:view
+        decidePolicyForNavigationAction:action
+                        decisionHandler:^(WKNavigationActionPolicy policy) {
+                          called(handler);
+                          if (policy == WKNavigationActionPolicyAllow)
+                              return stand_in::later([view, url] { load_main(view, url, false); });
+                          if (policy != WKNavigationActionPolicyDownload)
+                              return;
+                          stand_in::later([view, url, name, action] {
+                              if (view_state(view).gone)
+                                  return;
+                              WKDownload* download = new_download(view, url);
+                              id now = view_state(view).navigation_delegate;
+                              if ([now respondsToSelector:@selector(webView:
+                                                              navigationAction:didBecomeDownload:)])
+                                  [now webView:view navigationAction:action didBecomeDownload:download];
+                              run_download(view, download, url, name);
+                          });
+                        }];
+}
+
+// A main-frame response the delegate chose to download: handed over, then asked where.
+void response_download(WKWebView* view, WKNavigationResponse* response, NSData* body) {
+    NSURLResponse* head = [response response];
+    WKDownload* download = new_download(view, [head URL]);
+    id delegate = view_state(view).navigation_delegate;
+    if ([delegate respondsToSelector:@selector(webView:navigationResponse:didBecomeDownload:)])
+        [delegate webView:view navigationResponse:response didBecomeDownload:download];
+    decide_destination(download, head, body, suggested_name(nil, head, [head URL]));
+}
+
 // A main-frame load as WebKit runs one: the policy for the action, the request, the policy for
 // the response, the commit.
 void load_main(WKWebView* view, NSURL* url, bool from_history) {
@@ -754,36 +976,38 @@ void load_main(WKWebView* view, NSURL* url, bool from_history) {
         auto go_on = [view, url, navigation, from_history] {
             if ([[url absoluteString] isEqualToString:@"about:blank"])
                 return commit(view, url, [NSData data], navigation, from_history);
-            start_task(
-                view, [NSURLRequest requestWithURL:url],
-                [view, url, navigation, from_history](const TaskEnd& how) {
-                    ViewState& now = view_state(view);
-                    if (navigation != now.navigation || now.gone)
-                        return;
-                    if (how.failed)
-                        return fail_main(view, url, navigation);
-                    id delegate = now.navigation_delegate;
-                    if (![delegate respondsToSelector:@selector
-                                   (webView:decidePolicyForNavigationResponse:decisionHandler:)])
-                        return commit(view, url, how.data, navigation, from_history);
-                    WKNavigationResponse* response = [[WKNavigationResponse new] autorelease];
-                    stand_in::side<ResponseState>(response) = {YES, [how.response retain],
-                                                               can_show(how.response)};
-                    int handler =
-                        expect_call("the decision handler of decidePolicyForNavigationResponse:", view);
-                    NSData* body = [how.data retain];
-                    [delegate webView:view
-                        decidePolicyForNavigationResponse:response
-                                          decisionHandler:^(WKNavigationResponsePolicy policy) {
-                                            called(handler);
-                                            if (policy == WKNavigationResponsePolicyAllow)
-                                                stand_in::later([=] {
-                                                    commit(view, url, body, navigation, from_history);
-                                                });
-                                            else
-                                                stand_in::later([=] { fail_main(view, url, navigation); });
-                                          }];
-                });
+            start_task(view, [NSURLRequest requestWithURL:url],
+                       [view, url, navigation, from_history](const TaskEnd& how) {
+                           ViewState& now = view_state(view);
+                           if (navigation != now.navigation || now.gone)
+                               return;
+                           if (how.failed)
+                               return fail_main(view, url, navigation);
+                           id delegate = now.navigation_delegate;
+                           if (![delegate respondsToSelector:@selector
+                                          (webView:decidePolicyForNavigationResponse:decisionHandler:)])
+                               return commit(view, url, how.data, navigation, from_history);
+                           WKNavigationResponse* response = [WKNavigationResponse new];
+                           stand_in::side<ResponseState>(response) = {YES, [how.response retain],
+                                                                      can_show(how.response)};
+                           int handler = expect_call(
+                               "the decision handler of decidePolicyForNavigationResponse:", view);
+                           NSData* body = [how.data retain];
+                           [delegate webView:view
+                               decidePolicyForNavigationResponse:response
+                                                 decisionHandler:^(WKNavigationResponsePolicy policy) {
+                                                   called(handler);
+                                                   if (policy == WKNavigationResponsePolicyAllow)
+                                                       return stand_in::later([=] {
+                                                           commit(view, url, body, navigation, from_history);
+                                                       });
+                                                   // The page stays; a download gets what was fetched.
+                                                   stand_in::later([=] { fail_main(view, url, navigation); });
+                                                   if (policy == WKNavigationResponsePolicyDownload)
+                                                       stand_in::later(
+                                                           [=] { response_download(view, response, body); });
+                                                 }];
+                       });
         };
         id delegate = s.navigation_delegate;
         if (![delegate respondsToSelector:@selector(webView:
@@ -1029,6 +1253,10 @@ void run_script(WKWebView* view, NSString* source, void (^done)(id, NSError*)) {
         }
         return;
     }
+    if (NSString* address = [command objectForKey:@"download"]) {
+        click_download_link(view, [NSURL URLWithString:address], [command objectForKey:@"name"]);
+        return done(nil, nil);
+    }
     if ([command objectForKey:@"back"]) {
         [view goBack];
         return done(nil, nil);
@@ -1190,6 +1418,11 @@ void view_goes(WKWebView* view) {
 }
 - (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)info {
     return [NSPrintOperation printOperationWithView:self printInfo:info];
+}
+// WebKit's menu is built by then; a subclass takes items out after calling this.
+- (void)willOpenMenu:(NSMenu*)menu withEvent:(NSEvent*)event {
+    (void)menu;
+    (void)event;
 }
 - (void)mouseDown:(NSEvent*)event {
     (void)event;

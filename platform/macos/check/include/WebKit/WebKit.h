@@ -4,7 +4,7 @@
 
 #import <AppKit/AppKit.h>
 
-@class WKWebView, WKFrameInfo, WKNavigation, WKWindowFeatures, WKUserContentController;
+@class WKWebView, WKFrameInfo, WKNavigation, WKWindowFeatures, WKUserContentController, WKDownload;
 
 typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
     WKUserScriptInjectionTimeAtDocumentStart,
@@ -158,6 +158,24 @@ extern NSString* const WKWebsiteDataTypeIndexedDBDatabases;
 - (void)setURLSchemeHandler:(id<WKURLSchemeHandler>)urlSchemeHandler forURLScheme:(NSString*)urlScheme;
 @end
 
+@protocol WKDownloadDelegate <NSObject>
+@required
+- (void)download:(WKDownload*)download
+    decideDestinationUsingResponse:(NSURLResponse*)response
+                 suggestedFilename:(NSString*)suggestedFilename
+                 completionHandler:(void (^)(NSURL* destination))completionHandler;
+@optional
+- (void)downloadDidFinish:(WKDownload*)download;
+- (void)download:(WKDownload*)download didFailWithError:(NSError*)error resumeData:(NSData*)resumeData;
+@end
+
+@interface WKDownload : NSObject
+@property(nonatomic, readonly) NSURLRequest* originalRequest;
+@property(nonatomic, readonly, weak) WKWebView* webView;
+@property(nonatomic, weak) id<WKDownloadDelegate> delegate;
+- (void)cancel:(void (^)(NSData* resumeData))completionHandler;
+@end
+
 @protocol WKNavigationDelegate <NSObject>
 @optional
 - (void)webView:(WKWebView*)webView
@@ -173,6 +191,12 @@ extern NSString* const WKWebsiteDataTypeIndexedDBDatabases;
     didFailProvisionalNavigation:(WKNavigation*)navigation
                        withError:(NSError*)error;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView;
+- (void)webView:(WKWebView*)webView
+     navigationAction:(WKNavigationAction*)navigationAction
+    didBecomeDownload:(WKDownload*)download;
+- (void)webView:(WKWebView*)webView
+    navigationResponse:(WKNavigationResponse*)navigationResponse
+     didBecomeDownload:(WKDownload*)download;
 @end
 
 @protocol WKUIDelegate <NSObject>
@@ -234,6 +258,32 @@ extern NSString* const WKWebsiteDataTypeIndexedDBDatabases;
          completionHandler:(void (^)(id result, NSError* error))completionHandler;
 - (NSPrintOperation*)printOperationWithPrintInfo:(NSPrintInfo*)printInfo;
 @end
+
+// The identifiers of the items of WebKit's own context menu.
+extern NSString* const WKMenuItemIdentifierCopy;
+extern NSString* const WKMenuItemIdentifierCopyImage;
+extern NSString* const WKMenuItemIdentifierCopyLink;
+extern NSString* const WKMenuItemIdentifierCopyMediaLink;
+extern NSString* const WKMenuItemIdentifierDownloadImage;
+extern NSString* const WKMenuItemIdentifierDownloadLinkedFile;
+extern NSString* const WKMenuItemIdentifierDownloadMedia;
+extern NSString* const WKMenuItemIdentifierGoBack;
+extern NSString* const WKMenuItemIdentifierGoForward;
+extern NSString* const WKMenuItemIdentifierInspectElement;
+extern NSString* const WKMenuItemIdentifierLookUp;
+extern NSString* const WKMenuItemIdentifierOpenFrameInNewWindow;
+extern NSString* const WKMenuItemIdentifierOpenImageInNewWindow;
+extern NSString* const WKMenuItemIdentifierOpenLink;
+extern NSString* const WKMenuItemIdentifierOpenLinkInNewWindow;
+extern NSString* const WKMenuItemIdentifierOpenMediaInNewWindow;
+extern NSString* const WKMenuItemIdentifierPaste;
+extern NSString* const WKMenuItemIdentifierReload;
+extern NSString* const WKMenuItemIdentifierSearchWeb;
+extern NSString* const WKMenuItemIdentifierShowHideMediaControls;
+extern NSString* const WKMenuItemIdentifierToggleEnhancedFullScreen;
+extern NSString* const WKMenuItemIdentifierToggleFullScreen;
+extern NSString* const WKMenuItemIdentifierShareMenu;
+extern NSString* const WKMenuItemIdentifierSpeechMenu;
 
 extern NSString* const WKErrorDomain;
 typedef NS_ENUM(NSInteger, WKErrorCode) {
