@@ -84,6 +84,29 @@ def editor_component(s, check):
     state_atoms = s.window_property(wid, "_NET_WM_STATE")
     check("_NET_WM_STATE_HIDDEN" not in state_atoms, f"Ctrl+H minimised the window: {state_atoms}")
     check("IsViewable" in s.run(["xwininfo", "-id", str(wid)]), "Ctrl+H unmapped the window")
+    scenarios.save_screenshot(s, "editor.png")
+
+    # Saving is a download: the save dialog asks, and Enter writes the text where it proposed.
+    folder = scenarios.downloads_folder(s)
+    s.signal_page("save1")
+    dialog = s.window_id("Save File", timeout=20, visible=True)
+    scenarios.save_screenshot(s, "editor-save-dialog.png")
+    check(os.listdir(folder) == [], f"written before the user chose: {os.listdir(folder)}")
+    s.press(dialog, "Return")
+    scenarios.wait_saved(s, os.path.join(folder, "notes.txt"), b"hellohello")
+    check(os.listdir(folder) == ["notes.txt"], f"the folder holds {os.listdir(folder)}")
+
+    # WebKit's own menu over the editor: editing, no browser items.
+    x, y, _, _ = scenarios.content_geometry(s, wid)
+    s.focus(wid)
+    shown = len(scenarios.menu_probes(s))
+    s.xdotool("mousemove", "--sync", str(x + 200), str(y + 20), "click", "3")
+    _, menu = scenarios.wait_menu(s, "WebKit's menu over the editor", lambda m: m["menu"] == "engine", after=shown)
+    scenarios.save_screenshot(s, "editor-context-menu.png")
+    actions = [i["action"] for i in scenarios.engine_items(menu)]
+    check(not scenarios.ENGINE_REMOVED & set(actions), f"WebKit's menu over the editor holds {actions}")
+    check("paste" in actions, f"WebKit's menu over the editor holds {actions}")
+    s.xdotool("key", "Escape")
 
 
 ALL = [editor_component]
