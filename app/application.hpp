@@ -13,6 +13,7 @@
 #include "app/context.hpp"
 #include "app/crash_reloads.hpp"
 #include "bridge/bridge_host.hpp"
+#include "bridge/page_scripts.hpp"
 #include "native/backend.hpp"
 #include "shell/app_event.hpp"
 #include "shell/downloads.hpp"
@@ -126,7 +127,8 @@ class Application final : public native::Listener {
     shell::WindowCreator m_creator;
     shell::PermissionPolicy m_permissions;
     shell::SideButtons m_side_buttons{
-        m_backend, [this](native::WebViewId id) { return m_windows.webview(id).has_value(); }};
+        m_backend, [this](native::WebViewId id) { return m_windows.webview(id).has_value(); },
+        bridge::render_side_button_script};
     shell::Downloads m_downloads;
     shell::MenuIds m_menu_ids; // every menu element's automatic id
     shell::InstalledMenus m_menus;

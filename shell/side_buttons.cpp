@@ -1,13 +1,11 @@
 #include "shell/side_buttons.hpp"
 
-#include "bridge/page_scripts.hpp"
-
 namespace corvanta::shell {
 
 void SideButtons::on_button(native::WebViewId webview, const native::SideButtonEvent& event) {
     if (!m_is_live(webview))
         return;
-    auto script = bridge::render_side_button_script(event);
+    auto script = m_script(event);
     if (!script.ok())
         return;
     if (event.pressed) {

@@ -9,22 +9,28 @@
 // history.back. Main thread only.
 
 #include <functional>
+#include <string>
 
 #include "native/backend.hpp"
+#include "support/result.hpp"
 
 namespace corvanta::shell {
 
 class SideButtons {
   public:
     using IsLive = std::function<bool(native::WebViewId)>;
-    SideButtons(native::Backend& backend, IsLive is_live)
-        : m_backend(backend), m_is_live(std::move(is_live)) {}
+    // The shell-world script that dispatches the event and answers whether nobody prevented it;
+    // the bridge writes it, and whoever composes the application hands it in.
+    using Script = std::function<Result<std::string>(const native::SideButtonEvent&)>;
+    SideButtons(native::Backend& backend, IsLive is_live, Script script)
+        : m_backend(backend), m_is_live(std::move(is_live)), m_script(std::move(script)) {}
 
     void on_button(native::WebViewId webview, const native::SideButtonEvent& event);
 
   private:
     native::Backend& m_backend;
     IsLive m_is_live;
+    Script m_script;
 };
 
 } // namespace corvanta::shell

@@ -33,7 +33,8 @@ SideButtonEvent side(SideButton button, bool pressed) {
 struct Fixture {
     FakeBackend backend;
     std::set<native::WebViewId> live{kView};
-    shell::SideButtons buttons{backend, [this](native::WebViewId id) { return live.contains(id); }};
+    shell::SideButtons buttons{backend, [this](native::WebViewId id) { return live.contains(id); },
+                               bridge::render_side_button_script};
 };
 
 std::vector<std::pair<native::WebViewId, WebViewAction>> history_moves(const FakeBackend& b) {
