@@ -15,11 +15,8 @@ namespace corvanta::commands {
 
 enum class DirectoryLayout { MacOS, Xdg };
 
-#ifdef __APPLE__
-inline constexpr DirectoryLayout kPlatformLayout = DirectoryLayout::MacOS;
-#else
-inline constexpr DirectoryLayout kPlatformLayout = DirectoryLayout::Xdg;
-#endif
+// The layout of the platform this program is built for (directory_layout_<platform>.cpp).
+DirectoryLayout platform_directory_layout();
 
 struct PathInputs {
     // An environment variable, none when unset.
@@ -36,7 +33,7 @@ struct PathInputs {
 
 class PathResolver {
   public:
-    explicit PathResolver(PathInputs inputs, DirectoryLayout layout = kPlatformLayout)
+    explicit PathResolver(PathInputs inputs, DirectoryLayout layout = platform_directory_layout())
         : m_inputs(std::move(inputs)), m_layout(layout) {}
 
     // "unknown path" for a directory the layout has none of, or one below a home that cannot be

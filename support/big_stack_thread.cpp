@@ -3,6 +3,8 @@
 #include <cstring>
 #include <pthread.h>
 
+#include "support/thread_name.hpp"
+
 namespace corvanta {
 namespace {
 
@@ -14,12 +16,7 @@ struct ThreadJob {
 
 void* thread_main(void* arg) {
     auto* job = static_cast<ThreadJob*>(arg);
-#ifdef __APPLE__
-    pthread_setname_np(job->name.c_str());
-#else
-    // Linux keeps 15 bytes of a thread name.
-    pthread_setname_np(pthread_self(), job->name.substr(0, 15).c_str());
-#endif
+    name_current_thread(job->name);
     try {
         (*job->work)();
     } catch (...) {

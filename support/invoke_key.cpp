@@ -4,10 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
-#ifdef __APPLE__
-#include <sys/random.h> // getentropy lives here on macOS
-#endif
+#include <sys/random.h> // getentropy: declared here by both glibc and macOS
 
 #include "support/z85.hpp"
 

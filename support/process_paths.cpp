@@ -4,34 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
-
 namespace corvanta {
-
-std::optional<std::string> executable_path() {
-    std::error_code error;
-#ifdef __APPLE__
-    std::uint32_t size = 0;
-    _NSGetExecutablePath(nullptr, &size);
-    std::string raw(size, '\0');
-    if (_NSGetExecutablePath(raw.data(), &size) != 0)
-        return std::nullopt;
-    raw.resize(raw.find('\0'));
-    auto path = std::filesystem::weakly_canonical(raw, error);
-#else
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-#endif
-    if (error || !path.is_absolute())
-        return std::nullopt;
-    return path.string();
-}
 
 std::optional<std::string> user_database_home() {
     long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -86,15 +86,6 @@ MenuConventions linux_menu_conventions() {
     return c;
 }
 
-const MenuConventions& platform_menu_conventions() {
-#if defined(__APPLE__)
-    static const MenuConventions conventions = macos_menu_conventions();
-#else
-    static const MenuConventions conventions = linux_menu_conventions();
-#endif
-    return conventions;
-}
-
 MenuElement shown_tree(MenuElement tree, const MenuConventions& conventions) {
     apply(tree, conventions);
     return tree;

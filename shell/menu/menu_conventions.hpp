@@ -26,7 +26,7 @@ struct MenuConventions {
 
 MenuConventions macos_menu_conventions();
 MenuConventions linux_menu_conventions();
-// Those of the platform this program is built for.
+// Those of the platform this program is built for (menu_conventions_<platform>.cpp).
 const MenuConventions& platform_menu_conventions();
 
 // The tree as the platform shows it. A page's own items (no role) keep everything they have; the

@@ -1,6 +1,7 @@
 #pragma once
 // An accelerator in the physical modifiers of the platform this program is built for: Command is
-// Ctrl on Linux and stays Command on macOS.
+// Ctrl on Linux and stays Command on macOS. Each platform's translation is in
+// platform_accelerator_<platform>.cpp, the one CMake builds for it.
 
 #include "native/menu.hpp"
 #include "shell/menu/accelerator.hpp"

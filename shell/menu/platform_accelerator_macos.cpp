@@ -1,12 +1,9 @@
 #include "shell/menu/platform_accelerator.hpp"
-
-#include "shell/menu/linux_accelerator.hpp"
 #include "shell/menu/unsupported_key.hpp"
 
 namespace corvanta::shell {
 
 Result<native::Accelerator> platform_accelerator(const ParsedAccelerator& accelerator) {
-#if defined(__APPLE__)
     TRY_STATUS(check_key_equivalent(accelerator.key));
     std::uint32_t modifiers = 0;
     if (accelerator.modifiers & kAccelShift)
@@ -18,9 +15,6 @@ Result<native::Accelerator> platform_accelerator(const ParsedAccelerator& accele
     if (accelerator.modifiers & kAccelCommand)
         modifiers |= native::kModSuper;
     return native::Accelerator{accelerator.key, modifiers};
-#else
-    return linux_accelerator(accelerator);
-#endif
 }
 
 } // namespace corvanta::shell
