@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Fails when a product folder includes from a folder it may not use.
+
+Every arrow between folders runs downward: this table is the one place that says which floors
+each folder may use besides itself. Nothing in it may use tests/. Usage: check_layers.py [root]
+"""
+import os
+import re
+import sys
+
+# Folder: the folders below it that it may include from.
+ALLOWED = {
+    "platform/interface": [],
+    "platform/gtk": ["platform/interface"],
+    "platform/macos": ["platform/interface"],
+    "support": ["platform/interface"],
+    "config": ["support", "platform/interface"],
+    "shell": ["config", "support", "platform/interface"],
+    "bridge": ["shell", "config", "support", "platform/interface"],
+    "commands": ["bridge", "shell", "config", "support", "platform/interface"],
+    "app": ["commands", "bridge", "shell", "config", "support", "platform/interface"],
+}
+
+# Known upward arrows, each to be removed: (including file, included file).
+EXCEPTIONS = {
+    ("shell/permission_policy.cpp", "bridge/origin.hpp"),
+}
+
+SOURCE = re.compile(r"\.(cpp|hpp|h|mm)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def folder_of(path):
+    for folder in sorted(ALLOWED, key=len, reverse=True):
+        if path == folder or path.startswith(folder + "/"):
+            return folder
+    return path.split("/")[0]
+
+
+def resolve(root, including_dir, folder, include):
+    # The places the build looks: beside the file, the folder's own root (backends add it), the
+    # repository root, and the native interface.
+    for base in (including_dir, folder, ".", "platform/interface"):
+        candidate = os.path.normpath(os.path.join(base, include))
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+    return None
+
+
+def check(root):
+    problems = []
+    for folder, below in ALLOWED.items():
+        for directory, _, names in os.walk(os.path.join(root, folder)):
+            for name in sorted(names):
+                if not SOURCE.search(name):
+                    continue
+                path = os.path.relpath(os.path.join(directory, name), root)
+                with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+                    for number, line in enumerate(source, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        included = resolve(root, os.path.dirname(path), folder, match.group(1))
+                        if included is None:
+                            problems.append(f'{path}:{number}: "{match.group(1)}" is not in the source tree')
+                            continue
+                        target = folder_of(included)
+                        if target == folder or target in below or (path, included) in EXCEPTIONS:
+                            continue
+                        problems.append(f'{path}:{number}: {folder}/ may not include "{included}" '
+                                        f'({target}/); it may use {", ".join(below) or "nothing else"}')
+    return problems
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    problems = check(root)
+    for problem in problems:
+        print(problem)
+    print(f"layer check: {len(problems)} include(s) against the layering" if problems
+          else "layer check: every include runs downward")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
