@@ -3,6 +3,7 @@
 // the menu is shown. A page that shows its own menu (preventDefault) never gets here, and the
 // shell's popups are GTK menus of their own.
 
+#include "native/engine_menu.hpp"
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
 #include "signal_table.hpp"
@@ -11,44 +12,32 @@ namespace corvanta::native::gtk {
 
 namespace {
 
-bool is_separator(WebKitContextMenuItem* item) {
-    return webkit_context_menu_item_is_separator(item);
-}
-
-// Separators that separate nothing: at either end, or right after another.
-void tidy_separators(WebKitContextMenu* menu) {
-    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-    WebKitContextMenuItem* last_kept = nullptr;
-    for (GList* it = items; it; it = it->next) {
-        auto* item = WEBKIT_CONTEXT_MENU_ITEM(it->data);
-        if (is_separator(item) && (!last_kept || is_separator(last_kept)))
-            webkit_context_menu_remove(menu, item);
-        else
-            last_kept = item;
-    }
-    g_list_free(items);
-    if (last_kept && is_separator(last_kept))
-        webkit_context_menu_remove(menu, last_kept);
-}
-
+// Submenus first, so that one left empty goes as its items did; then the portable rule decides
+// which items and separators of this level stay.
 void keep_only(WebKitContextMenu* menu, EngineMenuItems kept) {
     GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+    std::vector<std::optional<EngineMenuItem>> entries;
     for (GList* it = items; it; it = it->next) {
         auto* item = WEBKIT_CONTEXT_MENU_ITEM(it->data);
-        if (is_separator(item))
-            continue;
-        if (!kept.keeps(to_engine_menu_item(webkit_context_menu_item_get_stock_action(item)))) {
-            webkit_context_menu_remove(menu, item);
+        if (webkit_context_menu_item_is_separator(item)) {
+            entries.push_back(std::nullopt);
             continue;
         }
-        if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(item)) {
+        EngineMenuItem kind = to_engine_menu_item(webkit_context_menu_item_get_stock_action(item));
+        if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(item);
+            submenu && kept.keeps(kind)) {
             keep_only(submenu, kept);
             if (webkit_context_menu_get_n_items(submenu) == 0)
-                webkit_context_menu_remove(menu, item);
+                kind = EngineMenuItem::Count_; // kept by no set
         }
+        entries.push_back(kind);
     }
+    std::vector<bool> keep = engine_menu_kept(entries, kept);
+    std::size_t index = 0;
+    for (GList* it = items; it; it = it->next, ++index)
+        if (!keep[index])
+            webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(it->data));
     g_list_free(items);
-    tidy_separators(menu);
 }
 
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,

@@ -1,6 +1,7 @@
 // WebKit's own context menu keeps only the items the web view's spec keeps: the rest are taken out
 // just before AppKit shows it, with the separators tidied (engine_menu_kept decides).
 
+#include "native/engine_menu.hpp"
 #include "appkit_backend.h"
 
 using corvanta::native::EngineMenuItem;
@@ -61,7 +62,7 @@ EngineMenuItem item_of(NSMenuItem* item) {
     std::vector<std::optional<EngineMenuItem>> entries;
     for (NSMenuItem* item in [menu itemArray])
         entries.push_back([item isSeparatorItem] ? std::nullopt : std::optional(item_of(item)));
-    std::vector<bool> keep = corvanta::native::appkit::engine_menu_kept(entries, record->engine_menu);
+    std::vector<bool> keep = corvanta::native::engine_menu_kept(entries, record->engine_menu);
     for (NSInteger i = NSInteger(keep.size()) - 1; i >= 0; --i)
         if (!keep[std::size_t(i)])
             [menu removeItemAtIndex:i];

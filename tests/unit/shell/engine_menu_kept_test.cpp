@@ -3,18 +3,18 @@
 #include <optional>
 #include <vector>
 
-#include "native/appkit_values.hpp"
+#include "native/engine_menu.hpp"
 
 namespace {
 
+using corvanta::native::engine_menu_kept;
 using corvanta::native::EngineMenuItem;
 using corvanta::native::EngineMenuItems;
-using corvanta::native::appkit::engine_menu_kept;
 
 constexpr std::nullopt_t sep = std::nullopt;
 using Entries = std::vector<std::optional<EngineMenuItem>>;
 
-// The macOS backend strips WebKit's context menu with this: what goes, and separators tidied so
+// Both backends strip WebKit's context menu with this: what goes, and separators tidied so
 // that none is left at an edge or next to another.
 TEST(EngineMenuKept, KeepsTheItemsTheWebViewKeepsAndTidiesSeparators) {
     const EngineMenuItems editing = EngineMenuItems{}
