@@ -1,10 +1,10 @@
 #include "app/application.hpp"
-#include "bridge/protocol_names.hpp"
+#include "page_scripts/protocol_names.hpp"
 
-#include "shell/asset_responder.hpp"
-#include "shell/navigation_rule.hpp"
-#include "shell/permission_question.hpp"
-#include "support/overloaded.hpp"
+#include "base/overloaded.hpp"
+#include "web/asset_responder.hpp"
+#include "web/navigation_rule.hpp"
+#include "web/permission_question.hpp"
 
 namespace corvanta::app {
 

@@ -1,7 +1,6 @@
 #include "app/application.hpp"
 #include "app/path_inputs.hpp"
 
-#include "bridge/page_scripts.hpp"
 #include "commands/app_family.hpp"
 #include "commands/event_family.hpp"
 #include "commands/image_family.hpp"
@@ -11,9 +10,10 @@
 #include "commands/webview_family.hpp"
 #include "commands/window_family.hpp"
 #include "config/bundle_type.hpp"
-#include "shell/menu/default_menu.hpp"
-#include "shell/website_data.hpp"
+#include "menus/default_menu.hpp"
+#include "page_scripts/page_scripts.hpp"
 #include "support/process_paths.hpp"
+#include "web/website_data.hpp"
 
 namespace corvanta::app {
 namespace {

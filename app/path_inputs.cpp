@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "shell/website_data.hpp"
 #include "support/process_paths.hpp"
+#include "web/website_data.hpp"
 
 namespace corvanta::app {
 

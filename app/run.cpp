@@ -3,12 +3,11 @@
 #include <cstdio>
 
 #include "app/startup.hpp"
-#include "native/make_backend.hpp"
 #include "support/invariant.hpp"
 
 namespace corvanta::app {
 
-int main_routine(int argc, char** argv, BuildDiagnostics diagnostics) {
+int main_routine(int argc, char** argv, MakeBackend make_backend, BuildDiagnostics diagnostics) {
     StartOptions options;
     options.keep_platform_diagnostics = diagnostics.keep_platform_diagnostics;
     options.describe_menus = diagnostics.describe_menus;
@@ -16,7 +15,7 @@ int main_routine(int argc, char** argv, BuildDiagnostics diagnostics) {
     options.extra_families = std::move(diagnostics.extra_families);
     if (diagnostics.report_invariants)
         set_invariant_handler([](const char* what) { std::fprintf(stderr, "invariant broken: %s\n", what); });
-    options.make_backend = native::make_backend;
+    options.make_backend = make_backend;
     options.stderr_line = [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);

@@ -17,6 +17,9 @@ struct BuildDiagnostics {
     bool report_invariants = false;
 };
 
-int main_routine(int argc, char** argv, BuildDiagnostics diagnostics);
+// The backend is the executable's choice: the core names none.
+using MakeBackend = std::unique_ptr<native::Backend> (*)();
+
+int main_routine(int argc, char** argv, MakeBackend make_backend, BuildDiagnostics diagnostics);
 
 } // namespace corvanta::app

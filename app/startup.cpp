@@ -1,11 +1,11 @@
 #include "app/startup.hpp"
 
-#include "bridge/call.hpp"
-#include "bridge/page_scripts.hpp"
-#include "bridge/protocol_names.hpp"
-#include "shell/website_data.hpp"
+#include "calls/call.hpp"
+#include "page_scripts/page_scripts.hpp"
+#include "page_scripts/protocol_names.hpp"
 #include "support/big_stack_thread.hpp"
 #include "support/invoke_key.hpp"
+#include "web/website_data.hpp"
 
 namespace corvanta::app {
 namespace {

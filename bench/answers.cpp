@@ -2,9 +2,9 @@
 // fallback's answer script, and the delivery script of one emit.
 #include <benchmark/benchmark.h>
 
-#include "bridge/event_emitter.hpp"
-#include "bridge/fallback.hpp"
-#include "bridge/ipc_scheme.hpp"
+#include "calls/fallback.hpp"
+#include "calls/ipc_scheme.hpp"
+#include "events/event_emitter.hpp"
 
 using namespace corvanta;
 using namespace corvanta::bridge;

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "bridge/arguments.hpp"
-#include "bridge/dispatcher.hpp"
-#include "bridge/fallback.hpp"
-#include "bridge/ipc_scheme.hpp"
+#include "calls/arguments.hpp"
+#include "calls/dispatcher.hpp"
+#include "calls/fallback.hpp"
+#include "calls/ipc_scheme.hpp"
 
 using namespace corvanta;
 using namespace corvanta::bridge;

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "bridge/builtin_events.hpp"
-#include "bridge/page_scripts.hpp"
+#include "events/builtin_events.hpp"
+#include "page_scripts/page_scripts.hpp"
 
 namespace corvanta::bridge {
 

@@ -12,23 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "bridge/call.hpp"
-#include "bridge/channel.hpp"
-#include "bridge/dispatcher.hpp"
-#include "bridge/event_emitter.hpp"
-#include "bridge/event_registry.hpp"
-#include "bridge/family_registry.hpp"
-#include "bridge/ipc_scheme.hpp"
-#include "bridge/resource_tables.hpp"
-#include "bridge/wrong_key_log.hpp"
+#include "calls/call.hpp"
+#include "calls/channel.hpp"
+#include "calls/dispatcher.hpp"
+#include "calls/family_registry.hpp"
+#include "calls/ipc_scheme.hpp"
+#include "calls/wrong_key_log.hpp"
 #include "config/permission_table.hpp"
 #include "config/window_entry.hpp"
+#include "events/event_emitter.hpp"
+#include "events/event_registry.hpp"
+#include "handles/resource_tables.hpp"
 #include "native/backend.hpp"
-#include "shell/prevent_signal.hpp"
-#include "shell/window_event.hpp"
-#include "shell/window_model.hpp"
 #include "support/main_thread.hpp"
 #include "support/url.hpp"
+#include "windows/prevent_signal.hpp"
+#include "windows/window_event.hpp"
+#include "windows/window_model.hpp"
 
 namespace corvanta::bridge {
 

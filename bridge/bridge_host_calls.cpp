@@ -1,6 +1,6 @@
 #include "bridge/bridge_host.hpp"
 
-#include "bridge/fallback.hpp"
+#include "calls/fallback.hpp"
 
 namespace corvanta::bridge {
 

@@ -1,9 +1,9 @@
-# Embeds every page script (bridge/js/*.js) into the core library as C++ string data. The file is
+# Embeds every page script (page_scripts/js/*.js) into the core library as C++ string data. The file is
 # regenerated whenever a script changes, and a new script only needs a CMake re-run (globbed).
 
-file(GLOB CORVANTA_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bridge/js/*.js)
+file(GLOB CORVANTA_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/page_scripts/js/*.js)
 list(SORT CORVANTA_PAGE_SCRIPTS)
-set(CORVANTA_EMBEDDED_SCRIPTS_CPP ${CMAKE_BINARY_DIR}/generated/bridge/embedded_scripts.cpp)
+set(CORVANTA_EMBEDDED_SCRIPTS_CPP ${CMAKE_BINARY_DIR}/generated/page_scripts/embedded_scripts.cpp)
 
 add_custom_command(
   OUTPUT ${CORVANTA_EMBEDDED_SCRIPTS_CPP}
@@ -14,4 +14,4 @@ add_custom_command(
   COMMENT "Embedding page scripts"
   VERBATIM)
 
-target_sources(corvanta_core PRIVATE ${CORVANTA_EMBEDDED_SCRIPTS_CPP})
+target_sources(corvanta_page_scripts PRIVATE ${CORVANTA_EMBEDDED_SCRIPTS_CPP})

@@ -14,4 +14,4 @@ add_custom_command(
   DEPENDS corvanta_icon_to_cpp ${PROJECT_SOURCE_DIR}/icons/32x32.png
   COMMENT "Decoding the default window icon"
   VERBATIM)
-target_sources(corvanta_core PRIVATE ${CORVANTA_ICON_DATA})
+target_sources(corvanta_config PRIVATE ${CORVANTA_ICON_DATA})

@@ -13,8 +13,8 @@ foreach(_script IN LISTS SCRIPTS)
   string(APPEND _body "    {\"${_name}\", R\"${_delimiter}(${_text})${_delimiter}\"},\n")
 endforeach()
 
-set(_content "// Generated from bridge/js/*.js at build time. Do not edit.
-#include \"bridge/embedded_scripts.hpp\"
+set(_content "// Generated from page_scripts/js/*.js at build time. Do not edit.
+#include \"page_scripts/embedded_scripts.hpp\"
 
 namespace corvanta::bridge {
 

@@ -1,8 +1,8 @@
 #include "commands/app_family.hpp"
 
-#include "bridge/arguments.hpp"
-#include "bridge/image.hpp"
+#include "calls/arguments.hpp"
 #include "config/window_appearance_reader.hpp"
+#include "handles/image.hpp"
 
 namespace corvanta::commands {
 namespace {

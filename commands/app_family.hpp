@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "bridge/command_family.hpp"
-#include "bridge/resource_tables.hpp"
+#include "calls/command_family.hpp"
 #include "config/default_icon.hpp"
+#include "handles/resource_tables.hpp"
 #include "native/desktop.hpp"
 
 namespace corvanta::commands {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "support/json.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::commands {
 

@@ -1,8 +1,8 @@
 #include "commands/event_family.hpp"
 
-#include "bridge/arguments.hpp"
-#include "bridge/event_name.hpp"
-#include "bridge/page_scripts.hpp"
+#include "calls/arguments.hpp"
+#include "events/event_name.hpp"
+#include "page_scripts/page_scripts.hpp"
 
 namespace corvanta::commands {
 namespace {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "bridge/command_family.hpp"
-#include "bridge/event_emitter.hpp"
-#include "bridge/event_registry.hpp"
+#include "calls/command_family.hpp"
+#include "events/event_emitter.hpp"
+#include "events/event_registry.hpp"
 
 namespace corvanta::commands {
 

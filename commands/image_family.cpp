@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "bridge/arguments.hpp"
-#include "bridge/image.hpp"
+#include "calls/arguments.hpp"
+#include "handles/image.hpp"
 
 namespace corvanta::commands {
 namespace {

@@ -2,8 +2,8 @@
 // The "image" family: RGBA images held by handles in the calling web view's resource table. Only
 // raw pixels come in; this program decodes no encoded image format.
 
-#include "bridge/command_family.hpp"
-#include "bridge/resource_tables.hpp"
+#include "calls/command_family.hpp"
+#include "handles/resource_tables.hpp"
 
 namespace corvanta::commands {
 

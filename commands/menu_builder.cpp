@@ -1,6 +1,6 @@
 #include "commands/menu_builder.hpp"
 
-#include "bridge/image.hpp"
+#include "handles/image.hpp"
 
 namespace corvanta::commands {
 namespace {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/resource_table.hpp"
 #include "commands/menu_description.hpp"
-#include "shell/menu/menu_element.hpp"
+#include "handles/resource_table.hpp"
+#include "menus/menu_element.hpp"
 
 namespace corvanta::commands {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "bridge/channel.hpp"
+#include "calls/channel.hpp"
 #include "support/json_read.hpp"
 
 namespace corvanta::commands {

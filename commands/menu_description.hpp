@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "commands/menu_resource.hpp"
-#include "shell/menu/menu_element.hpp"
+#include "menus/menu_element.hpp"
 #include "support/json.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::commands {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "bridge/arguments.hpp"
+#include "base/overloaded.hpp"
+#include "calls/arguments.hpp"
 #include "commands/menu_builder.hpp"
 #include "commands/window_geometry_args.hpp"
-#include "shell/menu/default_menu.hpp"
-#include "shell/menu/menu_tree.hpp"
-#include "shell/menu/unsupported_key.hpp"
-#include "support/overloaded.hpp"
+#include "menus/default_menu.hpp"
+#include "menus/menu_tree.hpp"
+#include "menus/unsupported_key.hpp"
 
 namespace corvanta::commands {
 namespace {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "bridge/channel.hpp"
-#include "bridge/command_family.hpp"
-#include "bridge/resource_tables.hpp"
+#include "calls/channel.hpp"
+#include "calls/command_family.hpp"
 #include "commands/menu_description.hpp"
 #include "commands/menu_handlers.hpp"
-#include "shell/menu/installed_menus.hpp"
-#include "shell/menu/menu_element.hpp"
-#include "shell/window_model.hpp"
+#include "handles/resource_tables.hpp"
+#include "menus/installed_menus.hpp"
+#include "menus/menu_element.hpp"
+#include "windows/window_model.hpp"
 
 namespace corvanta::commands {
 

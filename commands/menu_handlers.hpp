@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/channel.hpp"
+#include "calls/channel.hpp"
 
 namespace corvanta::commands {
 

@@ -2,8 +2,8 @@
 // Menu elements as page handles: a resource holding a shared element, looked up by id and kind,
 // and the [rid, id] / [rid, id, kind] answers that hand elements back.
 
-#include "bridge/resource_table.hpp"
-#include "shell/menu/menu_element.hpp"
+#include "handles/resource_table.hpp"
+#include "menus/menu_element.hpp"
 #include "support/json.hpp"
 
 namespace corvanta::commands {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "bridge/arguments.hpp"
-#include "bridge/page_scripts.hpp"
+#include "calls/arguments.hpp"
+#include "page_scripts/page_scripts.hpp"
 #include "support/utf8.hpp"
 
 namespace corvanta::commands {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge/command_family.hpp"
+#include "calls/command_family.hpp"
 #include "commands/path_resolver.hpp"
 #include "commands/path_text.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "commands/base_directory.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::commands {
 

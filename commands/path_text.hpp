@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 namespace corvanta::commands::path_text {
 

@@ -1,6 +1,6 @@
 #include "commands/resources_family.hpp"
 
-#include "bridge/arguments.hpp"
+#include "calls/arguments.hpp"
 
 namespace corvanta::commands {
 

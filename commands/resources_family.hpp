@@ -1,8 +1,8 @@
 #pragma once
 // "resources|close": releases a handle the page holds.
 
-#include "bridge/command_family.hpp"
-#include "bridge/resource_tables.hpp"
+#include "calls/command_family.hpp"
+#include "handles/resource_tables.hpp"
 
 namespace corvanta::commands {
 

@@ -1,13 +1,13 @@
 #include "commands/webview_family.hpp"
 
-#include "bridge/arguments.hpp"
+#include "calls/arguments.hpp"
 #include "commands/webview_selection.hpp"
 #include "commands/webview_values.hpp"
 #include "commands/window_geometry_args.hpp"
 #include "commands/window_results.hpp"
 #include "config/color_reader.hpp"
 #include "config/window_entry_reader.hpp"
-#include "shell/units.hpp"
+#include "windows/units.hpp"
 
 namespace corvanta::commands {
 namespace {

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "bridge/command_family.hpp"
+#include "calls/command_family.hpp"
 #include "config/window_entry.hpp"
 #include "native/backend.hpp"
-#include "shell/window_model.hpp"
 #include "support/main_thread.hpp"
+#include "windows/window_model.hpp"
 
 namespace corvanta::commands {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "bridge/call.hpp"
-#include "shell/window_model.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
+#include "calls/call.hpp"
+#include "windows/window_model.hpp"
 
 namespace corvanta::commands {
 

@@ -4,11 +4,11 @@
 //
 //   {"window_label": "main", "label": "main"}
 
+#include "base/result.hpp"
 #include "config/window_entry.hpp"
 #include "native/units.hpp"
-#include "shell/window_model.hpp"
 #include "support/json.hpp"
-#include "support/result.hpp"
+#include "windows/window_model.hpp"
 
 namespace corvanta::commands {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/result.hpp"
 #include "native/window.hpp"
 #include "support/json.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::commands {
 

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "bridge/arguments.hpp"
-#include "bridge/command_family.hpp"
-#include "bridge/resource_tables.hpp"
+#include "calls/arguments.hpp"
+#include "calls/command_family.hpp"
 #include "config/window_entry.hpp"
+#include "handles/resource_tables.hpp"
 #include "native/backend.hpp"
-#include "shell/window_model.hpp"
 #include "support/main_thread.hpp"
+#include "windows/window_model.hpp"
 
 namespace corvanta::commands {
 

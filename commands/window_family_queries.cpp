@@ -3,8 +3,8 @@
 
 #include "commands/window_family.hpp"
 #include "commands/window_results.hpp"
-#include "shell/monitor_at.hpp"
-#include "shell/units.hpp"
+#include "windows/monitor_at.hpp"
+#include "windows/units.hpp"
 
 namespace corvanta::commands {
 namespace {

@@ -1,17 +1,17 @@
 // Window setters and actions: each records what the core now wants in the window model and sends
 // the native change that follows from it, on the main thread.
 
-#include "bridge/image.hpp"
 #include "commands/window_attention_values.hpp"
 #include "commands/window_family.hpp"
 #include "commands/window_geometry_args.hpp"
 #include "commands/window_pointer_values.hpp"
 #include "config/color_reader.hpp"
 #include "config/window_appearance_reader.hpp"
-#include "shell/monitor_at.hpp"
-#include "shell/native_window_spec.hpp"
-#include "shell/placement.hpp"
-#include "shell/units.hpp"
+#include "handles/image.hpp"
+#include "windows/monitor_at.hpp"
+#include "windows/native_window_spec.hpp"
+#include "windows/placement.hpp"
+#include "windows/units.hpp"
 
 namespace corvanta::commands {
 namespace {

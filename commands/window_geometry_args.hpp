@@ -10,10 +10,10 @@
 #include <optional>
 #include <variant>
 
+#include "base/result.hpp"
 #include "native/units.hpp"
-#include "shell/units.hpp"
 #include "support/json.hpp"
-#include "support/result.hpp"
+#include "windows/units.hpp"
 
 namespace corvanta::commands {
 

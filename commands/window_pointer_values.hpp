@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "native/pointer.hpp"
 #include "support/json.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::commands {
 

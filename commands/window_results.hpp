@@ -9,8 +9,8 @@
 
 #include "native/desktop.hpp"
 #include "native/units.hpp"
-#include "shell/units.hpp"
 #include "support/json.hpp"
+#include "windows/units.hpp"
 
 namespace corvanta::commands {
 

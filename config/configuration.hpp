@@ -11,8 +11,8 @@
 
 #include "support/json.hpp"
 
+#include "base/result.hpp"
 #include "config/window_entry.hpp"
-#include "support/result.hpp"
 #include "support/url.hpp"
 
 namespace corvanta::config {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/semver.hpp"
 
 namespace corvanta::config {

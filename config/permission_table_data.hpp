@@ -2,8 +2,8 @@
 // The program's built-in permission table: 11 permission families and the grants that come from
 // giving the "core" default set to the window labelled "main", for local pages.
 
+#include "base/result.hpp"
 #include "config/permission_table.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::config {
 

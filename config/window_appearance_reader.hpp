@@ -4,8 +4,8 @@
 
 #include "support/json.hpp"
 
+#include "base/result.hpp"
 #include "config/window_entry.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::config {
 

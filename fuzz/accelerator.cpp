@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.hpp"
-#include "shell/menu/accelerator.hpp"
+#include "menus/accelerator.hpp"
 
 using namespace corvanta;
 

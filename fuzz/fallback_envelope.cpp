@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/fallback.hpp"
-#include "bridge/json_reader.hpp"
+#include "calls/fallback.hpp"
+#include "calls/json_reader.hpp"
 #include "fuzz_check.hpp"
 
 using namespace corvanta;

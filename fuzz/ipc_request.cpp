@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/ipc_request.hpp"
+#include "calls/ipc_request.hpp"
 #include "fuzz_check.hpp"
 
 using namespace corvanta;

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/event_name.hpp"
-#include "bridge/event_target.hpp"
-#include "bridge/json_reader.hpp"
+#include "calls/json_reader.hpp"
 #include "commands/menu_description.hpp"
 #include "commands/window_geometry_args.hpp"
 #include "config/color_reader.hpp"
 #include "config/window_entry_reader.hpp"
+#include "events/event_name.hpp"
+#include "events/event_target.hpp"
 #include "fuzz_check.hpp"
 
 using namespace corvanta;

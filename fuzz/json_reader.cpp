@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/json_reader.hpp"
+#include "calls/json_reader.hpp"
 #include "fuzz_check.hpp"
 
 using namespace corvanta;

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/image.hpp"
-#include "bridge/json_reader.hpp"
+#include "calls/json_reader.hpp"
 #include "commands/menu_builder.hpp"
 #include "commands/menu_description.hpp"
 #include "commands/menu_resource.hpp"
 #include "fuzz_check.hpp"
-#include "shell/menu/menu_tree.hpp"
-#include "shell/menu/native_menu.hpp"
+#include "handles/image.hpp"
+#include "menus/menu_tree.hpp"
+#include "menus/native_menu.hpp"
 
 using namespace corvanta;
 using shell::MenuElement;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/origin.hpp"
 #include "fuzz_check.hpp"
 #include "support/url.hpp"
+#include "web/origin.hpp"
 
 using namespace corvanta;
 

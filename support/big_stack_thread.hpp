@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 namespace corvanta {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 namespace corvanta {
 

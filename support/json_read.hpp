@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "support/json.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::json {
 

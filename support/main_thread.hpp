@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 namespace corvanta {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 namespace corvanta {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/url.hpp"
 
 namespace corvanta {

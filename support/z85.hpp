@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 namespace corvanta {
 

@@ -1,37 +1,47 @@
 #!/usr/bin/env python3
 """Fails when a product folder includes from a folder it may not use.
 
-Every arrow between folders runs downward: this table is the one place that says which floors
-each folder may use besides itself. Nothing in it may use tests/. Usage: check_layers.py [root]
+Every arrow between folders runs downward. cmake/floors.txt is the one table of which floors each
+folder may use besides itself; the build links the same table. Nothing in it may use tests/.
+Usage: check_layers.py [root]
 """
 import os
 import re
 import sys
 
-# Folder: the folders below it that it may include from.
-ALLOWED = {
-    "platform/interface": [],
-    "platform/gtk": ["platform/interface"],
-    "platform/macos": ["platform/interface"],
-    "support": ["platform/interface"],
-    "config": ["support", "platform/interface"],
-    "shell": ["config", "support", "platform/interface"],
-    "bridge": ["shell", "config", "support", "platform/interface"],
-    "commands": ["bridge", "shell", "config", "support", "platform/interface"],
-    "app": ["commands", "bridge", "shell", "config", "support", "platform/interface"],
-}
-
-# Known upward arrows, each to be removed: (including file, included file).
-EXCEPTIONS = {
-    ("shell/permission_policy.cpp", "bridge/origin.hpp"),
-}
-
+FLOORS = os.path.join("cmake", "floors.txt")
 SOURCE = re.compile(r"\.(cpp|hpp|h|mm)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
-def folder_of(path):
-    for folder in sorted(ALLOWED, key=len, reverse=True):
+def read_floors(root):
+    """Folder -> every floor below it that it may use (the table's closure), bottom last."""
+    direct = {}
+    with open(os.path.join(root, FLOORS), encoding="utf-8") as table:
+        for line in table:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                folder, _, below = line.partition(":")
+                direct[folder.strip()] = below.split()
+    allowed = {}
+
+    def closure(folder):
+        if folder not in allowed:
+            floors = []
+            for below in direct[folder]:
+                for floor in [below] + closure(below):
+                    if floor not in floors:
+                        floors.append(floor)
+            allowed[folder] = floors
+        return allowed[folder]
+
+    for folder in direct:
+        closure(folder)
+    return allowed
+
+
+def folder_of(allowed, path):
+    for folder in sorted(allowed, key=len, reverse=True):
         if path == folder or path.startswith(folder + "/"):
             return folder
     return path.split("/")[0]
@@ -39,8 +49,8 @@ def folder_of(path):
 
 def resolve(root, including_dir, folder, include):
     # The places the build looks: beside the file, the folder's own root (backends add it), the
-    # repository root, and the native interface.
-    for base in (including_dir, folder, ".", "platform/interface"):
+    # repository root, the native interface and the base library.
+    for base in (including_dir, folder, ".", "platform/interface", "base/include"):
         candidate = os.path.normpath(os.path.join(base, include))
         if os.path.isfile(os.path.join(root, candidate)):
             return candidate
@@ -48,8 +58,9 @@ def resolve(root, including_dir, folder, include):
 
 
 def check(root):
+    allowed = read_floors(root)
     problems = []
-    for folder, below in ALLOWED.items():
+    for folder, below in allowed.items():
         for directory, _, names in os.walk(os.path.join(root, folder)):
             for name in sorted(names):
                 if not SOURCE.search(name):
@@ -64,8 +75,8 @@ def check(root):
                         if included is None:
                             problems.append(f'{path}:{number}: "{match.group(1)}" is not in the source tree')
                             continue
-                        target = folder_of(included)
-                        if target == folder or target in below or (path, included) in EXCEPTIONS:
+                        target = folder_of(allowed, included)
+                        if target == folder or target in below:
                             continue
                         problems.append(f'{path}:{number}: {folder}/ may not include "{included}" '
                                         f'({target}/); it may use {", ".join(below) or "nothing else"}')

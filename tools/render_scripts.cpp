@@ -14,9 +14,9 @@
 
 #include "support/json.hpp"
 
-#include "bridge/page_scripts.hpp"
-#include "bridge/script_source.hpp"
-#include "bridge/template.hpp"
+#include "page_scripts/page_scripts.hpp"
+#include "page_scripts/script_source.hpp"
+#include "page_scripts/template.hpp"
 
 namespace fs = std::filesystem;
 using json = corvanta::Json;

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "base/overloaded.hpp"
 #include "platform/gtk/gtk_backend.hpp"
-#include "support/overloaded.hpp"
 
 namespace {
 

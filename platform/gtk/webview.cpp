@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "base/overloaded.hpp"
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
 #include "signal_table.hpp"
-#include "support/overloaded.hpp"
 #include "web_extension/page_messages.hpp"
 
 namespace corvanta::native::gtk {

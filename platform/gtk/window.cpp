@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "base/overloaded.hpp"
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
-#include "support/overloaded.hpp"
 
 namespace corvanta::native::gtk {
 

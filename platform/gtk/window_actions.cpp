@@ -1,9 +1,9 @@
 // What a window is asked to do. GTK3 has no Dock tile (progress, badge), no visual-effect
 // materials and no pointer confinement: those requests leave the window as it is.
 
+#include "base/overloaded.hpp"
 #include "conversions.hpp"
 #include "gtk_backend.hpp"
-#include "support/overloaded.hpp"
 
 namespace corvanta::native::gtk {
 

@@ -2,8 +2,8 @@
 // loading, script evaluation and property changes.
 
 #include "appkit_backend.h"
+#include "base/overloaded.hpp"
 #include "conversions.h"
-#include "support/overloaded.hpp"
 
 #include <random>
 

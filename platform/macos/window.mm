@@ -2,8 +2,8 @@
 // properties through the same code as a later change.
 
 #include "appkit_backend.h"
+#include "base/overloaded.hpp"
 #include "conversions.h"
-#include "support/overloaded.hpp"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,8 +4,8 @@
 #import <QuartzCore/QuartzCore.h>
 
 #include "appkit_backend.h"
+#include "base/overloaded.hpp"
 #include "conversions.h"
-#include "support/overloaded.hpp"
 
 #include <algorithm>
 

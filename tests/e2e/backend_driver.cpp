@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/overloaded.hpp"
 #include "native/make_backend.hpp"
-#include "support/overloaded.hpp"
 
 namespace {
 

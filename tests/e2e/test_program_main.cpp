@@ -1,4 +1,5 @@
 #include "app/run.hpp"
+#include "native/make_backend.hpp"
 #include "tests/loadtest/loadtest_registration.hpp"
 
 // The test program: the product's code, plus what the scenarios read in its logs and the
@@ -10,5 +11,5 @@ int main(int argc, char** argv) {
     diagnostics.echo_page_console = true;
     diagnostics.report_invariants = true;
     diagnostics.extra_families = corvanta::loadtest::add_loadtest_family;
-    return corvanta::app::main_routine(argc, argv, diagnostics);
+    return corvanta::app::main_routine(argc, argv, corvanta::native::make_backend, diagnostics);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bridge/arguments.hpp"
+#include "calls/arguments.hpp"
 
 namespace corvanta::loadtest {
 namespace {

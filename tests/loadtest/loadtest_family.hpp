@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "bridge/channel.hpp"
-#include "bridge/command_family.hpp"
+#include "calls/channel.hpp"
+#include "calls/command_family.hpp"
 #include "tests/loadtest/job_thread.hpp"
 
 namespace corvanta::loadtest {

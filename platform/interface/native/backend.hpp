@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 
+#include "base/result.hpp"
 #include "native/desktop.hpp"
 #include "native/facts.hpp"
 #include "native/process.hpp"
 #include "native/units.hpp"
 #include "native/webview.hpp"
 #include "native/window.hpp"
-#include "support/result.hpp"
 
 namespace corvanta::native {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 namespace corvanta::native {
 

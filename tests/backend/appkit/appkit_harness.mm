@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/overloaded.hpp"
 #include "native/make_backend.hpp"
 #include "stand_ins/stand_ins.hpp"
 #include "suite/harness.hpp"
 #include "suite/x11_input.hpp"
-#include "support/overloaded.hpp"
 
 namespace corvanta::native::conformance {
 namespace {

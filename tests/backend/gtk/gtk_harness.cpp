@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
+#include "base/overloaded.hpp"
 #include "gtk/gtk_fixture.hpp"
 #include "suite/harness.hpp"
 #include "suite/x11_input.hpp"
-#include "support/overloaded.hpp"
 
 namespace corvanta::native::conformance {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/overloaded.hpp"
 #include "suite/harness.hpp"
-#include "support/overloaded.hpp"
 
 namespace corvanta::native::conformance {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/startup.hpp"
-#include "support/fake_backend.hpp"
-#include "support/window_properties.hpp"
+#include "doubles/fake_backend.hpp"
+#include "doubles/window_properties.hpp"
 
 namespace {
 

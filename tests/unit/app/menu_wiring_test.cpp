@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/startup.hpp"
-#include "support/fake_backend.hpp"
+#include "doubles/fake_backend.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/startup.hpp"
-#include "support/fake_backend.hpp"
+#include "doubles/fake_backend.hpp"
 
 namespace {
 

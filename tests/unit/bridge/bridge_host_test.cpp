@@ -11,7 +11,7 @@
 
 #include "app/startup.hpp"
 #include "bridge/bridge_host.hpp"
-#include "support/fake_backend.hpp"
+#include "doubles/fake_backend.hpp"
 
 namespace {
 

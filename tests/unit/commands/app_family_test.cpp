@@ -3,8 +3,8 @@
 #include <array>
 #include <deque>
 
-#include "bridge/image.hpp"
 #include "commands/app_family.hpp"
+#include "handles/image.hpp"
 
 namespace {
 

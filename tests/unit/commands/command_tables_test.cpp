@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/startup.hpp"
-#include "bridge/protocol_names.hpp"
 #include "config/permission_table_data.hpp"
-#include "support/fake_backend.hpp"
+#include "doubles/fake_backend.hpp"
+#include "page_scripts/protocol_names.hpp"
 
 namespace {
 

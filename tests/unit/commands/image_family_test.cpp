@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "bridge/image.hpp"
 #include "commands/image_family.hpp"
 #include "commands/resources_family.hpp"
+#include "handles/image.hpp"
 
 namespace {
 

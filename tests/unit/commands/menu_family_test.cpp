@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "bridge/image.hpp"
 #include "commands/menu_family.hpp"
 #include "commands/menu_resource.hpp"
-#include "support/fake_backend.hpp"
+#include "doubles/fake_backend.hpp"
+#include "handles/image.hpp"
 
 namespace {
 

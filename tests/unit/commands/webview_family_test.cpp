@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "app/startup.hpp"
+#include "base/overloaded.hpp"
 #include "commands/webview_family.hpp"
-#include "support/fake_backend.hpp"
-#include "support/overloaded.hpp"
+#include "doubles/fake_backend.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "commands/window_family.hpp"
-#include "support/fake_backend.hpp"
+#include "doubles/fake_backend.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/arguments.hpp"
+#include "calls/arguments.hpp"
 #include "commands/window_attention_values.hpp"
 #include "commands/window_geometry_args.hpp"
 #include "commands/window_pointer_values.hpp"

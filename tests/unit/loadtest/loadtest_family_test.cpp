@@ -5,7 +5,7 @@
 #include <mutex>
 #include <regex>
 
-#include "bridge/channel.hpp"
+#include "calls/channel.hpp"
 #include "tests/loadtest/loadtest_family.hpp"
 
 namespace {

@@ -1,0 +1,123 @@
+#include "calls/ipc_scheme.hpp"
+
+#include <utility>
+
+#include "calls/json_reader.hpp"
+
+namespace corvanta::bridge {
+
+namespace {
+
+std::vector<std::uint8_t> to_bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// Every answer may be read across origins, the "Nuvet-Response" header included.
+void add_cors(std::vector<native::Header>& headers) {
+    headers.emplace_back("Access-Control-Allow-Origin", "*");
+    headers.emplace_back("Access-Control-Expose-Headers", "Nuvet-Response");
+}
+
+native::SchemeResponse with_cors(native::SchemeResponse response) {
+    add_cors(response.headers);
+    return response;
+}
+
+native::SchemeResponse plain_text(int status, std::string_view message) {
+    return with_cors({status, {{"Content-Type", "text/plain"}}, to_bytes(message)});
+}
+
+// A call's answer: its headers made in one go, the body taken as it is.
+native::SchemeResponse answer_response(const char* content_type, const char* outcome,
+                                       std::vector<std::uint8_t> body) {
+    native::SchemeResponse response{200, {}, std::move(body)};
+    response.headers.reserve(4);
+    response.headers.emplace_back("Content-Type", content_type);
+    response.headers.emplace_back("Nuvet-Response", outcome);
+    add_cors(response.headers);
+    return response;
+}
+
+} // namespace
+
+native::SchemeResponse response_for_answer(const CallAnswer& answer) {
+    if (answer.kind == CallAnswer::Kind::Bytes)
+        return answer_response("application/octet-stream", "ok", answer.bytes);
+    return answer_response("application/json", answer.kind == CallAnswer::Kind::Error ? "error" : "ok",
+                           to_bytes(json_text(answer.value)));
+}
+
+native::SchemeResponse response_for_answer(CallAnswer&& answer) {
+    if (answer.kind == CallAnswer::Kind::Bytes)
+        return answer_response("application/octet-stream", "ok", std::move(answer.bytes));
+    return response_for_answer(std::as_const(answer));
+}
+
+void IpcSchemeServer::answer_text(native::RequestId id, int status, std::string_view message) {
+    m_platform.finish(id, plain_text(status, message));
+}
+
+void IpcSchemeServer::on_request(const native::SchemeRequest& request, const std::optional<Caller>& caller) {
+    if (request.method == "OPTIONS") {
+        m_platform.finish(request.id, with_cors({200, {{"Access-Control-Allow-Headers", "*"}}, {}}));
+        return;
+    }
+    if (request.method != "POST") {
+        answer_text(request.id, 405, "only POST and OPTIONS are allowed");
+        return;
+    }
+    if (!caller) {
+        answer_text(request.id, 500, "failed to acquire webview reference");
+        return;
+    }
+    auto head = read_ipc_head(request);
+    if (!head) {
+        answer_text(request.id, 500, head.error().message);
+        return;
+    }
+    if (!m_dispatcher.invoke_key_matches(head->call.invoke_key)) {
+        // Finished at once: a kept request would pin its body for as long as the web view lives.
+        m_dispatcher.report_wrong_key();
+        m_platform.fail(request.id);
+        return;
+    }
+    m_waiting.insert_or_assign(request.id, Waiting{std::move(*head), *caller});
+    m_platform.read_body(request.id, kMaxCallBytes);
+}
+
+void IpcSchemeServer::on_body(native::RequestId id, native::SchemeBody body) {
+    auto it = m_waiting.find(id);
+    if (it == m_waiting.end())
+        return; // cancelled meanwhile
+    Waiting waiting = std::move(it->second);
+    m_waiting.erase(it);
+    if (!m_platform.still_current(waiting.caller)) {
+        m_platform.fail(id); // the document that sent it is gone
+        return;
+    }
+    switch (body.outcome) {
+    case native::SchemeBody::Outcome::TooLarge:
+        answer_text(id, 500, kBodyTooLargeMessage);
+        return;
+    case native::SchemeBody::Outcome::Failed:
+        answer_text(id, 500, kBodyUnreadableMessage);
+        return;
+    case native::SchemeBody::Outcome::Read:
+        break;
+    }
+    auto call = complete_ipc_request(std::move(waiting.head), body.bytes);
+    if (!call) {
+        answer_text(id, 500, call.error().message);
+        return;
+    }
+    m_dispatcher.dispatch(waiting.caller, std::move(*call),
+                          [finish = m_platform.finish, id](CallAnswer answer) {
+                              finish(id, response_for_answer(std::move(answer)));
+                          });
+}
+
+void IpcSchemeServer::on_cancelled(native::RequestId id) {
+    m_waiting.erase(id);
+}
+
+} // namespace corvanta::bridge

@@ -1,0 +1,86 @@
+#include "menus/installed_menus.hpp"
+
+#include "menus/menu_tree.hpp"
+#include "menus/native_menu.hpp"
+
+namespace corvanta::shell {
+
+Status InstalledMenus::check_showable(const MenuElement& menu) {
+    TRY_STATUS(check_tree_shape(menu));
+    return check_accelerators(menu);
+}
+
+Status InstalledMenus::check_change(const MenuElement& target,
+                                    const std::vector<MenuElement::Ptr>& children) const {
+    PendingChildren pending{&target, &children};
+    if (m_app_menu)
+        TRY_STATUS(check_tree_shape(*m_app_menu, pending));
+    for (const auto& [window, menu] : m_window_menus)
+        TRY_STATUS(check_tree_shape(*menu, pending));
+    return {};
+}
+
+Result<MenuElement::Ptr> InstalledMenus::set_app_menu(MenuElement::Ptr menu) {
+    TRY_STATUS(check_showable(*menu));
+    keep(menu);
+    MenuElement::Ptr previous = std::exchange(m_app_menu, std::move(menu));
+    for (native::WindowId window : m_open_windows())
+        if (!m_window_menus.contains(window))
+            show(window);
+    return previous;
+}
+
+Result<MenuElement::Ptr> InstalledMenus::set_window_menu(native::WindowId window, MenuElement::Ptr menu) {
+    TRY_STATUS(check_showable(*menu));
+    keep(menu);
+    MenuElement::Ptr previous = std::exchange(m_window_menus[window], std::move(menu));
+    show(window);
+    return previous;
+}
+
+MenuElement::Ptr InstalledMenus::menu_of(native::WindowId window) const {
+    auto own = m_window_menus.find(window);
+    return own != m_window_menus.end() ? own->second : m_app_menu;
+}
+
+std::optional<native::MenuElement> InstalledMenus::bar_of(native::WindowId window) const {
+    MenuElement::Ptr menu = menu_of(window);
+    if (!menu)
+        return std::nullopt;
+    // The reserved submenus take their roles only where the menu is the application's.
+    return shown_tree(
+        native_tree(*menu, menu == m_app_menu ? roles_of_application_menu(*menu) : InstalledRoles{}),
+        m_conventions);
+}
+
+void InstalledMenus::show(native::WindowId window) {
+    m_backend.set_menu_bar(window, bar_of(window));
+}
+
+void InstalledMenus::refresh() {
+    for (native::WindowId window : m_open_windows())
+        show(window);
+}
+
+Status InstalledMenus::popup(native::WindowId window, const MenuElement::Ptr& menu,
+                             std::optional<native::LogicalPoint> at) {
+    TRY_STATUS(check_showable(*menu));
+    m_popup = menu;
+    native::MenuElement tree = shown_tree(native_tree(*menu), m_conventions);
+    // Nothing to show is no menu at all, not an empty box at the pointer.
+    if (m_conventions.drop_empty_submenus && tree.children.empty())
+        return {};
+    m_backend.popup_menu(window, tree, at);
+    return {};
+}
+
+MenuElement::Ptr InstalledMenus::find(native::MenuHandle handle) const {
+    if (auto found = find_by_handle(m_app_menu, handle))
+        return found;
+    for (const auto& [window, menu] : m_window_menus)
+        if (auto found = find_by_handle(menu, handle))
+            return found;
+    return find_by_handle(m_popup, handle);
+}
+
+} // namespace corvanta::shell

@@ -1,0 +1,69 @@
+#pragma once
+// The menus the platform shows: the application menu, the menus windows have of their own, and
+// the registry that keeps every installed menu alive whatever pages do with their handles. A
+// window shows its own menu if it has one, the application menu otherwise. Main thread only, like
+// the native menus it sends.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "menus/menu_conventions.hpp"
+#include "menus/menu_element.hpp"
+#include "native/backend.hpp"
+
+namespace corvanta::shell {
+
+class InstalledMenus {
+  public:
+    // The windows that have a menu bar to fill, at the moment of asking.
+    using OpenWindows = std::function<std::vector<native::WindowId>()>;
+
+    // The bars and popups follow `conventions`; the menus' elements stay as pages made them.
+    InstalledMenus(native::Backend& backend, OpenWindows open_windows,
+                   MenuConventions conventions = platform_menu_conventions())
+        : m_backend(backend), m_open_windows(std::move(open_windows)), m_conventions(std::move(conventions)) {
+    }
+
+    // Each answers the menu it replaces, or null, and shows the new one at once. A menu whose
+    // accelerators no native item can carry, or whose tree is out of bounds, is refused and
+    // nothing changes.
+    Result<MenuElement::Ptr> set_app_menu(MenuElement::Ptr menu);
+    Result<MenuElement::Ptr> set_window_menu(native::WindowId window, MenuElement::Ptr menu);
+    MenuElement::Ptr app_menu() const { return m_app_menu; }
+
+    // What a window shows, for its creation.
+    std::optional<native::MenuElement> bar_of(native::WindowId window) const;
+    // Sends every open window its bar again after elements changed (platforms update in place).
+    void refresh();
+    // The window is gone: its own menu stays in the registry, but it is no longer its.
+    void window_closed(native::WindowId window) { m_window_menus.erase(window); }
+
+    // Whether every shown menu could still be shown once `target` had `children`; the menu
+    // layer's text when one could not.
+    Status check_change(const MenuElement& target, const std::vector<MenuElement::Ptr>& children) const;
+
+    Status popup(native::WindowId window, const MenuElement::Ptr& menu,
+                 std::optional<native::LogicalPoint> at);
+
+    // The element a native item was made for: in an installed menu or the last popup.
+    MenuElement::Ptr find(native::MenuHandle handle) const;
+
+  private:
+    static Status check_showable(const MenuElement& menu);
+    void keep(const MenuElement::Ptr& menu) { m_registry[menu->id()] = menu; }
+    MenuElement::Ptr menu_of(native::WindowId window) const;
+    void show(native::WindowId window);
+
+    native::Backend& m_backend;
+    OpenWindows m_open_windows;
+    MenuConventions m_conventions;
+    MenuElement::Ptr m_app_menu;
+    std::map<native::WindowId, MenuElement::Ptr> m_window_menus;
+    std::map<std::string, MenuElement::Ptr> m_registry; // by menu id; a later menu replaces
+    MenuElement::Ptr m_popup;                           // what the last context menu was made from
+};
+
+} // namespace corvanta::shell

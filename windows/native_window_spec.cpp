@@ -1,0 +1,135 @@
+#include "windows/native_window_spec.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "windows/monitor_at.hpp"
+
+namespace corvanta::shell {
+namespace {
+
+constexpr double unbounded = std::numeric_limits<double>::max();
+
+// The screen the window opens on: the one under its requested position, else the main one.
+double target_scale(const WindowSettings& s, std::span<const native::Monitor> monitors) {
+    const native::Monitor* chosen = s.position ? monitor_at(monitors, *s.position) : nullptr;
+    for (const auto& m : monitors)
+        if (!chosen && m.primary)
+            chosen = &m;
+    if (!chosen && !monitors.empty())
+        chosen = &monitors.front();
+    return chosen && chosen->scale_factor > 0 ? chosen->scale_factor : 1;
+}
+
+double to_logical(double value, Unit unit, double scale) {
+    return unit == Unit::Physical ? value / scale : value;
+}
+
+std::optional<double> to_logical(const std::optional<Dimension>& d, double scale) {
+    if (!d)
+        return std::nullopt;
+    return to_logical(d->value, d->unit, scale);
+}
+
+double clamp_length(double value, std::optional<double> min, std::optional<double> max) {
+    if (max)
+        value = std::min(value, *max);
+    if (min)
+        value = std::max(value, *min);
+    return value;
+}
+
+// A limit is set only when one of its pair is; the missing side is left open.
+std::optional<native::LogicalSize> size_limit(std::optional<double> width, std::optional<double> height,
+                                              double open) {
+    if (!width && !height)
+        return std::nullopt;
+    return native::LogicalSize{width.value_or(open), height.value_or(open)};
+}
+
+} // namespace
+
+native::WindowStyle window_style_for(const WindowSettings& s) {
+    using native::StyleFlag;
+    bool framed = s.decorations && !s.mac.titlebar_hidden;
+    native::WindowStyle style;
+    style.set(StyleFlag::Titled, framed)
+        .set(StyleFlag::Closable, framed && s.closable)
+        .set(StyleFlag::Minimizable, s.minimizable)
+        .set(StyleFlag::Resizable, s.resizable)
+        .set(StyleFlag::FullSizeContentView, s.mac.full_size_content_view);
+    return style;
+}
+
+native::WindowLevel window_level_for(const WindowSettings& s) {
+    if (s.always_on_top)
+        return native::WindowLevel::AboveOthers;
+    if (s.always_on_bottom)
+        return native::WindowLevel::BelowOthers;
+    return native::WindowLevel::Normal;
+}
+
+native::FullScreenMode full_screen_mode(Fullscreen fullscreen) {
+    switch (fullscreen) {
+    case Fullscreen::None:
+        return native::FullScreenMode::None;
+    case Fullscreen::BorderlessOnCurrentMonitor:
+        return native::FullScreenMode::Native;
+    case Fullscreen::Simple:
+        return native::FullScreenMode::Simple;
+    }
+    return native::FullScreenMode::None;
+}
+
+native::window_change::SizeLimits size_limits_for(const SizeConstraints& c, double scale) {
+    auto min_width = to_logical(c.min_width, scale), min_height = to_logical(c.min_height, scale);
+    auto max_width = to_logical(c.max_width, scale), max_height = to_logical(c.max_height, scale);
+    return {size_limit(min_width, min_height, -unbounded), size_limit(max_width, max_height, unbounded)};
+}
+
+native::LogicalSize limited_inner_size(const InnerSize& inner, const SizeConstraints& c, double scale) {
+    return {clamp_length(to_logical(inner.width, inner.unit, scale), to_logical(c.min_width, scale),
+                         to_logical(c.max_width, scale)),
+            clamp_length(to_logical(inner.height, inner.unit, scale), to_logical(c.min_height, scale),
+                         to_logical(c.max_height, scale))};
+}
+
+bool allows_automatic_tabbing(const WindowSettings& s) {
+    return s.mac.tabbing_identifier.has_value() && !s.transparent && s.decorations;
+}
+
+native::WindowSpec build_window_spec(const WindowSettings& s, const NativeWindowContext& context) {
+    double scale = target_scale(s, context.monitors);
+    InnerSize inner = s.inner_size.value_or(InnerSize{800, 600, Unit::Physical});
+
+    namespace change = native::window_change;
+    native::WindowSpec spec;
+    spec.id = context.id;
+    spec.parent = context.parent;
+    spec.transparent = s.transparent;
+    spec.visible = s.visible;
+    spec.focused = s.focused;
+    // Size before its limits and position, state changes last: the order a window manager
+    // expects them in.
+    spec.properties = {
+        change::Title{s.title},
+        change::Style{window_style_for(s)},
+        change::TitleBar{s.mac.titlebar_transparent, s.mac.title_hidden},
+        change::InnerSize{limited_inner_size(inner, s.constraints, scale)},
+        change::Position{s.position},
+        size_limits_for(s.constraints, scale),
+        change::Maximizable{s.maximizable},
+        change::Level{window_level_for(s)},
+        change::AllWorkspaces{s.visible_on_all_workspaces},
+        change::Focusable{s.focusable},
+        change::Shadow{s.mac.has_shadow},
+        change::ContentProtected{s.content_protected},
+        change::Background{s.background_color},
+        change::Icon{context.icon.value_or(context.default_icon)},
+        change::Maximized{s.maximized},
+        change::FullScreen{full_screen_mode(s.fullscreen)},
+    };
+    return spec;
+}
+
+} // namespace corvanta::shell
