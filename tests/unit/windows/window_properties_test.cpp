@@ -49,7 +49,7 @@ TEST(WindowProperties, OneSettingSendsWhatDependsOnIt) {
         {"resizable", [](WindowSettings& s) { s.resizable = false; }, {kind<change::Style>()}},
         {"decorations", [](WindowSettings& s) { s.decorations = false; }, {kind<change::Style>()}},
         {"title_bar_style",
-         [](WindowSettings& s) { shell::apply_title_bar_style(config::TitleBarStyle::Transparent, s.mac); },
+         [](WindowSettings& s) { shell::apply_title_bar_style(config::TitleBarStyle::Overlay, s.mac); },
          {kind<change::Style>(), kind<change::TitleBar>()}},
         {"on_top", [](WindowSettings& s) { s.always_on_top = true; }, {kind<change::Level>()}},
         {"skip_taskbar", [](WindowSettings& s) { s.skip_taskbar = true; }, {kind<change::SkipTaskbar>()}},
@@ -114,9 +114,11 @@ TEST(WindowProperties, CreationListsEveryKindOnce) {
     auto sorted = kinds(all);
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-    for (const auto& p : all)
-        if (auto* skip = std::get_if<change::SkipTaskbar>(&p))
+    for (const auto& p : all) {
+        if (auto* skip = std::get_if<change::SkipTaskbar>(&p)) {
             EXPECT_TRUE(skip->value);
+        }
+    }
 }
 
 // The window's own icon wins over the application's default, which shows while it has none.
@@ -129,9 +131,11 @@ TEST(WindowProperties, IconFallsBackToTheDefault) {
     auto sent = shell::changed_properties(before, after, {1, fallback});
     ASSERT_EQ(kinds(sent), std::vector<std::size_t>{kind<change::Icon>()});
     EXPECT_EQ(std::get<change::Icon>(sent[0]).icon, own);
-    for (const auto& p : shell::window_properties(before, {1, fallback}))
-        if (auto* icon = std::get_if<change::Icon>(&p))
+    for (const auto& p : shell::window_properties(before, {1, fallback})) {
+        if (auto* icon = std::get_if<change::Icon>(&p)) {
             EXPECT_EQ(icon->icon, fallback);
+        }
+    }
 }
 
 } // namespace
