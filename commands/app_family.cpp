@@ -73,11 +73,8 @@ Status AppFamily::default_window_icon(bridge::Call& call) {
 
 Status AppFamily::set_app_theme(bridge::Call& call) {
     bridge::ArgumentReader args(call);
-    auto theme = TRY(args.optional<config::Theme>("theme", config::read_theme));
-    std::optional<native::Theme> appearance;
-    if (theme)
-        appearance = *theme == config::Theme::Dark ? native::Theme::Dark : native::Theme::Light;
-    m_actions.set_theme(appearance);
+    auto theme = TRY(args.optional<native::Theme>("theme", config::read_theme));
+    m_actions.set_theme(theme);
     call.resolver.resolve(Json());
     return {};
 }

@@ -124,11 +124,9 @@ Status WebviewFamily::set_zoom(bridge::Call& call) {
 Status WebviewFamily::set_background_color(bridge::Call& call) {
     bridge::ArgumentReader args(call);
     auto label = TRY(read_label(args));
-    auto color = TRY(args.optional<config::Color>("value", config::read_color));
+    auto colour = TRY(args.optional<native::Rgba>("value", config::read_color));
     auto webview = TRY(select_webview(m_windows, call.caller, label));
-    native::webview_change::Background change;
-    if (color)
-        change.colour = to_rgba(*color);
+    native::webview_change::Background change{colour};
     TRY_STATUS(m_main.post([this, id = webview.id, change] { m_backend.change_webview(id, change); }));
     call.resolver.resolve(Json());
     return {};

@@ -18,8 +18,4 @@ Result<double> read_zoom_factor(const Json& value) {
     return factor;
 }
 
-native::Rgba to_rgba(const config::Color& color) {
-    return {color.red, color.green, color.blue, color.alpha};
-}
-
 } // namespace corvanta::commands

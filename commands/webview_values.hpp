@@ -17,6 +17,4 @@ Json webview_reference(const shell::WebViewRecord& webview);
 // Any number above 0 (1 is 100 %); 0 and below would leave no page to see.
 Result<double> read_zoom_factor(const Json& value);
 
-native::Rgba to_rgba(const config::Color& color);
-
 } // namespace corvanta::commands

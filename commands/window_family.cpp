@@ -1,6 +1,7 @@
 #include "commands/window_family.hpp"
 
 #include "config/window_entry_reader.hpp"
+#include "windows/units.hpp"
 
 namespace corvanta::commands {
 namespace {
@@ -85,13 +86,29 @@ WindowFamily::Row WindowFamily::query(std::string name, ReadQuery read) {
             [this, read = std::move(read)](bridge::Call& call) { return run_query(call, read); }};
 }
 
-WindowFamily::Row WindowFamily::setter(std::string name, ReadChange read) {
+WindowFamily::Row WindowFamily::setter(std::string name, ReadWrite read, shell::AskAgain again) {
+    return action(
+        std::move(name),
+        [this, read = std::move(read), again](const bridge::ArgumentReader& args) -> Result<Change> {
+            Write write = TRY(read(args));
+            return Change(
+                [this, write = std::move(write), again](native::WindowId id) { update(id, write, again); });
+        });
+}
+
+WindowFamily::Row WindowFamily::setter(std::string name, Write write, shell::AskAgain again) {
+    return setter(
+        std::move(name),
+        [write = std::move(write)](const bridge::ArgumentReader&) -> Result<Write> { return write; }, again);
+}
+
+WindowFamily::Row WindowFamily::action(std::string name, ReadChange read) {
     return {std::move(name),
             [this, read = std::move(read)](bridge::Call& call) { return run_change(call, read); }};
 }
 
 WindowFamily::Row WindowFamily::action(std::string name, Change change) {
-    return setter(
+    return action(
         std::move(name),
         [change = std::move(change)](const bridge::ArgumentReader&) -> Result<Change> { return change; });
 }
@@ -144,14 +161,23 @@ double WindowFamily::scale_of(native::WindowId id) const {
     return 1;
 }
 
-void WindowFamily::update(native::WindowId id, const std::function<void(shell::WindowSettings&)>& change,
-                          const std::function<void(const shell::WindowSettings&)>& send) {
-    if (auto settings = m_windows.update_desired(id, change))
-        send(*settings);
-}
-
-void WindowFamily::change(native::WindowId id, const native::WindowChange& change) {
-    m_backend.change_window(id, change);
+// Enabling and the theme are no window properties: a disabled window is an action on it, and the
+// theme is the application's appearance.
+void WindowFamily::update(native::WindowId id, const Write& write, shell::AskAgain again) {
+    shell::WindowSettings before;
+    auto after = m_windows.update_desired(id, [&](shell::WindowSettings& s) {
+        before = s;
+        write(s);
+    });
+    if (!after)
+        return;
+    shell::PropertyContext context{shell::usable_scale(scale_of(id)), {}};
+    for (const auto& property : shell::changed_properties(before, *after, context, again))
+        m_backend.change_window(id, property);
+    if (before.enabled != after->enabled)
+        act(id, native::window_action::Enable{after->enabled});
+    if (before.theme != after->theme || shell::asks_again(again, shell::AskAgain::Appearance))
+        m_backend.set_appearance(after->theme);
 }
 
 void WindowFamily::act(native::WindowId id, const native::WindowAction& action) {

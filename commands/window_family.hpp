@@ -16,6 +16,7 @@
 #include "native/backend.hpp"
 #include "support/main_thread.hpp"
 #include "windows/window_model.hpp"
+#include "windows/window_properties.hpp"
 
 namespace corvanta::commands {
 
@@ -39,8 +40,11 @@ class WindowFamily final : public bridge::CommandFamily {
   private:
     using Query = std::function<Result<Json>(native::WindowId)>;
     using Change = std::function<void(native::WindowId)>;
-    // Reads a command's arguments after "label": what to ask or do once the window is known.
+    // What a setter writes into the window's settings; what it sends follows from the difference.
+    using Write = std::function<void(shell::WindowSettings&)>;
+    // Reads a command's arguments after "label": what to ask, write or do once the window is known.
     using ReadQuery = std::function<Result<Query>(const bridge::ArgumentReader&)>;
+    using ReadWrite = std::function<Result<Write>(const bridge::ArgumentReader&)>;
     using ReadChange = std::function<Result<Change>(const bridge::ArgumentReader&)>;
     using Row = bridge::CommandTable::Row;
 
@@ -51,7 +55,11 @@ class WindowFamily final : public bridge::CommandFamily {
 
     Row query(std::string name, Query query);
     Row query(std::string name, ReadQuery read);
-    Row setter(std::string name, ReadChange read);
+    // {command, argument reader, settings writer}.
+    Row setter(std::string name, ReadWrite read, shell::AskAgain again = shell::AskAgain::Nothing);
+    Row setter(std::string name, Write write, shell::AskAgain again = shell::AskAgain::Nothing);
+    // What a window is asked to do rather than to be: no settings change.
+    Row action(std::string name, ReadChange read);
     Row action(std::string name, Change change);
 
     std::vector<Row> query_rows();
@@ -65,9 +73,7 @@ class WindowFamily final : public bridge::CommandFamily {
     std::optional<native::WindowSnapshot> snapshot(native::WindowId id) const;
     double scale_of(native::WindowId id) const;
     // Records the desired settings and sends what changed; nothing when the window is gone.
-    void update(native::WindowId id, const std::function<void(shell::WindowSettings&)>& change,
-                const std::function<void(const shell::WindowSettings&)>& send);
-    void change(native::WindowId id, const native::WindowChange& change);
+    void update(native::WindowId id, const Write& write, shell::AskAgain again = shell::AskAgain::Nothing);
     void act(native::WindowId id, const native::WindowAction& action);
 
     native::Backend& m_backend;

@@ -21,7 +21,7 @@ std::string_view trim(std::string_view s) {
     return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
-Result<Color> color_from_hex(std::string_view text) {
+Result<native::Rgba> color_from_hex(std::string_view text) {
     auto hex = trim(text);
     if (!hex.empty() && hex.front() == '#')
         hex.remove_prefix(1);
@@ -36,13 +36,13 @@ Result<Color> color_from_hex(std::string_view text) {
     }
     if (hex.size() == 3) {
         auto twice = [](std::uint8_t d) { return static_cast<std::uint8_t>(d * 17); };
-        return Color{twice(digits[0]), twice(digits[1]), twice(digits[2]), 255};
+        return native::Rgba{twice(digits[0]), twice(digits[1]), twice(digits[2]), 255};
     }
     auto byte = [&](int i) { return static_cast<std::uint8_t>(digits[2 * i] * 16 + digits[2 * i + 1]); };
-    return Color{byte(0), byte(1), byte(2), hex.size() == 8 ? byte(3) : std::uint8_t{255}};
+    return native::Rgba{byte(0), byte(1), byte(2), hex.size() == 8 ? byte(3) : std::uint8_t{255}};
 }
 
-Result<Color> color_from_array(const Json& a) {
+Result<native::Rgba> color_from_array(const Json& a) {
     if (a.size() != 3 && a.size() != 4)
         return Error::invalid(no_match);
     std::uint8_t c[4] = {0, 0, 0, 255};
@@ -52,10 +52,10 @@ Result<Color> color_from_array(const Json& a) {
             return Error::invalid(no_match);
         c[i] = *b;
     }
-    return Color{c[0], c[1], c[2], c[3]};
+    return native::Rgba{c[0], c[1], c[2], c[3]};
 }
 
-Result<Color> color_from_object(const Json& o) {
+Result<native::Rgba> color_from_object(const Json& o) {
     std::uint8_t c[4];
     const char* keys[] = {"red", "green", "blue", "alpha"};
     for (int i = 0; i < 4; ++i) {
@@ -64,12 +64,12 @@ Result<Color> color_from_object(const Json& o) {
             return Error::invalid(no_match);
         c[i] = *b;
     }
-    return Color{c[0], c[1], c[2], c[3]};
+    return native::Rgba{c[0], c[1], c[2], c[3]};
 }
 
 } // namespace
 
-Result<Color> read_color(const Json& value) {
+Result<native::Rgba> read_color(const Json& value) {
     if (value.is_string())
         return color_from_hex(value.get_ref<const std::string&>());
     if (value.is_array())

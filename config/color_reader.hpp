@@ -5,10 +5,10 @@
 #include "support/json.hpp"
 
 #include "base/result.hpp"
-#include "config/window_entry.hpp"
+#include "native/units.hpp"
 
 namespace corvanta::config {
 
-Result<Color> read_color(const Json& value);
+Result<native::Rgba> read_color(const Json& value);
 
 } // namespace corvanta::config

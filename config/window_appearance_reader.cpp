@@ -61,9 +61,9 @@ Result<std::string> read_effect_state(const Json& v) {
 } // namespace
 
 // Only the word matters here, so any other text is the default choice rather than an error.
-Result<Theme> read_theme(const Json& value) {
+Result<native::Theme> read_theme(const Json& value) {
     auto text = ascii_lowercase(TRY(json::read_string(value)));
-    return text == "dark" ? Theme::Dark : Theme::Light;
+    return text == "dark" ? native::Theme::Dark : native::Theme::Light;
 }
 
 Result<TitleBarStyle> read_title_bar_style(const Json& value) {
@@ -81,7 +81,7 @@ Result<WindowEffects> read_window_effects(const Json& value) {
     out.effects = TRY(members.required<std::vector<std::string>>("effects", read_effect_names));
     out.state = TRY(members.optional<std::string>("state", read_effect_state));
     out.radius = TRY(members.optional<double>("radius", json::read_f64));
-    out.color = TRY(members.optional<Color>("color", read_color));
+    out.color = TRY(members.optional<native::Rgba>("color", read_color));
     return out;
 }
 

@@ -10,7 +10,7 @@
 namespace corvanta::config {
 
 // A string, lower-cased: "dark" is dark, any other text light.
-Result<Theme> read_theme(const Json& value);
+Result<native::Theme> read_theme(const Json& value);
 // A string, lower-cased: "transparent" or "overlay", any other text the visible style.
 Result<TitleBarStyle> read_title_bar_style(const Json& value);
 // {"effects": [names], "state"?, "radius"?, "color"?}; effect and state names are exact.

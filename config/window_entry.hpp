@@ -9,17 +9,13 @@
 #include <variant>
 #include <vector>
 
+#include "native/units.hpp"
+
 namespace corvanta::config {
 
-enum class Theme { Light, Dark };
 enum class TitleBarStyle { Visible, Transparent, Overlay };
 enum class BackgroundThrottling { Disabled, Suspend, Throttle };
 enum class ScrollBarStyle { Default, FluentOverlay };
-
-struct Color {
-    std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
-    bool operator==(const Color&) const = default;
-};
 
 struct LogicalPosition {
     double x = 0, y = 0;
@@ -38,7 +34,7 @@ struct WindowEffects {
     std::vector<std::string> effects;
     std::optional<std::string> state;
     std::optional<double> radius;
-    std::optional<Color> color;
+    std::optional<native::Rgba> color;
     bool operator==(const WindowEffects&) const = default;
 };
 
@@ -76,7 +72,7 @@ struct WindowEntry {
     bool content_protected = false;
     bool skip_taskbar = false;
     std::optional<std::string> window_classname;
-    std::optional<Theme> theme;
+    std::optional<native::Theme> theme;
     TitleBarStyle title_bar_style = TitleBarStyle::Visible;
     std::optional<LogicalPosition> traffic_light_position;
     bool hidden_title = false;
@@ -92,7 +88,7 @@ struct WindowEntry {
     bool browser_extensions_enabled = false;
     bool use_https_scheme = false;
     std::optional<bool> devtools;
-    std::optional<Color> background_color;
+    std::optional<native::Rgba> background_color;
     std::optional<BackgroundThrottling> background_throttling;
     bool javascript_disabled = false;
     bool allow_link_preview = true;

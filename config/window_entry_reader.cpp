@@ -28,12 +28,12 @@ Status read_into(const Json& v, double& out) {
     return {};
 }
 
-Status read_into(const Json& v, Color& out) {
+Status read_into(const Json& v, native::Rgba& out) {
     out = TRY(read_color(v));
     return {};
 }
 
-Status read_into(const Json& v, Theme& out) {
+Status read_into(const Json& v, native::Theme& out) {
     out = TRY(read_theme(v));
     return {};
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "windows/monitor_at.hpp"
+#include "windows/window_properties.hpp"
 
 namespace corvanta::shell {
 namespace {
@@ -99,36 +100,13 @@ bool allows_automatic_tabbing(const WindowSettings& s) {
 }
 
 native::WindowSpec build_window_spec(const WindowSettings& s, const NativeWindowContext& context) {
-    double scale = target_scale(s, context.monitors);
-    InnerSize inner = s.inner_size.value_or(InnerSize{800, 600, Unit::Physical});
-
-    namespace change = native::window_change;
     native::WindowSpec spec;
     spec.id = context.id;
     spec.parent = context.parent;
     spec.transparent = s.transparent;
     spec.visible = s.visible;
     spec.focused = s.focused;
-    // Size before its limits and position, state changes last: the order a window manager
-    // expects them in.
-    spec.properties = {
-        change::Title{s.title},
-        change::Style{window_style_for(s)},
-        change::TitleBar{s.mac.titlebar_transparent, s.mac.title_hidden},
-        change::InnerSize{limited_inner_size(inner, s.constraints, scale)},
-        change::Position{s.position},
-        size_limits_for(s.constraints, scale),
-        change::Maximizable{s.maximizable},
-        change::Level{window_level_for(s)},
-        change::AllWorkspaces{s.visible_on_all_workspaces},
-        change::Focusable{s.focusable},
-        change::Shadow{s.mac.has_shadow},
-        change::ContentProtected{s.content_protected},
-        change::Background{s.background_color},
-        change::Icon{context.icon.value_or(context.default_icon)},
-        change::Maximized{s.maximized},
-        change::FullScreen{full_screen_mode(s.fullscreen)},
-    };
+    spec.properties = window_properties(s, {target_scale(s, context.monitors), context.default_icon});
     return spec;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Turns window settings into what the native layer builds, deciding here what a platform has no
-// notion of itself: the frame style, the window level, open-ended size limits, tabbing, and the
-// order in which a new window takes its properties.
+// notion of itself: the frame style, the window level, open-ended size limits and tabbing. The
+// properties themselves come from window_properties.hpp, which setters use too.
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +28,6 @@ struct NativeWindowContext {
     native::WindowId id = 0;
     std::optional<native::WindowId> parent;
     std::span<const native::Monitor> monitors; // to convert physical sizes with the target screen's scale
-    std::optional<native::IconView> icon;      // the window's own, when it names one
     native::IconView default_icon;
 };
 

@@ -6,15 +6,6 @@
 #include "windows/window_plan.hpp"
 
 namespace corvanta::shell {
-namespace {
-
-std::optional<native::Rgba> to_rgba(const std::optional<config::Color>& color) {
-    if (!color)
-        return std::nullopt;
-    return native::Rgba{color->red, color->green, color->blue, color->alpha};
-}
-
-} // namespace
 
 // Label checks, settings, placement and the native window; then the web view with its scripts;
 // then the records, so a failure leaves nothing registered.
@@ -55,7 +46,7 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     // The entry's visibility is the window's: its web view is shown with it whenever that happens,
     // so a window created hidden and shown later is not blank.
     webview_spec.properties = {native::webview_change::Visible{true},
-                               native::webview_change::Background{to_rgba(entry.background_color)}};
+                               native::webview_change::Background{entry.background_color}};
 
     const auto window_id = plan.spec.id;
     const auto theme = plan.settings.theme;

@@ -18,8 +18,8 @@ Result<WindowPlan> plan_window(const config::WindowEntry& entry, const WindowPla
 
     WindowPlan plan;
     plan.settings = place_window(settings_from_entry(entry), context.monitors);
-    plan.spec = build_window_spec(plan.settings,
-                                  {context.id, parent, context.monitors, std::nullopt, context.default_icon});
+    plan.spec =
+        build_window_spec(plan.settings, {context.id, parent, context.monitors, context.default_icon});
     plan.automatic_tabbing = allows_automatic_tabbing(plan.settings);
     return plan;
 }

@@ -5,14 +5,6 @@
 namespace corvanta::shell {
 namespace {
 
-native::Theme to_native(config::Theme theme) {
-    return theme == config::Theme::Dark ? native::Theme::Dark : native::Theme::Light;
-}
-
-native::Rgba to_native(const config::Color& c) {
-    return {c.red, c.green, c.blue, c.alpha};
-}
-
 void apply_level(const config::WindowEntry& entry, WindowSettings& s) {
     if (entry.always_on_top && entry.always_on_bottom) {
         s.always_on_top = true;
@@ -68,16 +60,15 @@ WindowSettings settings_from_entry(const config::WindowEntry& entry) {
     apply_level(entry, s);
     s.visible_on_all_workspaces = entry.visible_on_all_workspaces;
     s.content_protected = entry.content_protected;
-    // skipTaskbar has no effect on macOS, and transparency needs a private-API flag that is off.
-    if (entry.theme)
-        s.theme = to_native(*entry.theme);
+    s.skip_taskbar = entry.skip_taskbar;
+    // Transparency needs a private-API flag that is off.
+    s.theme = entry.theme;
     s.closable = entry.closable;
     s.maximizable = entry.maximizable;
     s.minimizable = entry.minimizable;
     s.mac.has_shadow = entry.shadow;
     apply_constraints(entry, s.constraints);
-    if (entry.background_color)
-        s.background_color = to_native(*entry.background_color);
+    s.background_color = entry.background_color;
     if (entry.x && entry.y)
         s.position = native::LogicalPoint{*entry.x, *entry.y};
     s.center = entry.center;

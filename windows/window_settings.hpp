@@ -1,11 +1,13 @@
 #pragma once
-// The settings a native window is built from, taken from a window entry. Placement may later
-// fill in a position and a physical inner size; the native spec is computed from the result.
+// The settings a native window is built from, taken from a window entry: the only record of what
+// the core asked of a window. Placement may later fill in a position and a physical inner size;
+// setters change them at run time. Native properties follow from them (window_properties.hpp).
 
 #include <optional>
 #include <string>
 
 #include "config/window_entry.hpp"
+#include "native/image.hpp"
 #include "native/units.hpp"
 #include "windows/units.hpp"
 
@@ -61,9 +63,11 @@ struct WindowSettings {
     bool focused = true, focusable = true;
     bool enabled = true; // takes input
     bool content_protected = false, visible_on_all_workspaces = false;
+    bool skip_taskbar = false;
 
     std::optional<native::Rgba> background_color;
     std::optional<native::Theme> theme;
+    native::IconView icon; // none: the application's default
     Fullscreen fullscreen = Fullscreen::None;
     MacWindowOptions mac;
 

@@ -38,59 +38,77 @@ enum class WindowLevel { Normal, AboveOthers, BelowOthers };
 enum class FullScreenMode { None, Native, Simple };
 
 // One property of a window each; a backend handles every one (its visitor does not compile
-// otherwise). A window is built by applying its properties in the order the core lists them.
+// otherwise). A window is built by applying its properties in the order the core lists them;
+// they compare, so that later the core sends only those that changed.
 namespace window_change {
 struct Title {
     std::string text;
+    bool operator==(const Title&) const = default;
 };
 struct InnerSize { // the content area; min and max limits have been applied by the core
     LogicalSize size;
+    bool operator==(const InnerSize&) const = default;
 };
 struct Position { // top-left of the frame; none: the platform centres the window
     std::optional<LogicalPoint> top_left;
+    bool operator==(const Position&) const = default;
 };
 struct SizeLimits { // a missing dimension is -DBL_MAX / +DBL_MAX already filled in
     std::optional<LogicalSize> min, max;
+    bool operator==(const SizeLimits&) const = default;
 };
 struct Style {
     WindowStyle style;
+    bool operator==(const Style&) const = default;
 };
 struct TitleBar {
     bool transparent = false;
     bool title_hidden = false;
+    bool operator==(const TitleBar&) const = default;
 };
 struct Maximizable {
     bool value = true;
+    bool operator==(const Maximizable&) const = default;
 };
 struct Level {
     WindowLevel level = WindowLevel::Normal;
+    bool operator==(const Level&) const = default;
 };
 struct AllWorkspaces {
     bool value = false;
+    bool operator==(const AllWorkspaces&) const = default;
 };
 struct SkipTaskbar {
     bool value = false;
+    bool operator==(const SkipTaskbar&) const = default;
 };
 struct Focusable {
     bool value = true;
+    bool operator==(const Focusable&) const = default;
 };
 struct Shadow {
     bool value = true;
+    bool operator==(const Shadow&) const = default;
 };
 struct ContentProtected {
     bool value = false;
+    bool operator==(const ContentProtected&) const = default;
 };
 struct Background {
     std::optional<Rgba> colour;
+    bool operator==(const Background&) const = default;
 };
 struct Icon { // none: no picture of its own
     IconView icon;
+    bool operator==(const Icon&) const = default;
 };
 struct Maximized {
     bool value = false;
+    bool operator==(const Maximized&) const = default;
 };
 struct FullScreen {
     FullScreenMode mode = FullScreenMode::None;
+    bool operator==(const FullScreen&) const = default;
 };
 } // namespace window_change
 

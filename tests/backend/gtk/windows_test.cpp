@@ -1,6 +1,7 @@
 // Windows on GTK: each setting on its GtkWindow counterpart.
 
 #include "gtk/gtk_fixture.hpp"
+#include "windows/window_plan.hpp"
 
 namespace corvanta::native::conformance {
 namespace {
@@ -64,6 +65,22 @@ TEST_F(GtkTest, WindowChangesApplyToAnOpenWindow) {
     EXPECT_TRUE(gtk_window_get_decorated(window));
     EXPECT_FALSE(gtk_window_get_deletable(window));
     EXPECT_FALSE(gtk().window_by_id(1)->background) << "the colour providers did not pile up";
+}
+
+// A window entry's skipTaskbar reaches the GtkWindow through the core's plan, as start-up and
+// window|create make it.
+TEST_F(GtkTest, AnEntrySkippingTheTaskbarMakesAWindowThatSkipsIt) {
+    for (bool skip : {true, false}) {
+        config::WindowEntry entry;
+        entry.label = skip ? "panel" : "main";
+        entry.skip_taskbar = skip;
+        auto monitors = backend->desktop().monitors;
+        WindowId id = skip ? 1 : 2;
+        auto plan = shell::plan_window(entry, {id, {}, {}, monitors, std::nullopt});
+        ASSERT_TRUE(plan.ok()) << plan.error().message;
+        ASSERT_TRUE(backend->create_window(plan->spec).ok());
+        EXPECT_EQ(bool(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(gtk().window_by_id(id)->window))), skip);
+    }
 }
 
 // After the end no record of a window or web view is left.

@@ -193,7 +193,7 @@ TEST(Startup, AnEntrysThemeSetsTheApplicationsAppearance) {
     EXPECT_TRUE(r.backend->appearances.empty());
 
     Scenario dark;
-    dark.adjust = [](AppContext& c) { c.config.app.windows[0].theme = config::Theme::Dark; };
+    dark.adjust = [](AppContext& c) { c.config.app.windows[0].theme = native::Theme::Dark; };
     r = run(dark);
     ASSERT_EQ(r.backend->appearances.size(), 1u);
     EXPECT_EQ(r.backend->appearances[0], std::optional<native::Theme>(native::Theme::Dark));

@@ -287,6 +287,56 @@ TEST_F(WindowFamilyFixture, SettersHandTheWindowSystemTheirValues) {
     EXPECT_EQ(last_change<change::SkipTaskbar>(main_id)->value, true);
 }
 
+// A setter writes the settings and sends the difference: a value the window already has sends
+// nothing, and the settings read back what was set.
+TEST_F(WindowFamilyFixture, SettersSendOnlyWhatChanged) {
+    value("set_skip_taskbar", {{"value", true}});
+    EXPECT_TRUE(windows.window(main_id)->desired.skip_taskbar);
+    auto before = changes_of(main_id).size();
+    value("set_skip_taskbar", {{"value", true}});
+    value("set_title", {{"value", "Corvanta"}});
+    value("set_always_on_bottom", {{"value", false}});
+    EXPECT_EQ(changes_of(main_id).size(), before) << "nothing the window did not have already";
+    value("set_enabled", {{"value", true}});
+    EXPECT_FALSE(last_action<action::Enable>(main_id).has_value()) << "the window was enabled";
+    EXPECT_TRUE(changes_of(other_id).empty()) << "the other window is left alone";
+
+    value("set_skip_taskbar", {{"value", false}});
+    EXPECT_FALSE(windows.window(main_id)->desired.skip_taskbar);
+    EXPECT_EQ(changes_of(main_id).size(), before + 1);
+    EXPECT_EQ(last_change<change::SkipTaskbar>(main_id)->value, false);
+}
+
+// The window system maximizes, moves and resizes windows too, and the application sets the theme:
+// those setters ask again even when the settings already hold the value.
+TEST_F(WindowFamilyFixture, WindowSystemStateIsAskedAgain) {
+    struct Case {
+        const char* command;
+        Json args;
+        std::size_t kind;
+    } cases[] = {
+        {"unmaximize", Json::object(), native::WindowChange(change::Maximized{}).index()},
+        {"set_fullscreen", {{"value", false}}, native::WindowChange(change::FullScreen{}).index()},
+        {"set_size",
+         {{"value", {{"Logical", {{"width", 800}, {"height", 600}}}}}},
+         native::WindowChange(change::InnerSize{}).index()},
+        {"set_position",
+         {{"value", {{"Logical", {{"x", 3}, {"y", 4}}}}}},
+         native::WindowChange(change::Position{}).index()},
+    };
+    for (const auto& c : cases)
+        for (int time = 0; time < 2; ++time) {
+            auto before = changes_of(main_id).size();
+            value(c.command, c.args);
+            ASSERT_EQ(changes_of(main_id).size(), before + 1) << c.command << " time " << time;
+            EXPECT_EQ(changes_of(main_id).back().index(), c.kind) << c.command;
+        }
+    value("set_theme", {{"value", "dark"}});
+    value("set_theme", {{"value", "dark"}});
+    EXPECT_EQ(backend.appearances,
+              (std::vector<std::optional<native::Theme>>{native::Theme::Dark, native::Theme::Dark}));
+}
+
 // Sizes arrive in either unit and leave in logical units of the window's scale, within its limits.
 TEST_F(WindowFamilyFixture, SizesAndPositionsUseTheWindowsScale) {
     backend.snapshots[main_id] =

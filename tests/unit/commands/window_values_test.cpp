@@ -184,38 +184,38 @@ constexpr const char* hex_length =
 constexpr const char* no_color = "data did not match any variant of untagged enum Color";
 
 TEST(WindowValues, Colors) {
-    auto show = [](const config::Color& c) {
+    auto show = [](const native::Rgba& c) {
         return text(int(c.red), " ", int(c.green), " ", int(c.blue), " ", int(c.alpha));
     };
-    check<config::Color>("set_background_color", false, config::read_color, show,
-                         {
-                             {R"("#0f0")", "0 255 0 255"},
-                             {R"("#00ff0080")", "0 255 0 128"},
-                             {R"("#A0b1C2")", "160 177 194 255"},
-                             {R"("  0f0 ")", "0 255 0 255"},
-                             {R"([1, 2, 3])", "1 2 3 255"},
-                             {R"([1, 2, 3, 0])", "1 2 3 0"},
-                             {R"({"red": 255, "green": 0, "blue": 7, "alpha": 9})", "255 0 7 9"},
-                             {"null", "absent"},
-                             refused(R"("#12345")", hex_length),
-                             refused(R"("#1234567")", hex_length),
-                             refused(R"("#")", hex_length),
-                             refused(R"("##0f0")", hex_length),
-                             refused(R"("#0g0")", no_color),
-                             refused(R"([1, 2])", no_color),
-                             refused(R"([1, 2, 3, 4, 5])", no_color),
-                             refused(R"([256, 0, 0])", no_color),
-                             refused(R"([1.5, 0, 0])", no_color),
-                             refused(R"({"red": 1, "green": 2, "blue": 3})", no_color),
-                             refused("16711680", no_color),
-                         });
+    check<native::Rgba>("set_background_color", false, config::read_color, show,
+                        {
+                            {R"("#0f0")", "0 255 0 255"},
+                            {R"("#00ff0080")", "0 255 0 128"},
+                            {R"("#A0b1C2")", "160 177 194 255"},
+                            {R"("  0f0 ")", "0 255 0 255"},
+                            {R"([1, 2, 3])", "1 2 3 255"},
+                            {R"([1, 2, 3, 0])", "1 2 3 0"},
+                            {R"({"red": 255, "green": 0, "blue": 7, "alpha": 9})", "255 0 7 9"},
+                            {"null", "absent"},
+                            refused(R"("#12345")", hex_length),
+                            refused(R"("#1234567")", hex_length),
+                            refused(R"("#")", hex_length),
+                            refused(R"("##0f0")", hex_length),
+                            refused(R"("#0g0")", no_color),
+                            refused(R"([1, 2])", no_color),
+                            refused(R"([1, 2, 3, 4, 5])", no_color),
+                            refused(R"([256, 0, 0])", no_color),
+                            refused(R"([1.5, 0, 0])", no_color),
+                            refused(R"({"red": 1, "green": 2, "blue": 3})", no_color),
+                            refused("16711680", no_color),
+                        });
 }
 
 TEST(WindowValues, Themes) {
-    auto show = [](const config::Theme& t) {
-        return std::string(t == config::Theme::Dark ? "dark" : "light");
+    auto show = [](const native::Theme& t) {
+        return std::string(t == native::Theme::Dark ? "dark" : "light");
     };
-    check<config::Theme>("set_theme", false, config::read_theme, show,
+    check<native::Theme>("set_theme", false, config::read_theme, show,
                          {
                              {R"("DARK")", "dark"},
                              {R"("dark")", "dark"},

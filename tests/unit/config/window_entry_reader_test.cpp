@@ -102,7 +102,7 @@ TEST_P(WindowEntryAccepts, ReadsTheValue) {
     EXPECT_TRUE(GetParam().check(*r)) << GetParam().json;
 }
 
-using cfg::Color;
+using Color = corvanta::native::Rgba;
 using cfg::OverflowMargin;
 using cfg::PreventOverflow;
 
@@ -193,7 +193,8 @@ TEST_P(WindowEntryCaseRules, ComparesWithoutCase) {
     }
 }
 
-constexpr int light = static_cast<int>(cfg::Theme::Light), dark = static_cast<int>(cfg::Theme::Dark);
+constexpr int light = static_cast<int>(corvanta::native::Theme::Light),
+              dark = static_cast<int>(corvanta::native::Theme::Dark);
 constexpr int visible = static_cast<int>(cfg::TitleBarStyle::Visible),
               transparent = static_cast<int>(cfg::TitleBarStyle::Transparent),
               overlay = static_cast<int>(cfg::TitleBarStyle::Overlay);

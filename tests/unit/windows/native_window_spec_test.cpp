@@ -198,7 +198,7 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     entry.fullscreen = true;
     auto s = shell::settings_from_entry(entry);
 
-    shell::NativeWindowContext context{7, 3, {}, std::nullopt, default_pixels};
+    shell::NativeWindowContext context{7, 3, {}, default_pixels};
     auto spec = shell::build_window_spec(s, context);
     EXPECT_EQ(spec.id, 7u);
     EXPECT_EQ(spec.parent, std::optional<native::WindowId>(3));
@@ -211,7 +211,7 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     EXPECT_FALSE(property<change::Position>(spec)->top_left.has_value());
     EXPECT_EQ(property<change::Icon>(spec)->icon, default_pixels);
 
-    context.icon = own_pixels;
+    s.icon = own_pixels;
     EXPECT_EQ(property<change::Icon>(shell::build_window_spec(s, context))->icon, own_pixels);
 }
 

@@ -89,4 +89,21 @@ TEST(WindowPlan, PlacesAndBuildsTheSpec) {
     EXPECT_TRUE(plan->automatic_tabbing);
 }
 
+// skipTaskbar goes from the entry into the settings, the record setters change later, and into
+// the window as it is made.
+TEST(WindowPlan, SkipTaskbarIsRecordedAndSentAtCreation) {
+    using corvanta::testing::property;
+    namespace change = native::window_change;
+    for (bool skip : {false, true}) {
+        config::WindowEntry entry;
+        entry.label = "panel";
+        entry.skip_taskbar = skip;
+        auto plan = shell::plan_window(entry, existing_windows());
+        ASSERT_TRUE(plan.ok()) << plan.error().message;
+        EXPECT_EQ(plan->settings.skip_taskbar, skip);
+        ASSERT_TRUE(property<change::SkipTaskbar>(plan->spec).has_value());
+        EXPECT_EQ(property<change::SkipTaskbar>(plan->spec)->value, skip);
+    }
+}
+
 } // namespace
