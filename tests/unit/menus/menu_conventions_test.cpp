@@ -225,11 +225,11 @@ TEST(MenuConventions, AboutVersionLine) {
         about.about->version = c.version;
         about.about->short_version = c.short_version;
         MenuElement root = sub("", {sub("App", {about})});
-        const auto& linux_panel =
+        const native::AboutPanel linux_panel =
             *shell::shown_tree(root, shell::linux_menu_conventions()).children[0].children[0].about;
         EXPECT_EQ(linux_panel.version, c.on_linux);
         EXPECT_FALSE(linux_panel.short_version);
-        const auto& mac_panel =
+        const native::AboutPanel mac_panel =
             *shell::shown_tree(root, shell::macos_menu_conventions()).children[0].children[0].about;
         EXPECT_EQ(mac_panel.version, c.version);
         EXPECT_EQ(mac_panel.short_version, c.short_version);
