@@ -188,21 +188,6 @@ void Application::on_quit() {
     });
 }
 
-// A check item flips on every native copy before anyone hears of it.
-// An item the model no longer holds (a native menu outliving its element) stands for nothing.
-void Application::on_menu_item(native::MenuHandle handle, std::string) {
-    guarded([&] {
-        auto element = m_menus.find(handle);
-        if (!element)
-            return;
-        if (element->kind() == shell::MenuKind::Check) {
-            element->set_checked(!element->checked());
-            m_menus.refresh();
-        }
-        dispatch_app_event(shell::MenuEvent{element->id()});
-    });
-}
-
 // As Bring All to Front does on a Mac: every window on screen comes forward, the one whose menu
 // was used last, so that it ends in front and keeps the keyboard. Hidden and minimized windows
 // stay where they are.

@@ -13,6 +13,7 @@
 #include "app/context.hpp"
 #include "app/crash_reloads.hpp"
 #include "bridge/bridge_host.hpp"
+#include "commands/menu_handlers.hpp"
 #include "menus/installed_menus.hpp"
 #include "menus/menu_ids.hpp"
 #include "native/backend.hpp"
@@ -97,7 +98,7 @@ class Application final : public native::Listener {
     void on_close_asked(native::WindowId);
     void on_window_closing(native::WindowId);
     void on_quit();
-    void on_menu_item(native::MenuHandle handle, std::string id);
+    void on_menu_item(native::MenuHandle handle);
     void bring_windows_to_front(native::WindowId asked_from);
     Status install_default_menu();
     void guarded(const std::function<void()>& body);
@@ -132,6 +133,8 @@ class Application final : public native::Listener {
     shell::Downloads m_downloads;
     shell::MenuIds m_menu_ids; // every menu element's automatic id
     shell::InstalledMenus m_menus;
+    // The pages' channels for menu items, filled by the menu family; let go before the bridge.
+    commands::MenuHandlers m_menu_handlers;
     std::vector<std::string> m_arguments;
     std::string m_application_name = config::display_name;
     CrashReloads m_crash_reloads;

@@ -18,7 +18,7 @@ void Application::on_fact(native::Fact fact) {
             [&](Launched&) { on_launched(); },
             [&](Woken&) { on_wake(); },
             [&](QuitAsked&) { on_quit(); },
-            [&](MenuActivated& f) { on_menu_item(f.handle, std::move(f.id)); },
+            [&](MenuActivated& f) { on_menu_item(f.handle); },
             [&](WindowsToFrontAsked& f) { guarded([&] { bring_windows_to_front(f.window); }); },
             [&](WindowGeometryChanged& f) {
                 guarded(
@@ -119,6 +119,24 @@ void Application::on_download_ended(const native::fact::DownloadEnded& ended) {
         auto webview = m_windows.webview(ended.webview);
         if (alert && webview)
             m_backend.show_alert(webview->window, *alert);
+    });
+}
+
+// The element goes straight to the handler registered for its id. A check item flips on every
+// native copy before anyone hears of it. An item the model no longer holds (a native menu
+// outliving its element) stands for nothing.
+void Application::on_menu_item(native::MenuHandle handle) {
+    guarded([&] {
+        auto element = m_menus.find(handle);
+        if (!element)
+            return;
+        if (element->kind() == shell::MenuKind::Check) {
+            element->set_checked(!element->checked());
+            m_menus.update_item(*element);
+        }
+        m_menu_handlers.activated(element->id());
+        if (m_run_callback)
+            m_run_callback(*this, shell::MenuEvent{element->id()});
     });
 }
 

@@ -52,13 +52,14 @@ commands::MenuFamily::Facts menu_facts(const AppContext& context, const std::str
 
 std::unique_ptr<commands::MenuFamily> make_menu_family(const AppContext& context, const std::string& app_name,
                                                        shell::MenuIds& ids, bridge::BridgeHost& bridge,
+                                                       commands::MenuHandlers& handlers,
                                                        shell::InstalledMenus& menus,
                                                        const shell::WindowModel& windows) {
     auto open_channel = [&bridge](const bridge::Caller& caller, std::uint32_t callback) {
         return bridge.open_channel(caller, callback);
     };
     return std::make_unique<commands::MenuFamily>(menu_facts(context, app_name), ids, bridge.resources(),
-                                                  open_channel, menus, windows);
+                                                  open_channel, handlers, menus, windows);
 }
 
 } // namespace
@@ -108,9 +109,9 @@ Status Application::build() {
                             plugin_config("resources")));
     TRY_STATUS(
         families.add(std::make_unique<commands::ImageFamily>(m_bridge.resources()), plugin_config("image")));
-    TRY_STATUS(families.add(
-        make_menu_family(m_context, m_application_name, m_menu_ids, m_bridge, m_menus, m_windows),
-        plugin_config("menu")));
+    TRY_STATUS(families.add(make_menu_family(m_context, m_application_name, m_menu_ids, m_bridge,
+                                             m_menu_handlers, m_menus, m_windows),
+                            plugin_config("menu")));
     if (m_extra_families)
         TRY_STATUS(m_extra_families(m_bridge, m_context.permissions));
     // Shared state: the process arguments are kept as given (set_process_arguments).

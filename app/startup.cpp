@@ -1,6 +1,7 @@
 #include "app/startup.hpp"
 
 #include "calls/call.hpp"
+#include "menus/menu_conventions.hpp"
 #include "page_scripts/page_scripts.hpp"
 #include "page_scripts/protocol_names.hpp"
 #include "support/big_stack_thread.hpp"
@@ -37,6 +38,7 @@ native::ProcessSpec process_spec(const std::string& identifier, const std::strin
     spec.shut_down_limit = k_shut_down_limit;
     spec.keep_platform_diagnostics = options.keep_platform_diagnostics;
     spec.describe_menus = options.describe_menus;
+    spec.menu_keys = shell::platform_menu_conventions().keys;
     spec.application_name = config::display_name;
     return spec;
 }

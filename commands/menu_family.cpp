@@ -54,10 +54,10 @@ template <typename T> Result<T> menu_error(Result<T> result) {
 } // namespace
 
 MenuFamily::MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables& resources,
-                       OpenChannel open_channel, shell::InstalledMenus& installed,
+                       OpenChannel open_channel, MenuHandlers& handlers, shell::InstalledMenus& installed,
                        const shell::WindowModel& windows)
     : m_facts(std::move(facts)), m_ids(ids), m_resources(resources), m_open_channel(std::move(open_channel)),
-      m_installed(installed), m_windows(windows) {
+      m_handlers(handlers), m_installed(installed), m_windows(windows) {
     auto done = [](bridge::Call& call, Json value = Json()) {
         call.resolver.resolve(std::move(value));
         return Status{};
@@ -98,43 +98,39 @@ MenuFamily::MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables&
     m_commands = bridge::CommandTable({
         {"new", [this](bridge::Call& call) { return create(call); }},
         {"create_default", [this](bridge::Call& call) { return create_default(call); }},
-        {"append", on_element(kContainers, shown([this](bridge::Call& call, const MenuElement::Ptr& menu) {
+        {"append", on_element(kContainers, reshaped([this](bridge::Call& call, const MenuElement::Ptr& menu) {
                                   return add_items(call, menu, std::nullopt, false);
                               }))},
-        {"prepend", on_element(kContainers, shown([this](bridge::Call& call, const MenuElement::Ptr& menu) {
-                                   return add_items(call, menu, std::nullopt, true);
-                               }))},
+        {"prepend",
+         on_element(kContainers, reshaped([this](bridge::Call& call, const MenuElement::Ptr& menu) {
+                        return add_items(call, menu, std::nullopt, true);
+                    }))},
         {"insert",
-         on_element(kContainers, shown([this](bridge::Call& call, const MenuElement::Ptr& menu) -> Status {
+         on_element(kContainers, reshaped([this](bridge::Call& call, const MenuElement::Ptr& menu) -> Status {
                         bridge::ArgumentReader args(call);
                         auto position = TRY(args.required("position", json::read_u64));
                         return add_items(call, menu, std::size_t(position), false);
                     }))},
-        {"remove", on_element(kContainers, shown(method(&Self::remove)))},
-        {"remove_at", on_element(kContainers, shown(method(&Self::remove_at)))},
+        {"remove", on_element(kContainers, reshaped(method(&Self::remove)))},
+        {"remove_at", on_element(kContainers, reshaped(method(&Self::remove_at)))},
         {"items", on_element(kContainers, method(&Self::items))},
         {"get", on_element(kContainers, method(&Self::get))},
         {"popup", on_element(kContainers, method(&Self::popup))},
         {"set_as_app_menu", on_element({MenuKind::Menu}, method(&Self::set_as_app_menu))},
         {"set_as_window_menu", on_element({MenuKind::Menu}, method(&Self::set_as_window_menu))},
         {"set_as_windows_menu_for_nsapp",
-         on_rid(MenuKind::Submenu, shown(role(shell::SubmenuRole::WindowMenu)))},
-        {"set_as_help_menu_for_nsapp", on_rid(MenuKind::Submenu, shown(role(shell::SubmenuRole::HelpMenu)))},
+         on_rid(MenuKind::Submenu, reshaped(role(shell::SubmenuRole::WindowMenu)))},
+        {"set_as_help_menu_for_nsapp",
+         on_rid(MenuKind::Submenu, reshaped(role(shell::SubmenuRole::HelpMenu)))},
         {"text", on_element(kTexts, text)},
-        {"set_text", on_element(kTexts, shown(set_text))},
+        {"set_text", on_element(kTexts, restated(set_text))},
         {"is_enabled", on_element(kEnables, is_enabled)},
-        {"set_enabled", on_element(kEnables, shown(set_enabled))},
-        {"set_accelerator", on_element(kAccelerators, shown(method(&Self::set_accelerator)))},
-        {"set_icon", on_element(kIcons, shown(method(&Self::set_icon)))},
+        {"set_enabled", on_element(kEnables, restated(set_enabled))},
+        {"set_accelerator", on_element(kAccelerators, restated(method(&Self::set_accelerator)))},
+        {"set_icon", on_element(kIcons, restated(method(&Self::set_icon)))},
         {"is_checked", on_rid(MenuKind::Check, is_checked)},
-        {"set_checked", on_rid(MenuKind::Check, shown(set_checked))},
+        {"set_checked", on_rid(MenuKind::Check, restated(set_checked))},
     });
-}
-
-// A check item has flipped before its event comes (the application does it for the native menus).
-void MenuFamily::on_event(const shell::AppEvent& event) {
-    if (const auto* menu = std::get_if<shell::MenuEvent>(&event))
-        m_handlers.activated(menu->id);
 }
 
 void MenuFamily::on_document_gone(native::WebViewId webview) {
@@ -167,10 +163,18 @@ bridge::CommandTable::Handler MenuFamily::on_rid(MenuKind kind, Handler run) {
     };
 }
 
-MenuFamily::Handler MenuFamily::shown(Handler run) {
+MenuFamily::Handler MenuFamily::reshaped(Handler run) {
     return [this, run = std::move(run)](bridge::Call& call, const MenuElement::Ptr& element) -> Status {
         TRY_STATUS(run(call, element));
-        m_installed.refresh();
+        m_installed.refresh(*element);
+        return {};
+    };
+}
+
+MenuFamily::Handler MenuFamily::restated(Handler run) {
+    return [this, run = std::move(run)](bridge::Call& call, const MenuElement::Ptr& element) -> Status {
+        TRY_STATUS(run(call, element));
+        m_installed.update_item(*element);
         return {};
     };
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The "menu" family: pages build menus from item descriptions, change their items and hear of
-// activations, all through handles in the calling web view's resource table. Handlers run where
-// calls are served, the main thread, which owns the menu model.
+// The "menu" family: pages build menus from item descriptions, change their items and register
+// for activations in `handlers`, all through handles in the calling web view's resource table.
+// Handlers run where calls are served, the main thread, which owns the menu model.
 
 #include <functional>
 #include <initializer_list>
@@ -31,12 +31,10 @@ class MenuFamily final : public bridge::CommandFamily {
 
     // `installed` shows menus on `windows`' windows.
     MenuFamily(Facts facts, shell::MenuIds& ids, bridge::ResourceTables& resources, OpenChannel open_channel,
-               shell::InstalledMenus& installed, const shell::WindowModel& windows);
+               MenuHandlers& handlers, shell::InstalledMenus& installed, const shell::WindowModel& windows);
 
     std::string_view name() const override { return "menu"; }
     const bridge::CommandTable& commands() const override { return m_commands; }
-    // An activated item's id goes to the channel registered for it.
-    void on_event(const shell::AppEvent& event) override;
     void on_document_gone(native::WebViewId webview) override;
 
   private:
@@ -45,8 +43,10 @@ class MenuFamily final : public bridge::CommandFamily {
     bridge::CommandTable::Handler on_element(std::initializer_list<shell::MenuKind> accepted, Handler run);
     // For commands whose element has one possible kind and only its "rid" is sent.
     bridge::CommandTable::Handler on_rid(shell::MenuKind kind, Handler run);
-    // Shown menus follow a change at once: every bar is sent again after `run` succeeded.
-    Handler shown(Handler run);
+    // Shown menus follow a change at once, after `run` succeeded: the bars holding the element are
+    // sent again when its children or role changed, its native items updated when its state did.
+    Handler reshaped(Handler run);
+    Handler restated(Handler run);
 
     Status create(bridge::Call& call);
     Status create_default(bridge::Call& call);
@@ -73,7 +73,7 @@ class MenuFamily final : public bridge::CommandFamily {
     shell::MenuIds& m_ids;
     bridge::ResourceTables& m_resources;
     OpenChannel m_open_channel;
-    MenuHandlers m_handlers;
+    MenuHandlers& m_handlers;
     shell::InstalledMenus& m_installed;
     const shell::WindowModel& m_windows;
     bridge::CommandTable m_commands;

@@ -2,6 +2,7 @@
 
 #include "menus/menu_tree.hpp"
 #include "menus/native_menu.hpp"
+#include "menus/predefined_item.hpp"
 
 namespace corvanta::shell {
 
@@ -23,6 +24,8 @@ Status InstalledMenus::check_change(const MenuElement& target,
 Result<MenuElement::Ptr> InstalledMenus::set_app_menu(MenuElement::Ptr menu) {
     TRY_STATUS(check_showable(*menu));
     keep(menu);
+    if (menu == m_app_menu)
+        return menu;
     MenuElement::Ptr previous = std::exchange(m_app_menu, std::move(menu));
     for (native::WindowId window : m_open_windows())
         if (!m_window_menus.contains(window))
@@ -33,7 +36,10 @@ Result<MenuElement::Ptr> InstalledMenus::set_app_menu(MenuElement::Ptr menu) {
 Result<MenuElement::Ptr> InstalledMenus::set_window_menu(native::WindowId window, MenuElement::Ptr menu) {
     TRY_STATUS(check_showable(*menu));
     keep(menu);
-    MenuElement::Ptr previous = std::exchange(m_window_menus[window], std::move(menu));
+    MenuElement::Ptr& shown = m_window_menus[window];
+    if (shown == menu)
+        return menu;
+    MenuElement::Ptr previous = std::exchange(shown, std::move(menu));
     show(window);
     return previous;
 }
@@ -57,9 +63,25 @@ void InstalledMenus::show(native::WindowId window) {
     m_backend.set_menu_bar(window, bar_of(window));
 }
 
-void InstalledMenus::refresh() {
-    for (native::WindowId window : m_open_windows())
-        show(window);
+void InstalledMenus::refresh(const MenuElement& changed) {
+    std::map<const MenuElement*, bool> holds; // windows share the application menu
+    for (native::WindowId window : m_open_windows()) {
+        MenuElement::Ptr menu = menu_of(window);
+        if (!menu)
+            continue;
+        auto [it, fresh] = holds.try_emplace(menu.get(), false);
+        if (fresh)
+            it->second = find_by_handle(menu, changed.handle()) != nullptr;
+        if (it->second)
+            show(window);
+    }
+}
+
+void InstalledMenus::update_item(const MenuElement& changed) {
+    native::MenuRole role =
+        changed.predefined_kind() ? predefined_role(*changed.predefined_kind()) : native::MenuRole::None;
+    m_backend.update_menu_item(changed.handle(), shown_item_state(native_item_state(changed), role,
+                                                                  changed.has_children(), m_conventions));
 }
 
 Status InstalledMenus::popup(native::WindowId window, const MenuElement::Ptr& menu,

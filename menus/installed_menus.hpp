@@ -27,7 +27,8 @@ class InstalledMenus {
         : m_backend(backend), m_open_windows(std::move(open_windows)), m_conventions(std::move(conventions)) {
     }
 
-    // Each answers the menu it replaces, or null, and shows the new one at once. A menu whose
+    // Each answers the menu it replaces, or null, and shows the new one at once (one already shown
+    // there is current: it is not sent again). A menu whose
     // accelerators no native item can carry, or whose tree is out of bounds, is refused and
     // nothing changes.
     Result<MenuElement::Ptr> set_app_menu(MenuElement::Ptr menu);
@@ -36,8 +37,12 @@ class InstalledMenus {
 
     // What a window shows, for its creation.
     std::optional<native::MenuElement> bar_of(native::WindowId window) const;
-    // Sends every open window its bar again after elements changed (platforms update in place).
-    void refresh();
+    // The element's children or role changed: every open window whose menu holds it is sent its
+    // bar again.
+    void refresh(const MenuElement& changed);
+    // The element's own state changed (text, enabled, checked, key, icon): its native items show it
+    // in place, in whatever bar or popup holds them.
+    void update_item(const MenuElement& changed);
     // The window is gone: its own menu stays in the registry, but it is no longer its.
     void window_closed(native::WindowId window) { m_window_menus.erase(window); }
 

@@ -22,12 +22,22 @@ bool dropped(const MenuElement& e, const MenuConventions& c) {
            e.submenu_role != native::SubmenuRole::Windows;
 }
 
-void apply_accelerator(MenuElement& e, const MenuConventions& c) {
-    if (e.submenu || e.role == MenuRole::None)
+void apply_accelerator(std::optional<native::Accelerator>& shown, MenuRole role, bool submenu,
+                       const MenuConventions& c) {
+    if (submenu || role == MenuRole::None)
         return; // a page's own items keep the keys it gave them
-    for (const auto& [role, accelerator] : c.accelerators)
-        if (role == e.role)
-            e.accelerator = accelerator;
+    for (const auto& [convention_role, accelerator] : c.accelerators)
+        if (convention_role == role)
+            shown = accelerator;
+}
+
+// The version line as a Mac's standard panel shows it, "version (short version)", or either alone.
+void write_version_line(native::AboutPanel& about) {
+    if (about.version && about.short_version)
+        about.version = *about.version + " (" + *about.short_version + ")";
+    else if (!about.version)
+        about.version = about.short_version;
+    about.short_version.reset();
 }
 
 // A run of separators shows as one; none opens or closes a menu.
@@ -47,7 +57,9 @@ void collapse_separators(std::vector<MenuElement>& children) {
 // Children first, so that a submenu emptied below is dropped here. The tree passed the menu
 // layer's depth bound before it got here.
 void apply(MenuElement& e, const MenuConventions& c) {
-    apply_accelerator(e, c);
+    apply_accelerator(e.accelerator, e.role, e.submenu, c);
+    if (e.about && c.about_version_line)
+        write_version_line(*e.about);
     if (!e.submenu)
         return;
     std::vector<MenuElement> kept;
@@ -72,6 +84,10 @@ MenuConventions macos_menu_conventions() {
 
 MenuConventions linux_menu_conventions() {
     MenuConventions c;
+    c.modifiers = {native::kModShift, native::kModSuper, native::kModAlt, native::kModControl};
+    // The page sees every key first, as in a browser; a key it leaves is the menu bar's.
+    c.keys = native::MenuKeyOrder::PageFirst;
+    c.about_version_line = true;
     // The application menu's macOS duties: no services, and hiding the application would leave
     // nothing on a desktop without a Dock or taskbar to bring it back (Ctrl+H stays the page's).
     c.hidden_roles = {MenuRole::Services, MenuRole::Hide, MenuRole::HideOthers, MenuRole::ShowAll};
@@ -89,6 +105,12 @@ MenuConventions linux_menu_conventions() {
 MenuElement shown_tree(MenuElement tree, const MenuConventions& conventions) {
     apply(tree, conventions);
     return tree;
+}
+
+native::MenuItemState shown_item_state(native::MenuItemState state, MenuRole role, bool submenu,
+                                       const MenuConventions& conventions) {
+    apply_accelerator(state.accelerator, role, submenu, conventions);
+    return state;
 }
 
 } // namespace corvanta::shell

@@ -34,17 +34,10 @@ native::SubmenuRole submenu_role(const MenuElement& element, const InstalledRole
 
 } // namespace
 
-native::MenuElement native_tree(const MenuElement& element, const InstalledRoles& roles) {
-    native::MenuElement out;
-    out.handle = element.handle();
-    out.id = element.id();
+native::MenuItemState native_item_state(const MenuElement& element) {
+    native::MenuItemState out;
     out.text = element.text();
     out.enabled = element.enabled();
-    if (auto kind = element.predefined_kind()) {
-        out.role = predefined_role(*kind);
-        if (element.about())
-            out.about = about_panel(*element.about());
-    }
     if (element.kind() == MenuKind::Check)
         out.checked = element.checked();
     // Placed elements were checked on the way in; a key without native form is simply not shown.
@@ -56,6 +49,24 @@ native::MenuElement native_tree(const MenuElement& element, const InstalledRoles
             Overloaded{[&](const MenuImage& image) { out.icon = image; },
                        [&](NativeIcon icon) { out.native_icon = std::string(native_icon_name(icon)); }},
             *element.icon());
+    return out;
+}
+
+native::MenuElement native_tree(const MenuElement& element, const InstalledRoles& roles) {
+    native::MenuElement out;
+    native::MenuItemState state = native_item_state(element);
+    out.handle = element.handle();
+    out.text = std::move(state.text);
+    out.enabled = state.enabled;
+    out.checked = state.checked;
+    out.accelerator = state.accelerator;
+    out.icon = std::move(state.icon);
+    out.native_icon = std::move(state.native_icon);
+    if (auto kind = element.predefined_kind()) {
+        out.role = predefined_role(*kind);
+        if (element.about())
+            out.about = about_panel(*element.about());
+    }
     if (element.has_children()) {
         out.submenu = true;
         out.submenu_role = submenu_role(element, roles);

@@ -1,15 +1,17 @@
 #pragma once
-// An accelerator in the physical modifiers of the platform this program is built for: Command is
-// Ctrl on Linux and stays Command on macOS. Each platform's translation is in
-// platform_accelerator_<platform>.cpp, the one CMake builds for it.
+// An accelerator in a platform's physical modifiers, by the platform's table of them
+// (MenuConventions::modifiers): Command stays Command on macOS and is Ctrl on Linux.
 
 #include "base/result.hpp"
 #include "menus/accelerator.hpp"
+#include "menus/menu_conventions.hpp"
 #include "native/menu.hpp"
 
 namespace corvanta::shell {
 
-// Fails for keys without key equivalent, with check_key_equivalent's error.
-Result<native::Accelerator> platform_accelerator(const ParsedAccelerator& accelerator);
+// Fails for keys without key equivalent, with check_key_equivalent's error, on every platform.
+Result<native::Accelerator>
+platform_accelerator(const ParsedAccelerator& accelerator,
+                     const ModifierMap& modifiers = platform_menu_conventions().modifiers);
 
 } // namespace corvanta::shell

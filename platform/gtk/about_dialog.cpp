@@ -11,17 +11,13 @@ namespace corvanta::native::gtk {
 
 namespace {
 
-// The version line as a Mac's standard panel shows it, "version (short version)".
+// The version line is the core's, written whole; a Mac panel's short version has no field here.
 void fill(GtkAboutDialog* dialog, const AboutFacts& facts) {
     const AboutPanel& p = facts.panel;
     if (p.name)
         gtk_about_dialog_set_program_name(dialog, p.name->c_str());
-    std::string version = p.version && p.short_version ? *p.version + " (" + *p.short_version + ")"
-                          : p.version                  ? *p.version
-                          : p.short_version            ? *p.short_version
-                                                       : "";
-    if (!version.empty())
-        gtk_about_dialog_set_version(dialog, version.c_str());
+    if (p.version)
+        gtk_about_dialog_set_version(dialog, p.version->c_str());
     if (p.copyright)
         gtk_about_dialog_set_copyright(dialog, p.copyright->c_str());
     // The credits are a section of their own, as one text: a page's many lines stay one label.

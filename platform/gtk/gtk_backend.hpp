@@ -100,6 +100,7 @@ class GtkBackend final : public Backend {
     std::optional<WindowSnapshot> window_snapshot(WindowId) override;
 
     void set_menu_bar(WindowId, const std::optional<MenuElement>& menu) override;
+    void update_menu_item(MenuHandle, const MenuItemState&) override;
     void popup_menu(WindowId, const MenuElement& menu, std::optional<LogicalPoint> at) override;
 
     Status create_webview(WindowId, const WebViewSpec&) override;

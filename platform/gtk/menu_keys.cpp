@@ -1,6 +1,8 @@
-// Key routing: the window's web view sees every key first. WebKit takes a key at once and hands
-// it back later, through GTK's event dispatch again, when the page leaves it unhandled; only
-// then is it offered to the menu bar's accelerators, and after those to GTK's own defaults.
+// Key routing in the order the core asks for. Page first: the window's web view sees every key
+// first. WebKit takes a key at once and hands it back later, through GTK's event dispatch again,
+// when the page leaves it unhandled; only then is it offered to the menu bar's accelerators, and
+// after those to GTK's own defaults. The platform's order: the bar's accelerators, as a window's
+// accelerators come before its focused widget in GTK, then GTK's own handling.
 
 #include "gtk_backend.hpp"
 #include "menu_tree.hpp"
@@ -48,6 +50,8 @@ MenuNode* find_accelerator(MenuNode& node, const GdkEventKey& event) {
 gboolean on_window_key(GtkWidget* widget, GdkEventKey* event, gpointer data) noexcept {
     g_passed_on = nullptr;
     WindowRecord& record = *static_cast<WindowRecord*>(data);
+    if (record.backend->process_spec().menu_keys != MenuKeyOrder::PageFirst)
+        return record.menu_bar && activate_accelerator(record.menu_bar->root, *event);
     if (gtk_window_propagate_key_event(GTK_WINDOW(widget), event))
         return TRUE; // a web view always takes it here the first time
     if (record.menu_bar && activate_accelerator(record.menu_bar->root, *event))

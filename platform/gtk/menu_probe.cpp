@@ -33,7 +33,6 @@ nlohmann::json describe_item(GtkWidget* item) {
     auto* node = static_cast<const MenuNode*>(g_object_get_data(G_OBJECT(item), k_node_key));
     nlohmann::json out;
     out["handle"] = node ? node->handle : 0;
-    out["id"] = node ? node->id : "";
     std::string text = node && node->label ? gtk_label_get_text(GTK_LABEL(node->label)) : label_text(item);
     out["text"] = text;
     std::string accel;
@@ -162,7 +161,6 @@ void probe_activation(const MenuNode& node) {
     nlohmann::json line;
     line["window"] = node.menu->window;
     line["activated"] = node.handle;
-    line["id"] = node.id;
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fputs(("corvanta-menu-probe " + text + "\n").c_str(), stdout);
     std::fflush(stdout);

@@ -51,13 +51,17 @@ void toggle_maximized(GtkWindow* window) {
 
 } // namespace
 
-void carry_out(const MenuNode& node) {
+void on_item_activated(GtkMenuItem*, gpointer data) noexcept {
+    const MenuNode& node = *static_cast<const MenuNode*>(data);
+    if (node.submenu)
+        return;
     GtkBackend& backend = *node.menu->backend;
     WindowId id = node.menu->window;
-    probe_activation(node);
+    if (backend.process_spec().describe_menus)
+        probe_activation(node);
     // A report may rebuild the menu at once: nothing of the node is read after one.
     if (node.role == MenuRole::None)
-        return backend.report(fact::MenuActivated{node.handle, node.id});
+        return backend.report(fact::MenuActivated{node.handle});
     if (node.role == MenuRole::Quit)
         return backend.report(fact::QuitAsked{});
     WindowRecord* record = backend.window_by_id(id);

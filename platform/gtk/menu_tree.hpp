@@ -28,7 +28,6 @@ struct AboutFacts {
 struct MenuNode {
     NativeMenu* menu = nullptr;
     MenuHandle handle = 0;
-    std::string id;
     MenuRole role = MenuRole::None;
     SubmenuRole submenu_role = SubmenuRole::None;
     bool submenu = false;
@@ -63,13 +62,13 @@ struct NativeMenu {
 
 // Builds the widgets for `tree`'s children under a new bar or popup menu.
 std::unique_ptr<NativeMenu> build_menu(GtkBackend&, WindowId, const MenuElement& tree, MenuPlace);
-// Whether `tree` has the same elements in the same places, so that it can update `menu` in place.
-bool same_shape(const MenuNode& node, const MenuElement& tree);
-// Sets text, sensitivity, check state (without activating), accelerator and icon in place.
-void update_menu(MenuNode& node, const MenuElement& tree);
+// Sets text, sensitivity, check state (without activating), accelerator and icon in place, on
+// every node of the menu made for `handle`; whether there was one.
+bool update_menu_item(NativeMenu&, MenuHandle handle, const MenuItemState&);
 
-// The element's action: a report to the core, or a predefined role carried out on its window.
-void carry_out(const MenuNode& node);
+// An item's "activate" (a click or its key; `data` is its node): a report to the core, or a
+// predefined role carried out on its window.
+void on_item_activated(GtkMenuItem*, gpointer data) noexcept;
 // Presents the About dialog for the window, one at a time.
 void show_about(GtkBackend&, WindowRecord&, const std::optional<AboutFacts>&);
 // Fills a Windows submenu's list with the open windows, again each time they change.

@@ -1,5 +1,5 @@
-// The widgets of a menu tree: built once per shape, then updated in place so that a menu the
-// user has open stays open while the core sends new states.
+// The widgets of a menu tree: built from the core's tree, then updated item by item in place so
+// that a menu the user has open stays open while the core sends new states.
 
 #include "menu_tree.hpp"
 
@@ -19,12 +19,6 @@ bool is_separator(const MenuElement& e) {
     return e.role == MenuRole::Separator && !e.submenu;
 }
 
-void on_activate(GtkMenuItem*, gpointer data) noexcept {
-    const MenuNode& node = *static_cast<const MenuNode*>(data);
-    if (!node.submenu)
-        carry_out(node);
-}
-
 // A copy of the pixels, kept at the menu's icon height with the picture's proportions.
 GRef<GdkPixbuf> menu_icon(const IconView& icon) {
     GRef<GdkPixbuf> full = to_pixbuf(icon);
@@ -34,7 +28,7 @@ GRef<GdkPixbuf> menu_icon(const IconView& icon) {
     return GRef<GdkPixbuf>(gdk_pixbuf_scale_simple(full.get(), width, k_icon_height, GDK_INTERP_BILINEAR));
 }
 
-void apply_icon(MenuNode& node, const MenuElement& e) {
+void apply_icon(MenuNode& node, const MenuItemState& e) {
     if (!node.image)
         return;
     GRef<GdkPixbuf> pixels = menu_icon(e.icon);
@@ -48,16 +42,9 @@ void apply_icon(MenuNode& node, const MenuElement& e) {
     gtk_widget_set_visible(node.image, pixels || named);
 }
 
-void apply_state(MenuNode& node, const MenuElement& e) {
-    node.id = e.id;
+void apply_state(MenuNode& node, const MenuItemState& e) {
     node.enabled = e.enabled;
     node.key = e.accelerator ? to_gdk(*e.accelerator) : GdkKey{};
-    node.about.reset();
-    if (e.about) {
-        AboutFacts facts{*e.about, to_pixbuf(e.about->icon)};
-        facts.panel.icon = {};
-        node.about = std::move(facts);
-    }
     if (!node.item)
         return;
     gtk_widget_set_sensitive(node.item, e.enabled);
@@ -66,12 +53,16 @@ void apply_state(MenuNode& node, const MenuElement& e) {
         gtk_accel_label_set_accel(GTK_ACCEL_LABEL(node.label), node.key.keyval, node.key.modifiers);
     }
     apply_icon(node, e);
-    if (node.check) {
+    if (node.check && e.checked) {
         // Setting the state emits "activate": that is no choice of the user's.
         g_signal_handler_block(node.item, node.activate_handler);
         gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(node.item), *e.checked);
         g_signal_handler_unblock(node.item, node.activate_handler);
     }
+}
+
+MenuItemState state_of(const MenuElement& e) {
+    return {e.text, e.enabled, e.checked, e.accelerator, e.icon, e.native_icon};
 }
 
 std::unique_ptr<MenuNode> build_node(NativeMenu& menu, const MenuElement& e);
@@ -108,7 +99,7 @@ std::unique_ptr<MenuNode> build_node(NativeMenu& menu, const MenuElement& e) {
     }
     gtk_widget_show(node->item);
     g_object_set_data(G_OBJECT(node->item), k_node_key, node.get());
-    node->activate_handler = connect<"activate">(node->item, on_activate, node.get());
+    node->activate_handler = connect<"activate">(node->item, on_item_activated, node.get());
     if (e.submenu) {
         // An empty submenu still opens, showing nothing.
         node->shell = gtk_menu_new();
@@ -118,7 +109,12 @@ std::unique_ptr<MenuNode> build_node(NativeMenu& menu, const MenuElement& e) {
         if (node->submenu_role == SubmenuRole::Windows)
             refresh_window_list(*node);
     }
-    apply_state(*node, e);
+    if (e.about) {
+        AboutFacts facts{*e.about, to_pixbuf(e.about->icon)};
+        facts.panel.icon = {};
+        node->about = std::move(facts);
+    }
+    apply_state(*node, state_of(e));
     return node;
 }
 
@@ -134,7 +130,6 @@ std::unique_ptr<NativeMenu> build_menu(GtkBackend& backend, WindowId window, con
     menu->widget = GRef<GtkWidget>(GTK_WIDGET(g_object_ref_sink(shell)));
     menu->root.menu = menu.get();
     menu->root.handle = tree.handle;
-    menu->root.id = tree.id;
     menu->root.submenu = true;
     menu->root.shell = shell;
     build_children(*menu, menu->root, tree);
@@ -142,23 +137,21 @@ std::unique_ptr<NativeMenu> build_menu(GtkBackend& backend, WindowId window, con
     return menu;
 }
 
-bool same_shape(const MenuNode& node, const MenuElement& e) {
-    if (node.handle != e.handle || node.submenu != e.submenu || node.role != e.role ||
-        node.children.size() != e.children.size())
-        return false;
-    if (node.item && (node.check != (!e.submenu && e.checked.has_value()) ||
-                      node.submenu_role != (e.submenu ? e.submenu_role : SubmenuRole::None)))
-        return false;
-    for (std::size_t i = 0; i < e.children.size(); ++i)
-        if (!same_shape(*node.children[i], e.children[i]))
-            return false;
-    return true;
-}
-
-void update_menu(MenuNode& node, const MenuElement& e) {
-    apply_state(node, e);
-    for (std::size_t i = 0; i < e.children.size(); ++i)
-        update_menu(*node.children[i], e.children[i]);
+bool update_menu_item(NativeMenu& menu, MenuHandle handle, const MenuItemState& state) {
+    // An element may stand in a menu more than once (a submenu added to two menus).
+    bool found = false;
+    std::vector<MenuNode*> pending{&menu.root};
+    while (!pending.empty()) {
+        MenuNode* node = pending.back();
+        pending.pop_back();
+        if (node->handle == handle && node->item) {
+            apply_state(*node, state);
+            found = true;
+        }
+        for (auto& child : node->children)
+            pending.push_back(child.get());
+    }
+    return found;
 }
 
 NativeMenu::~NativeMenu() {

@@ -6,11 +6,6 @@
 namespace corvanta::native::gtk {
 
 void install_menu_bar(WindowRecord& record, const std::optional<MenuElement>& tree) {
-    if (tree && record.menu_bar && same_shape(record.menu_bar->root, *tree)) {
-        update_menu(record.menu_bar->root, *tree);
-        probe_open_menus(record.menu_bar->root);
-        return;
-    }
     record.menu_bar.reset();
     if (tree) {
         record.menu_bar = build_menu(*record.backend, record.id, *tree, MenuPlace::Bar);
@@ -26,6 +21,13 @@ void install_menu_bar(WindowRecord& record, const std::optional<MenuElement>& tr
 void GtkBackend::set_menu_bar(WindowId id, const std::optional<MenuElement>& menu) {
     if (WindowRecord* record = window_by_id(id))
         install_menu_bar(*record, menu);
+}
+
+void GtkBackend::update_menu_item(MenuHandle handle, const MenuItemState& state) {
+    for (WindowRecord* record : window_records())
+        for (NativeMenu* menu : {record->menu_bar.get(), record->popup.get()})
+            if (menu && gtk::update_menu_item(*menu, handle, state))
+                probe_open_menus(menu->root);
 }
 
 void GtkBackend::popup_menu(WindowId id, const MenuElement& tree, std::optional<LogicalPoint> at) {

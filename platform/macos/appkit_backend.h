@@ -167,7 +167,6 @@ struct LiveRequest {
 
 // What the backend keeps of a menu item to report its activation.
 struct ItemRecord {
-    std::string id;
     MenuRole role = MenuRole::None;
     std::optional<AboutPanel> about; // its icon shares the core's pixels, which never change
 };
@@ -191,6 +190,7 @@ class AppKitBackend final : public Backend {
     std::optional<WindowSnapshot> window_snapshot(WindowId) override;
 
     void set_menu_bar(WindowId, const std::optional<MenuElement>& menu) override;
+    void update_menu_item(MenuHandle, const MenuItemState&) override;
     void popup_menu(WindowId, const MenuElement& menu, std::optional<LogicalPoint> at) override;
 
     Status create_webview(WindowId, const WebViewSpec&) override;
@@ -262,7 +262,6 @@ class AppKitBackend final : public Backend {
     };
     NSMenu* build_menu(const MenuElement&, BuiltMenu&);
     NSMenuItem* build_item(const MenuElement&, BuiltMenu&);
-    void update_items(const MenuElement&, BuiltMenu&);
     void remember_item(const MenuElement&);
     void forget_unshown_items();
 
@@ -292,11 +291,7 @@ class AppKitBackend final : public Backend {
     std::map<DownloadId, CVDownload*> m_downloads;
     DownloadId m_next_download = 1;
     std::map<MenuHandle, ItemRecord> m_items;
-    struct BarRecord {
-        std::vector<MenuHandle> shape; // handles in tree order, with a 0 closing each submenu
-        BuiltMenu built;
-    };
-    std::map<WindowId, BarRecord> m_bars;
+    std::map<WindowId, BuiltMenu> m_bars;
     std::list<BuiltMenu> m_popups; // context menus being tracked
     NSMutableArray* m_timers = nullptr;
 };

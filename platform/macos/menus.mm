@@ -77,35 +77,32 @@ NSImage* system_image(const std::string& stem) {
 }
 
 // A picture stands 18 points high in a menu, its width following its proportions.
-NSImage* item_image(const MenuElement& element) {
-    NSImage* image = to_ns_image(element.icon);
+NSImage* item_image(const MenuItemState& state) {
+    NSImage* image = to_ns_image(state.icon);
     if (!image)
-        return system_image(element.native_icon);
+        return system_image(state.native_icon);
     NSSize pixels = [image size];
     [image setSize:NSMakeSize(pixels.width * 18 / pixels.height, 18)];
     return image;
 }
 
-void apply_state(NSMenuItem* item, const MenuElement& element) {
-    [item setTitle:to_ns(element.text)];
-    [item setEnabled:element.enabled];
-    [item setState:element.checked.value_or(false) ? NSControlStateValueOn : NSControlStateValueOff];
-    if (element.accelerator) {
-        [item setKeyEquivalent:key_equivalent(*element.accelerator)];
-        [item setKeyEquivalentModifierMask:key_equivalent_modifiers(*element.accelerator)];
-    } else if (element.role == MenuRole::None) {
+// A role's item without a key of the core's keeps the one AppKit gave it.
+void apply_state(NSMenuItem* item, MenuRole role, const MenuItemState& state) {
+    [item setTitle:to_ns(state.text)];
+    [[item submenu] setTitle:to_ns(state.text)];
+    [item setEnabled:state.enabled];
+    [item setState:state.checked.value_or(false) ? NSControlStateValueOn : NSControlStateValueOff];
+    if (state.accelerator) {
+        [item setKeyEquivalent:key_equivalent(*state.accelerator)];
+        [item setKeyEquivalentModifierMask:key_equivalent_modifiers(*state.accelerator)];
+    } else if (role == MenuRole::None) {
         [item setKeyEquivalent:@""];
     }
-    [item setImage:item_image(element)];
+    [item setImage:item_image(state)];
 }
 
-void shape_of(const MenuElement& element, std::vector<MenuHandle>& out) {
-    out.push_back(element.handle);
-    if (!element.submenu)
-        return;
-    for (const MenuElement& child : element.children)
-        shape_of(child, out);
-    out.push_back(0);
+MenuItemState state_of(const MenuElement& e) {
+    return {e.text, e.enabled, e.checked, e.accelerator, e.icon, e.native_icon};
 }
 
 } // namespace
@@ -144,7 +141,7 @@ NSMenuItem* AppKitBackend::build_item(const MenuElement& element, BuiltMenu& bui
         [item setTarget:m_menu_target];
         [item setAction:@selector(activate:)];
     }
-    apply_state(item, element);
+    apply_state(item, element.role, state_of(element));
     return item;
 }
 
@@ -157,20 +154,8 @@ NSMenu* AppKitBackend::build_menu(const MenuElement& element, BuiltMenu& built) 
     return menu;
 }
 
-void AppKitBackend::update_items(const MenuElement& element, BuiltMenu& built) {
-    auto it = built.items.find(element.handle);
-    if (it != built.items.end()) {
-        remember_item(element);
-        apply_state(it->second, element);
-        [[it->second submenu] setTitle:to_ns(element.text)];
-    }
-    for (const MenuElement& child : element.children)
-        update_items(child, built);
-}
-
 void AppKitBackend::remember_item(const MenuElement& element) {
     ItemRecord& item = m_items[element.handle];
-    item.id = element.id;
     item.role = element.role;
     item.about = element.about;
 }
@@ -183,17 +168,9 @@ void AppKitBackend::set_menu_bar(WindowId window, const std::optional<MenuElemen
         record->menu_bar = nullptr;
         m_bars.erase(window);
     } else {
-        std::vector<MenuHandle> shape;
-        shape_of(*menu, shape);
-        BarRecord& bar = m_bars[window];
-        if (record->menu_bar && bar.shape == shape) {
-            // The same tree again: items change in place, so an open menu stays open.
-            update_items(*menu, bar.built);
-            return;
-        }
-        bar.shape = std::move(shape);
-        bar.built = BuiltMenu{};
-        record->menu_bar = build_menu(*menu, bar.built);
+        BuiltMenu& built = m_bars[window];
+        built = BuiltMenu{};
+        record->menu_bar = build_menu(*menu, built);
     }
     forget_unshown_items();
     if ([record->window isKeyWindow] || ![NSApp mainMenu])
@@ -204,7 +181,7 @@ void AppKitBackend::set_menu_bar(WindowId window, const std::optional<MenuElemen
 // menus are that bar's own, not another window's copy of them.
 void AppKitBackend::window_became_key(WindowRecord& record) {
     auto bar = m_bars.find(record.id);
-    const BuiltMenu* built = record.menu_bar && bar != m_bars.end() ? &bar->second.built : nullptr;
+    const BuiltMenu* built = record.menu_bar && bar != m_bars.end() ? &bar->second : nullptr;
     [NSApp setMainMenu:built ? record.menu_bar : [NSMenu new]];
     [NSApp setWindowsMenu:built ? built->windows : nil];
     [NSApp setHelpMenu:built ? built->help : nil];
@@ -215,7 +192,7 @@ void AppKitBackend::window_became_key(WindowRecord& record) {
 void AppKitBackend::forget_unshown_items() {
     auto shown = [this](MenuHandle handle) {
         for (const auto& [window, bar] : m_bars)
-            if (bar.built.items.contains(handle))
+            if (bar.items.contains(handle))
                 return true;
         for (const BuiltMenu& popup : m_popups)
             if (popup.items.contains(handle))
@@ -223,6 +200,20 @@ void AppKitBackend::forget_unshown_items() {
         return false;
     };
     std::erase_if(m_items, [&](const auto& entry) { return !shown(entry.first); });
+}
+
+void AppKitBackend::update_menu_item(MenuHandle handle, const MenuItemState& state) {
+    auto record = m_items.find(handle);
+    if (record == m_items.end())
+        return; // shown nowhere
+    auto apply = [&](const BuiltMenu& built) {
+        if (auto item = built.items.find(handle); item != built.items.end())
+            apply_state(item->second, record->second.role, state);
+    };
+    for (const auto& [window, bar] : m_bars)
+        apply(bar);
+    for (const BuiltMenu& popup : m_popups)
+        apply(popup);
 }
 
 void AppKitBackend::popup_menu(WindowId window, const MenuElement& menu, std::optional<LogicalPoint> at) {
@@ -249,7 +240,7 @@ void AppKitBackend::popup_menu(WindowId window, const MenuElement& menu, std::op
 void AppKitBackend::menu_item_chosen(MenuHandle handle) {
     auto it = m_items.find(handle);
     if (it != m_items.end())
-        report(fact::MenuActivated{handle, it->second.id});
+        report(fact::MenuActivated{handle});
 }
 
 void AppKitBackend::show_about(MenuHandle handle) {

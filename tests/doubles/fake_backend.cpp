@@ -59,6 +59,40 @@ const native::MenuElement* FakeBackend::menu_bar_of(native::WindowId id) const {
     return nullptr;
 }
 
+namespace {
+
+void apply_item_state(native::MenuElement& element, native::MenuHandle handle,
+                      const native::MenuItemState& state) {
+    if (element.handle == handle) {
+        element.text = state.text;
+        element.enabled = state.enabled;
+        element.checked = state.checked;
+        element.accelerator = state.accelerator;
+        element.icon = state.icon;
+        element.native_icon = state.native_icon;
+    }
+    for (native::MenuElement& child : element.children)
+        apply_item_state(child, handle, state);
+}
+
+} // namespace
+
+void FakeBackend::update_menu_item(native::MenuHandle handle, const native::MenuItemState& state) {
+    check_thread();
+    item_updates.emplace_back(handle, state);
+    std::map<native::WindowId, native::MenuElement*> last;
+    for (auto& spec : windows)
+        if (spec.menu_bar)
+            last[spec.id] = &*spec.menu_bar;
+    for (auto& [id, bar] : menu_bars)
+        last[id] = bar ? &*bar : nullptr;
+    for (auto& [id, bar] : last)
+        if (bar)
+            apply_item_state(*bar, handle, state);
+    for (Popup& popup : popups)
+        apply_item_state(popup.menu, handle, state);
+}
+
 void FakeBackend::set_appearance(std::optional<native::Theme> appearance) {
     check_thread();
     appearances.push_back(appearance);

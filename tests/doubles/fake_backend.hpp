@@ -48,8 +48,10 @@ class FakeBackend : public native::Backend {
         std::optional<native::LogicalPoint> at;
     };
     std::vector<Popup> popups;
-    // The last menu bar sent for a window, if any.
+    // The last menu bar sent for a window, if any, with the item updates sent since.
     const native::MenuElement* menu_bar_of(native::WindowId id) const;
+    // Every item update, in order; each also changes the bars and popups holding the item.
+    std::vector<std::pair<native::MenuHandle, native::MenuItemState>> item_updates;
     std::vector<native::WebViewId> reloaded;
     std::vector<std::pair<native::WebViewId, native::WebViewAction>> webview_actions; // reloads too
     bool running = false;
@@ -97,6 +99,7 @@ class FakeBackend : public native::Backend {
         check_thread();
         menu_bars.emplace_back(id, menu);
     }
+    void update_menu_item(native::MenuHandle handle, const native::MenuItemState& state) override;
     void popup_menu(native::WindowId id, const native::MenuElement& menu,
                     std::optional<native::LogicalPoint> at) override {
         check_thread();

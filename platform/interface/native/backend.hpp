@@ -46,12 +46,14 @@ class Backend {
     virtual void window_action(WindowId, WindowAction) = 0;
     virtual std::optional<WindowSnapshot> window_snapshot(WindowId) = 0;
 
-    // A window's menu bar; none removes it. The content area keeps its size. Sending a tree of
-    // the same shape again (the same handles in the same places) updates the items in place, so
-    // an open menu stays open. Predefined roles are carried out by the platform: Quit reports
-    // fact::QuitAsked, Close Window fact::CloseAsked, About shows the panel; items without role
-    // report fact::MenuActivated.
+    // A window's menu bar, built anew; none removes it. The content area keeps its size.
+    // Predefined roles are carried out by the platform: Quit reports fact::QuitAsked, Close Window
+    // fact::CloseAsked, About shows the panel; items without role report fact::MenuActivated.
     virtual void set_menu_bar(WindowId, const std::optional<MenuElement>& menu) = 0;
+    // Every native item made for the element (in any window's bar or an open context menu) shows
+    // `state`; an element shown nowhere is no error. Nothing is reported, a check item's flip
+    // included.
+    virtual void update_menu_item(MenuHandle, const MenuItemState& state) = 0;
     // Shows the menu's children as a context menu over the window, at `at` (logical, from the
     // content area's top-left corner) or at the pointer.
     virtual void popup_menu(WindowId, const MenuElement& menu, std::optional<LogicalPoint> at) = 0;

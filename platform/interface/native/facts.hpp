@@ -19,10 +19,9 @@ struct Launched {};  // the loop has started: the core's ready event
 struct Woken {};     // posted work is waiting (see Backend::wake)
 struct QuitAsked {}; // the platform's quit (menu Quit, session end, a signal): no close events
 // A normal, check or icon item was chosen (a click or its accelerator). A check item's native
-// state is left to the core, which flips its record and sends the bars again.
+// state is left to the core, which flips its record and updates the item.
 struct MenuActivated {
     MenuHandle handle = 0;
-    std::string id;
 };
 // Bring All to Front was chosen on a platform without such an action of its own: the core brings
 // the windows forward. `window` is the one whose menu was used.

@@ -1,6 +1,6 @@
 #pragma once
-// Menus as a portable tree, plain data. Each element carries a native handle unique for the run;
-// its text id (chosen by pages, possibly repeated) travels beside it and never names it natively.
+// Menus as a portable tree, plain data. Each element carries a native handle unique for the run,
+// the only name a native item has: the core keeps the rest (text ids, handlers) on its side.
 
 #include <cstdint>
 #include <optional>
@@ -121,6 +121,16 @@ struct Accelerator {
     bool operator==(const Accelerator&) const = default;
 };
 
+// Who hears a key first that a menu item's accelerator matches.
+enum class MenuKeyOrder {
+    // The toolkit's own order: AppKit's key equivalents and WebKit's; on GTK the window's
+    // accelerators before the focused widget.
+    Platform,
+    // The page; the menu bar's accelerators only for a key the page left unhandled, and the
+    // toolkit's own key handling after those.
+    PageFirst,
+};
+
 // What an About item's panel shows; absent fields are left out. Platforms show what they can.
 struct AboutPanel {
     std::optional<std::string> name, version, short_version;
@@ -136,7 +146,6 @@ enum class SubmenuRole { None, Windows, Help };
 // copies what it keeps (icons share their pixels, which never change).
 struct MenuElement {
     MenuHandle handle = 0;
-    std::string id; // the element's text id, reported back on activation
     std::string text;
     MenuRole role = MenuRole::None;
     bool submenu = false; // a menu or submenu, even without children
@@ -148,6 +157,17 @@ struct MenuElement {
     std::string native_icon;         // a named system image by its stem ("Add"); empty: none
     std::optional<AboutPanel> about; // for MenuRole::About
     std::vector<MenuElement> children;
+};
+
+// What one item shows, changed in place wherever a bar or an open context menu holds it, so that
+// a menu the user has open stays open. The item's kind (check item or not) does not change here.
+struct MenuItemState {
+    std::string text;
+    bool enabled = true;
+    std::optional<bool> checked; // set for a check item
+    std::optional<Accelerator> accelerator;
+    IconView icon;
+    std::string native_icon;
 };
 
 } // namespace corvanta::native

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "native/menu.hpp"
+
 namespace corvanta::native {
 
 // A URL scheme whose requests the core answers (fact::SchemeRequested).
@@ -33,6 +35,8 @@ struct ProcessSpec {
     // Test builds print every menu they show (items, states, places on screen) to standard
     // output, one line each, so that end-to-end tests can read and click them.
     bool describe_menus = false;
+    // The order in which a window's keys reach its page and its menu bar.
+    MenuKeyOrder menu_keys = MenuKeyOrder::Platform;
     // The name the program runs under where the platform keeps none of its own for it (Linux:
     // the desktop entry's Name). Where it keeps one (a macOS bundle's), that one is reported.
     std::string application_name;

@@ -25,6 +25,7 @@ class AppKitHarness final : public Harness {
   public:
     std::string name() const override { return "appkit"; }
     std::unique_ptr<Backend> make_backend() override { return native::make_backend(); }
+    MenuKeyOrder menu_keys() const override { return MenuKeyOrder::Platform; }
 
     // A test page for the WebKit stand-in: what the page posts, its frames and its requests.
     std::string render(const Page& page) override {

@@ -77,7 +77,6 @@ TEST_F(BackendTest, AboutShowsTheRecordsOptions) {
     ASSERT_TRUE(run_until([&] { return recorder.loaded(); }));
     MenuElement about;
     about.handle = 2;
-    about.id = "about";
     about.text = "About Corvanta";
     about.role = MenuRole::About;
     AboutPanel panel;

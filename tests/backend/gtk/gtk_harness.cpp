@@ -19,6 +19,7 @@ class GtkHarness final : public Harness {
   public:
     std::string name() const override { return "gtk"; }
     std::unique_ptr<Backend> make_backend() override { return std::make_unique<gtk::GtkBackend>(); }
+    MenuKeyOrder menu_keys() const override { return MenuKeyOrder::PageFirst; }
 
     std::string render(const Page& page) override {
         std::string html;

@@ -183,33 +183,45 @@ TEST_F(GtkMenuTest, BarIsBuiltFromTheTree) {
     g_list_free(left);
 }
 
-TEST_F(GtkMenuTest, SameShapeUpdatesInPlaceAndAnotherShapeRebuilds) {
-    auto tree = [](const std::string& text, bool enabled, bool checked) {
-        MenuElement check = leaf(12, "Check");
-        check.checked = checked;
-        MenuElement item = leaf(11, text, MenuRole::None, ctrl('K'));
-        item.enabled = enabled;
-        return submenu(1, "", {submenu(10, "File", {item, check})});
-    };
+// An item update changes the widgets the item has, in the bar and in an open popup alike, and
+// a new tree gets new widgets.
+TEST_F(GtkMenuTest, ItemUpdatesKeepTheWidgetsAndANewTreeRebuilds) {
+    MenuElement check = leaf(12, "Check");
+    check.checked = false;
+    const MenuElement tree =
+        submenu(1, "", {submenu(10, "File", {leaf(11, "Open", MenuRole::None, ctrl('K')), check})});
+    recorder.pages["page"] = "<p>page</p>";
     open("page");
-    backend->set_menu_bar(1, tree("Open", true, false));
+    ASSERT_TRUE(run_until([&] { return recorder.loaded() && !recorder.geometries.empty(); }));
+    backend->set_menu_bar(1, tree);
+    backend->popup_menu(1, tree.children[0], LogicalPoint{10, 10});
     GtkWidget* bar = gtk().window_by_id(1)->menu_bar->widget.get();
     GtkWidget* item = bar_node(11).item;
-    GtkWidget* check = bar_node(12).item;
-    backend->set_menu_bar(1, tree("Open Recent", false, true));
+    GtkWidget* check_item = bar_node(12).item;
+    const MenuNode* in_popup = find_node(gtk().window_by_id(1)->popup->root, 11);
+    ASSERT_TRUE(in_popup);
+
+    MenuItemState open_recent;
+    open_recent.text = "Open Recent";
+    open_recent.enabled = false;
+    backend->update_menu_item(11, open_recent);
+    MenuItemState checked;
+    checked.text = "Check";
+    checked.checked = true;
+    backend->update_menu_item(12, checked);
     EXPECT_EQ(gtk().window_by_id(1)->menu_bar->widget.get(), bar);
     EXPECT_EQ(bar_node(11).item, item);
-    EXPECT_EQ(bar_node(12).item, check);
     EXPECT_EQ(text_of(bar_node(11)), "Open Recent");
+    EXPECT_EQ(text_of(*in_popup), "Open Recent") << "the popup's copy too";
     EXPECT_FALSE(gtk_widget_get_sensitive(item));
-    EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(check)));
+    EXPECT_FALSE(gtk_widget_get_sensitive(in_popup->item));
+    EXPECT_EQ(bar_node(11).key.keyval, 0u) << "the key went with the state";
+    EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(check_item)));
     EXPECT_TRUE(recorder.menu_facts.empty()) << "setting a check item's state is no activation";
 
-    MenuElement other = tree("Open", true, false);
-    other.children[0].children.push_back(leaf(13, "More"));
-    backend->set_menu_bar(1, other);
-    EXPECT_NE(bar_node(11).item, item) << "a new shape gets new widgets";
-    EXPECT_EQ(text_of(bar_node(13)), "More");
+    backend->set_menu_bar(1, tree);
+    EXPECT_NE(bar_node(11).item, item) << "a tree sent again gets new widgets";
+    EXPECT_EQ(text_of(bar_node(11)), "Open");
 }
 
 // Choosing an item, by click or by its accelerator, reports it or carries out its role.
@@ -218,7 +230,7 @@ TEST_F(GtkMenuTest, ActivationReportsItemsAndCarriesOutRoles) {
         MenuRole role;
         std::vector<std::string> facts;
     } cases[] = {
-        {MenuRole::None, {"menu 11 id11"}},
+        {MenuRole::None, {"menu 11"}},
         {MenuRole::Quit, {"quit"}},
         {MenuRole::CloseWindow, {"close 1"}},
         {MenuRole::BringAllToFront, {"to front 1"}},
@@ -240,7 +252,7 @@ TEST_F(GtkMenuTest, ActivationReportsItemsAndCarriesOutRoles) {
     recorder.menu_facts.clear();
     backend->set_menu_bar(1, submenu(1, "", {submenu(10, "File", {check})}));
     gtk_menu_item_activate(GTK_MENU_ITEM(bar_node(11).item));
-    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 11 id11"}));
+    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 11"}));
 }
 
 // GTK's bar sits in the window above the content: the frame grows and shrinks by its height.
@@ -297,7 +309,7 @@ TEST_F(GtkMenuTest, ABarItemIsChosenByRealClicks) {
     run_for(100ms); // until the menu is placed
     ASSERT_TRUE(harness().click(screen_centre(bar_node(21).item)));
     ASSERT_TRUE(run_until([&] { return !recorder.menu_facts.empty(); }, 5s));
-    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 21 id21"}));
+    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 21"}));
     EXPECT_TRUE(run_until([&] { return !gtk_widget_get_mapped(bar_node(20).shell); }, 5s))
         << "the menu stays open";
 }
@@ -327,13 +339,13 @@ TEST_F(GtkMenuTest, KeysReachMenusOnlyWhenThePageLeavesThem) {
         const char* page_sees;
         std::vector<std::string> menu_facts;
     } cases[] = {
-        {GDK_KEY_k, ctrl_key, "key k", {"menu 11 id11"}},
+        {GDK_KEY_k, ctrl_key, "key k", {"menu 11"}},
         {GDK_KEY_z, ctrl_key, "key z kept", {}},
         {GDK_KEY_q, ctrl_key, "key q kept", {}},
-        {GDK_KEY_d, ctrl_key, "key d", {}},                 // the item is disabled
-        {GDK_KEY_u, ctrl_key, "key u", {}},                 // its submenu is
-        {GDK_KEY_Z, ctrl_shift, "key Z", {"menu 15 id15"}}, // not Ctrl+Z's item
-        {GDK_KEY_plus, ctrl_shift, "key +", {"menu 16 id16"}},
+        {GDK_KEY_d, ctrl_key, "key d", {}},            // the item is disabled
+        {GDK_KEY_u, ctrl_key, "key u", {}},            // its submenu is
+        {GDK_KEY_Z, ctrl_shift, "key Z", {"menu 15"}}, // not Ctrl+Z's item
+        {GDK_KEY_plus, ctrl_shift, "key +", {"menu 16"}},
         {GDK_KEY_K, ctrl_shift, "key K", {}}, // Shift is no part of Kick's shortcut
     };
     for (const Case& c : cases) {
@@ -371,19 +383,17 @@ TEST_F(GtkMenuTest, PopupOpensAtThePointOfTheContentArea) {
     const MenuNode* inspect = find_node(record->popup->root, 3);
     ASSERT_TRUE(inspect);
     gtk_menu_item_activate(GTK_MENU_ITEM(inspect->item));
-    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 3 id3"}));
+    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 3"}));
 }
 
-// One About dialog at a time. The version line reads as a Mac's panel shows it, "version (short
-// version)"; the credits are a section of their own and hold the credits alone; the other facts
-// go to the dialog's own fields.
+// One About dialog at a time. The version line is the one the core wrote; the credits are a
+// section of their own and hold the credits alone; the other facts go to the dialog's own fields.
 TEST_F(GtkMenuTest, AboutShowsOneDialogWithThePanelsFacts) {
     open("page");
     MenuElement about = leaf(11, "About", MenuRole::About);
     about.about = AboutPanel{};
     about.about->name = "Studio X";
-    about.about->version = "2104";
-    about.about->short_version = "2.1";
+    about.about->version = "2104 (2.1)";
     about.about->copyright = "(c) Corvanta";
     about.about->credits = "Made by the studio team";
     about.about->authors = {"Ada", "Grace"};
@@ -414,14 +424,15 @@ TEST_F(GtkMenuTest, AboutShowsOneDialogWithThePanelsFacts) {
     EXPECT_EQ(gtk().about_dialog(), nullptr);
 }
 
-// The version line from whichever of the two versions the panel has.
-TEST_F(GtkMenuTest, AboutVersionLineFromEitherVersion) {
+// The dialog shows the version line as given (the core writes it); a short version beside it is a
+// Mac panel's field, which the dialog has no place for.
+TEST_F(GtkMenuTest, AboutShowsTheVersionLineAsGiven) {
     open("page");
     struct Case {
         std::optional<std::string> version, short_version;
         const char* shown; // null: no version line
     };
-    for (const Case& c : {Case{"2104", std::nullopt, "2104"}, Case{std::nullopt, "2.1", "2.1"},
+    for (const Case& c : {Case{"2104 (2.1)", std::nullopt, "2104 (2.1)"}, Case{"2104", "2.1", "2104"},
                           Case{std::nullopt, std::nullopt, nullptr}}) {
         MenuElement about = leaf(11, "About", MenuRole::About);
         about.about = AboutPanel{};

@@ -12,6 +12,7 @@ void BackendTest::SetUp() {
     spec.max_message_bytes = k_cap;
     spec.shut_down_limit = std::chrono::seconds(2);
     spec.keep_platform_diagnostics = true;
+    spec.menu_keys = harness().menu_keys();
     ASSERT_TRUE(backend->init(recorder, spec).ok());
 }
 

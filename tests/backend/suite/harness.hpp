@@ -19,6 +19,8 @@ class Harness {
     // "gtk" or "appkit", for checks one backend cannot run.
     virtual std::string name() const = 0;
     virtual std::unique_ptr<Backend> make_backend() = 0;
+    // The key order the program asks of this backend (the core's menu conventions).
+    virtual MenuKeyOrder menu_keys() const = 0;
 
     // The bytes served for a page, and their content type.
     virtual std::string render(const Page&) = 0;

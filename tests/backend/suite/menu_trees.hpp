@@ -1,6 +1,6 @@
 #pragma once
-// Menu trees for tests, written short. Each element's text id is "id<handle>", as the recorder
-// reports activations ("menu <handle> id<handle>").
+// Menu trees for tests, written short. The recorder reports an activation by the element's
+// handle ("menu <handle>").
 
 #include <optional>
 #include <string>
@@ -15,7 +15,6 @@ inline MenuElement leaf(MenuHandle handle, std::string text, MenuRole role = Men
                         std::optional<Accelerator> accelerator = std::nullopt) {
     MenuElement e;
     e.handle = handle;
-    e.id = "id" + std::to_string(handle);
     e.text = std::move(text);
     e.role = role;
     e.accelerator = accelerator;

@@ -1,5 +1,5 @@
 // Menus: the bar and its items chosen by the user's real keys, popups chosen by a real click,
-// updates of the same shape, and the content area's size around a bar.
+// item updates in place, and the content area's size around a bar.
 
 #include "suite/fixture.hpp"
 #include "suite/menu_trees.hpp"
@@ -37,9 +37,8 @@ class MenuTest : public BackendTest {
         const std::size_t before = recorder.menu_facts.size();
         EXPECT_TRUE(harness().press(k_title, keys));
         EXPECT_TRUE(harness().press(k_title, k_marker));
-        const bool settled = run_until([&] {
-            return recorder.menu_facts.size() > before && recorder.menu_facts.back() == "menu 99 id99";
-        });
+        const bool settled = run_until(
+            [&] { return recorder.menu_facts.size() > before && recorder.menu_facts.back() == "menu 99"; });
         EXPECT_TRUE(settled) << "the marker was not activated";
         if (!settled)
             return {"(unsettled)"};
@@ -67,13 +66,13 @@ TEST_F(MenuTest, RealKeysActivateTheBarsItems) {
         Accelerator keys;
         std::vector<std::string> facts;
     } cases[] = {
-        {"item", ctrl('K'), {"menu 11 id11"}},
-        {"with Shift", ctrl('N', kModShift), {"menu 12 id12"}},
+        {"item", ctrl('K'), {"menu 11"}},
+        {"with Shift", ctrl('N', kModShift), {"menu 12"}},
         {"Shift is no part of Kick's keys", ctrl('K', kModShift), {}},
         {"quit role", ctrl('Q'), {"quit"}},
         {"disabled item", ctrl('D'), {}},
         {"item of a disabled menu", ctrl('U'), {}},
-        {"check item", ctrl('J'), {"menu 15 id15"}},
+        {"check item", ctrl('J'), {"menu 15"}},
         {"close role", ctrl('W'), {"close 1"}},
         {"no item", ctrl('Y'), {}},
     };
@@ -83,37 +82,55 @@ TEST_F(MenuTest, RealKeysActivateTheBarsItems) {
     EXPECT_EQ(recorder.closing, 0);
 }
 
-// A tree of the same shape updates the items in place: what the keys reach follows the new
-// states, and setting a check item's state is no activation. Another shape replaces the bar.
-TEST_F(MenuTest, SameShapeUpdatesInPlace) {
-    auto tree = [](bool enabled, bool checked, Accelerator keys) {
-        MenuElement item = leaf(11, "Open", MenuRole::None, keys);
-        item.enabled = enabled;
-        MenuElement check = leaf(12, "Check", MenuRole::None, ctrl('J'));
-        check.checked = checked;
-        return std::vector<MenuElement>{item, check};
-    };
+// An item update changes the item where it is shown: what the keys reach follows its new state,
+// setting a check item's state is no activation, and an element shown nowhere is no error. A new
+// tree replaces the bar.
+TEST_F(MenuTest, ItemUpdatesChangeTheShownItemInPlace) {
+    MenuElement check = leaf(12, "Check", MenuRole::None, ctrl('J'));
+    check.checked = false;
     open_page();
-    backend->set_menu_bar(k_window, bar(tree(true, false, ctrl('K'))));
-    EXPECT_EQ(press(ctrl('K')), (std::vector<std::string>{"menu 11 id11"}));
-    const std::size_t facts = recorder.menu_facts.size();
-    backend->set_menu_bar(k_window, bar(tree(false, true, ctrl('K'))));
-    run_for(50ms);
-    EXPECT_EQ(recorder.menu_facts.size(), facts) << "setting a check item's state is no activation";
-    EXPECT_EQ(press(ctrl('K')), (std::vector<std::string>{})) << "disabled in place";
-    EXPECT_EQ(press(ctrl('J')), (std::vector<std::string>{"menu 12 id12"}));
-    backend->set_menu_bar(k_window, bar(tree(true, true, ctrl('L'))));
-    EXPECT_EQ(press(ctrl('K')), (std::vector<std::string>{})) << "the old keys are gone";
-    EXPECT_EQ(press(ctrl('L')), (std::vector<std::string>{"menu 11 id11"}));
-    auto other = tree(true, true, ctrl('L'));
-    other.push_back(leaf(13, "More", MenuRole::None, ctrl('O')));
-    backend->set_menu_bar(k_window, bar(other));
-    EXPECT_EQ(press(ctrl('O')), (std::vector<std::string>{"menu 13 id13"}));
+    backend->set_menu_bar(k_window, bar({leaf(11, "Open", MenuRole::None, ctrl('K')), check}));
+    EXPECT_EQ(press(ctrl('K')), (std::vector<std::string>{"menu 11"}));
+    auto state = [](const char* text, bool enabled, std::optional<Accelerator> keys,
+                    std::optional<bool> checked = std::nullopt) {
+        MenuItemState s;
+        s.text = text;
+        s.enabled = enabled;
+        s.accelerator = keys;
+        s.checked = checked;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        MenuHandle handle;
+        MenuItemState state;
+        Accelerator keys;
+        std::vector<std::string> facts;
+    } cases[] = {
+        {"disabled in place", 11, state("Open", false, ctrl('K')), ctrl('K'), {}},
+        {"enabled again", 11, state("Open", true, ctrl('K')), ctrl('K'), {"menu 11"}},
+        {"the old key is gone", 11, state("Open Recent", true, ctrl('L')), ctrl('K'), {}},
+        {"the new key is the item's", 11, state("Open Recent", true, ctrl('L')), ctrl('L'), {"menu 11"}},
+        {"no key at all", 11, state("Open Recent", true, std::nullopt), ctrl('L'), {}},
+        {"a check item's state", 12, state("Check", true, ctrl('J'), true), ctrl('J'), {"menu 12"}},
+        {"shown nowhere", 77, state("None", true, ctrl('J')), ctrl('J'), {"menu 12"}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t facts = recorder.menu_facts.size();
+        backend->update_menu_item(c.handle, c.state);
+        run_for(50ms);
+        EXPECT_EQ(recorder.menu_facts.size(), facts) << c.name << ": an update is no activation";
+        EXPECT_EQ(press(c.keys), c.facts) << c.name;
+    }
+    backend->set_menu_bar(k_window, bar({leaf(13, "More", MenuRole::None, ctrl('O'))}));
+    EXPECT_EQ(press(ctrl('O')), (std::vector<std::string>{"menu 13"}));
+    EXPECT_EQ(press(ctrl('J')), (std::vector<std::string>{})) << "the old bar is gone";
     backend->set_menu_bar(k_window, std::nullopt);
+    backend->update_menu_item(13, state("More", true, ctrl('O')));
     EXPECT_TRUE(harness().press(k_title, ctrl('O')));
     run_for(300ms);
     ASSERT_FALSE(recorder.menu_facts.empty());
-    EXPECT_EQ(recorder.menu_facts.back(), "menu 99 id99") << "no bar, no keys";
+    EXPECT_EQ(recorder.menu_facts.back(), "menu 99") << "no bar, no keys";
 }
 
 // The core may replace the bar or close the window while it hears of an activation.
@@ -123,13 +140,13 @@ TEST_F(MenuTest, TheCoreMayReplaceTheMenuWhileHearingOfIt) {
                                          leaf(12, "Item", MenuRole::None, ctrl('L'))}));
     bool destroyed = false;
     recorder.after_each = [&] {
-        if (recorder.menu_facts == std::vector<std::string>{"menu 12 id12"})
+        if (recorder.menu_facts == std::vector<std::string>{"menu 12"})
             backend->set_menu_bar(k_window, bar({leaf(21, "Other", MenuRole::None, ctrl('O'))}));
     };
     EXPECT_TRUE(harness().press(k_title, ctrl('L')));
     ASSERT_TRUE(run_until([&] { return !recorder.menu_facts.empty(); }));
     recorder.after_each = nullptr;
-    EXPECT_EQ(press(ctrl('O')), (std::vector<std::string>{"menu 21 id21"})) << "the new bar is in place";
+    EXPECT_EQ(press(ctrl('O')), (std::vector<std::string>{"menu 21"})) << "the new bar is in place";
     EXPECT_EQ(press(ctrl('L')), (std::vector<std::string>{})) << "the old bar is gone";
 
     backend->set_menu_bar(k_window, bar({leaf(11, "Close", MenuRole::CloseWindow, ctrl('W'))}));
@@ -173,7 +190,7 @@ TEST_F(MenuTest, APopupItemIsChosenByARealClick) {
         EXPECT_TRUE(clicked);
     }
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 2 id2"}));
+    EXPECT_EQ(recorder.menu_facts, (std::vector<std::string>{"menu 2"}));
 }
 
 // Adding or removing the bar leaves the content area at its size.

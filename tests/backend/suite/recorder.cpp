@@ -30,7 +30,7 @@ void Recorder::on_fact(Fact fact) {
             },
             [&](fact::QuitAsked&) { note([&] { menu_facts.push_back("quit"); }); },
             [&](fact::MenuActivated& f) {
-                note([&] { menu_facts.push_back("menu " + std::to_string(f.handle) + " " + f.id); });
+                note([&] { menu_facts.push_back("menu " + std::to_string(f.handle)); });
             },
             [&](fact::WindowsToFrontAsked& f) {
                 note([&] { menu_facts.push_back("to front " + std::to_string(f.window)); });

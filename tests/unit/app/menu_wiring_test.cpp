@@ -38,8 +38,8 @@ TEST(MenuWiring, AnActivatedItemsIdReachesItsPagesChannel) {
                 const native::MenuElement* bar = b.menu_bar_of(b.windows.at(0).id);
                 ASSERT_TRUE(bar && bar->children.size() == 1) << answer;
                 // The native layer names the item by its handle; one the model does not hold is nothing.
-                b.report(native::fact::MenuActivated{bar->children[0].handle, "save"});
-                b.report(native::fact::MenuActivated{0, "save"});
+                b.report(native::fact::MenuActivated{bar->children[0].handle});
+                b.report(native::fact::MenuActivated{0});
             },
             [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
         return backend;
@@ -145,8 +145,8 @@ TEST(MenuWiring, ACheckItemFlipsOnEveryShownCopyBeforeItsPageHears) {
             },
             [](FakeBackend& b) {
                 const auto& wrap = b.menu_bar_of(b.windows.at(0).id)->children.at(0).children.at(0);
-                b.report(native::fact::MenuActivated{wrap.handle, "wrap"});
-                b.report(native::fact::MenuActivated{wrap.handle, "wrap"});
+                b.report(native::fact::MenuActivated{wrap.handle});
+                b.report(native::fact::MenuActivated{wrap.handle});
             },
             [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
         return backend;
@@ -154,6 +154,9 @@ TEST(MenuWiring, ACheckItemFlipsOnEveryShownCopyBeforeItsPageHears) {
     options.stderr_line = [](const std::string&) {};
     ASSERT_EQ(app::run_application(std::move(options)), 0);
     EXPECT_EQ(checked_when_told, (std::vector<bool>{true, false}));
+    ASSERT_EQ(backend->item_updates.size(), 2u) << "each flip updates the one item, no bar is sent again";
+    EXPECT_EQ(backend->item_updates[0].second.checked, true);
+    EXPECT_EQ(backend->item_updates[1].second.checked, false);
 }
 
 // "{app}" in a page's predefined items, shown and answered, is the name the platform reports for

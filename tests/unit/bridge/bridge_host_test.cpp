@@ -161,13 +161,13 @@ TEST(BridgeHost, MenuItemsOfAGoneDocumentCallNobody) {
             return n;
         };
         std::size_t before = b.scripts().size();
-        b.report(native::fact::MenuActivated{save, "save"});
+        b.report(native::fact::MenuActivated{save});
         EXPECT_EQ(reached(before, 0), 1) << "the studio did not hear its own item";
 
         b.report(native::fact::DocumentShown{main_webview(b), 2, "https://evil.example/"});
         before = b.scripts().size();
         std::size_t dropped = b.dropped_scripts.size();
-        b.report(native::fact::MenuActivated{save, "save"});
+        b.report(native::fact::MenuActivated{save});
         EXPECT_EQ(reached(before, dropped), 0) << "an item of the gone document still called a page";
         ASSERT_TRUE(b.menu_bar_of(b.windows.at(0).id)) << "the installed menu went";
         // The next document cannot reach the gone one's handles.

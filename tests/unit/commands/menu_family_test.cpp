@@ -32,6 +32,7 @@ struct MenuFamilyFixture : ::testing::Test {
     // The trees as the model has them: what each platform leaves out is the conventions' own test.
     shell::InstalledMenus installed{backend, [this] { return windows.window_ids(); },
                                     shell::MenuConventions{}};
+    commands::MenuHandlers handlers; // what an activation reaches, by item id
     MenuFamily family{
         {"corvanta-studio", "1.0.7", "corvanta-studio", std::nullopt, std::nullopt},
         ids,
@@ -43,6 +44,7 @@ struct MenuFamilyFixture : ::testing::Test {
                 std::make_shared<bridge::ChannelDataStore>(),
                 [this, callback](std::string script) { scripts.emplace_back(callback, script); });
         },
+        handlers,
         installed,
         windows};
 
@@ -375,7 +377,7 @@ TEST_F(MenuFamilyFixture, ActivationsReachTheRegisteredChannel) {
                       {{"text", "W"}, {"id", "wrap"}, {"checked", false}, {"handler", "__CHANNEL__:9"}}})}});
     scripts.clear();
     for (const char* id : {"open", "wrap", "nobody", "save"})
-        family.on_event(shell::MenuEvent{id});
+        handlers.activated(id);
     ASSERT_EQ(scripts.size(), 3u);
     EXPECT_EQ(scripts[0].first, 7u);
     EXPECT_NE(scripts[0].second.find("\"open\""), std::string::npos) << scripts[0].second;
@@ -385,7 +387,7 @@ TEST_F(MenuFamilyFixture, ActivationsReachTheRegisteredChannel) {
     // A later registration for the id replaces the channel.
     ok("new", {{"kind", "MenuItem"}, {"options", {{"id", "open"}}}, {"handler", "__CHANNEL__:11"}});
     scripts.clear();
-    family.on_event(shell::MenuEvent{"open"});
+    handlers.activated("open");
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0].first, 11u);
 
@@ -395,7 +397,7 @@ TEST_F(MenuFamilyFixture, ActivationsReachTheRegisteredChannel) {
                      {"items", Json::array({{{"text", "X"}, {"id", "x"}, {"handler", "__CHANNEL__:12"}},
                                             Json::array({999, "MenuItem"})})}});
     scripts.clear();
-    family.on_event(shell::MenuEvent{"x"});
+    handlers.activated("x");
     EXPECT_TRUE(scripts.empty());
     EXPECT_EQ(error("new", {{"kind", "MenuItem"}, {"handler", "7"}})
                   .rfind("invalid args `handler` for command `new`:", 0),
@@ -618,7 +620,7 @@ TEST_F(MenuFamilyFixture, TreesPastTheBoundsAreRefusedAndChangeNothing) {
 
     scripts.clear();
     for (const char* id : {"x", "y"})
-        family.on_event(shell::MenuEvent{id});
+        handlers.activated(id);
     EXPECT_TRUE(scripts.empty()) << "a refused call registered a handler";
 }
 
@@ -749,8 +751,8 @@ TEST_F(MenuFamilyFixture, ClosedHandlesLeaveShownMenusUsable) {
     auto cut = installed.find(backend.popups.back().menu.children[0].handle);
     ASSERT_TRUE(save && cut);
     scripts.clear();
-    family.on_event(shell::MenuEvent{save->id()});
-    family.on_event(shell::MenuEvent{cut->id()});
+    handlers.activated(save->id());
+    handlers.activated(cut->id());
     EXPECT_EQ(scripts.size(), 2u) << "both still reach their page";
 
     // Nothing holds this one: a late report of one of its items finds no element.
@@ -769,7 +771,7 @@ TEST_F(MenuFamilyFixture, ChannelsAndHandlesGoWithTheirDocument) {
     family.on_document_gone(kWebview);
     resources.drop_webview(kWebview);
     scripts.clear();
-    family.on_event(shell::MenuEvent{"save"});
+    handlers.activated("save");
     EXPECT_TRUE(scripts.empty()) << "an item of a gone document called into a page";
     EXPECT_EQ(error("items", {{"rid", bar}, {"kind", "Menu"}}),
               "The resource id " + std::to_string(bar) + " is invalid.");

@@ -5,7 +5,8 @@
 
 #include "menus/accelerator.hpp"
 #include "menus/key_equivalent.hpp"
-#include "menus/linux_accelerator.hpp"
+#include "menus/menu_conventions.hpp"
+#include "menus/platform_accelerator.hpp"
 
 namespace {
 
@@ -104,9 +105,11 @@ TEST_P(UnsupportedKeys, FailWhenTheNativeItemIsMade) {
     auto equivalent = key_equivalent_of(parsed(c.text));
     ASSERT_FALSE(equivalent.ok()) << c.text;
     EXPECT_EQ(equivalent.error().message, message);
-    auto on_linux = linux_accelerator(parsed(c.text));
-    ASSERT_FALSE(on_linux.ok()) << c.text;
-    EXPECT_EQ(on_linux.error().message, message);
+    for (const auto& conventions : {linux_menu_conventions(), macos_menu_conventions()}) {
+        auto native = platform_accelerator(parsed(c.text), conventions.modifiers);
+        ASSERT_FALSE(native.ok()) << c.text;
+        EXPECT_EQ(native.error().message, message);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UnsupportedKeys,

@@ -124,11 +124,10 @@ TEST(MenuConventions, LinuxShowsTreesAsItsUsersExpect) {
     }
 }
 
-// Elements keep what the conventions do not decide: handles, ids, states, icons, About facts.
+// Elements keep what the conventions do not decide: handles, states, icons, About facts.
 TEST(MenuConventions, ShownElementsKeepEverythingElse) {
     MenuElement check = item("Wrap", MenuRole::None, ctrl('W'));
     check.handle = 7;
-    check.id = "wrap";
     check.checked = true;
     check.enabled = false;
     check.native_icon = "Add";
@@ -145,7 +144,6 @@ TEST(MenuConventions, ShownElementsKeepEverythingElse) {
     ASSERT_EQ(menu.children.size(), 2u);
     const MenuElement& kept = menu.children[0];
     EXPECT_EQ(kept.handle, 7u);
-    EXPECT_EQ(kept.id, "wrap");
     EXPECT_EQ(kept.checked, true);
     EXPECT_FALSE(kept.enabled);
     EXPECT_EQ(kept.native_icon, "Add");
@@ -204,6 +202,78 @@ TEST(MenuConventions, InstalledBarsAndPopupsFollowTheConventionsTheyWereGiven) {
     EXPECT_TRUE(installed.popup(1, popup, std::nullopt).ok());
     ASSERT_EQ(backend.popups.size(), 1u);
     EXPECT_EQ(render(backend.popups[0].menu), "{Copy(Ctrl+C)}");
+}
+
+} // namespace
+
+namespace {
+
+// Where the platform's panel has one version field, the core writes the line a Mac's panel
+// shows; a Mac's panel is handed both versions.
+TEST(MenuConventions, AboutVersionLine) {
+    struct Case {
+        std::optional<std::string> version, short_version, on_linux;
+    } cases[] = {
+        {"2104", "2.1", "2104 (2.1)"},
+        {"2104", std::nullopt, "2104"},
+        {std::nullopt, "2.1", "2.1"},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        MenuElement about = item("About", MenuRole::About);
+        about.about = native::AboutPanel{};
+        about.about->version = c.version;
+        about.about->short_version = c.short_version;
+        MenuElement root = sub("", {sub("App", {about})});
+        const native::AboutPanel linux_panel =
+            *shell::shown_tree(root, shell::linux_menu_conventions()).children[0].children[0].about;
+        EXPECT_EQ(linux_panel.version, c.on_linux);
+        EXPECT_FALSE(linux_panel.short_version);
+        const native::AboutPanel mac_panel =
+            *shell::shown_tree(root, shell::macos_menu_conventions()).children[0].children[0].about;
+        EXPECT_EQ(mac_panel.version, c.version);
+        EXPECT_EQ(mac_panel.short_version, c.short_version);
+    }
+}
+
+// An item's own update reaches the platform as one item, with the key the conventions give its
+// role; a structural change sends again only the bars that hold the element, and a menu set where
+// it is shown already is not sent again.
+TEST(MenuConventions, ItemUpdatesAndRefreshesReachOnlyWhatShowsTheElement) {
+    corvanta::testing::FakeBackend backend;
+    std::vector<native::WindowId> open{1, 2};
+    shell::InstalledMenus installed{backend, [&] { return open; }, shell::linux_menu_conventions()};
+    shell::MenuIds ids;
+    auto app =
+        shell::build_default_menu(ids, {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
+    auto own = shell::MenuElement::menu(ids, std::nullopt);
+    auto file = shell::MenuElement::submenu(ids, std::nullopt, "File", true);
+    own->append({file});
+    ASSERT_TRUE(installed.set_app_menu(app).ok());
+    ASSERT_TRUE(installed.set_window_menu(2, own).ok());
+    ASSERT_EQ(backend.menu_bars.size(), 3u) << "both windows got the application menu, then 2 its own";
+
+    auto view = app->children()[3];
+    auto full_screen = view->children()[0];
+    full_screen->set_text("Full Screen");
+    installed.update_item(*full_screen);
+    ASSERT_EQ(backend.item_updates.size(), 1u);
+    EXPECT_EQ(backend.item_updates[0].first, full_screen->handle());
+    EXPECT_EQ(backend.item_updates[0].second.text, "Full Screen");
+    EXPECT_EQ(backend.item_updates[0].second.accelerator, (Accelerator{KeyCode::F11, 0})) << "the role's key";
+    EXPECT_EQ(backend.menu_bars.size(), 3u) << "no bar is sent for an item's state";
+
+    file->append({shell::MenuElement::item(ids, std::nullopt, "Open", true, std::nullopt)});
+    installed.refresh(*file);
+    ASSERT_EQ(backend.menu_bars.size(), 4u);
+    EXPECT_EQ(backend.menu_bars.back().first, 2u) << "only the window whose menu holds the submenu";
+    installed.refresh(*view);
+    ASSERT_EQ(backend.menu_bars.size(), 5u);
+    EXPECT_EQ(backend.menu_bars.back().first, 1u);
+
+    ASSERT_TRUE(installed.set_app_menu(app).ok());
+    ASSERT_TRUE(installed.set_window_menu(2, own).ok());
+    EXPECT_EQ(backend.menu_bars.size(), 5u) << "menus shown already are current";
 }
 
 } // namespace
