@@ -80,11 +80,13 @@ Status WindowFamily::answer_then(const Change& change, bridge::Call& call) {
 
 // Bound rather than wrapped: a setter is the most frequent call, and its path stays short.
 WindowFamily::Row WindowFamily::query(std::string name, ReadQuery read) {
-    return {std::move(name), std::bind_front(&WindowFamily::run_query, this, std::move(read))};
+    return {std::move(name),
+            std::bind(&WindowFamily::run_query, this, std::placeholders::_1, std::move(read))};
 }
 
 WindowFamily::Row WindowFamily::setter(std::string name, ReadChange read) {
-    return {std::move(name), std::bind_front(&WindowFamily::run_change, this, std::move(read))};
+    return {std::move(name),
+            std::bind(&WindowFamily::run_change, this, std::placeholders::_1, std::move(read))};
 }
 
 WindowFamily::Row WindowFamily::action(std::string name, Change change) {
