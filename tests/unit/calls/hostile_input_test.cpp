@@ -11,9 +11,9 @@
 #include "calls/dispatcher.hpp"
 #include "calls/fallback.hpp"
 #include "calls/ipc_scheme.hpp"
-#include "calls/scheme_backend.hpp"
 #include "commands/event_family.hpp"
 #include "config/permission_table_data.hpp"
+#include "unit/calls/scheme_backend.hpp"
 
 namespace {
 

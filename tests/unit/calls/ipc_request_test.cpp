@@ -4,10 +4,10 @@
 
 #include "calls/ipc_request.hpp"
 #include "calls/ipc_scheme.hpp"
-#include "calls/scheme_backend.hpp"
 #include "support/url.hpp"
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
+#include "unit/calls/scheme_backend.hpp"
 
 namespace {
 

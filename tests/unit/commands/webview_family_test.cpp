@@ -7,9 +7,9 @@
 
 #include "app/startup.hpp"
 #include "base/overloaded.hpp"
-#include "calls/as_registered.hpp"
 #include "commands/webview_family.hpp"
 #include "doubles/fake_backend.hpp"
+#include "unit/calls/as_registered.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "calls/as_registered.hpp"
 #include "commands/window_family.hpp"
 #include "doubles/fake_backend.hpp"
+#include "unit/calls/as_registered.hpp"
 
 namespace {
 
