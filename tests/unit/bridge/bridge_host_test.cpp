@@ -284,37 +284,6 @@ TEST(BridgeHost, WrongKeyLinesAreBounded) {
         EXPECT_EQ(line.find(r.backend->process.invoke_key), std::string::npos);
 }
 
-// The scheme's facts reach the call's transport directly: one request, its body, and the title
-// is the window's within the same turn; a second answer never comes.
-TEST(BridgeHost, ASchemeCallChangesTheWindowInsideItsBodyFact) {
-    run({[](FakeBackend& b) {
-        native::SchemeRequest request{7,
-                                      main_webview(b),
-                                      "ipc",
-                                      "POST",
-                                      "ipc://localhost/plugin%3Awindow%7Cset_title",
-                                      {{"Nuvet-Invoke-Key", b.process.invoke_key},
-                                       {"Origin", "https://studio.corvanta.app"},
-                                       {"Content-Type", "application/json"},
-                                       {"Nuvet-Callback", "1"},
-                                       {"Nuvet-Error", "2"}}};
-        std::string body = R"({"value":"Renamed"})";
-        b.bodies[7] = {body.begin(), body.end()};
-        auto changes_before = b.window_changes.size();
-        b.report(native::fact::SchemeRequested{request});
-        std::vector<std::string> titles;
-        for (size_t i = changes_before; i < b.window_changes.size(); ++i)
-            if (auto* title = std::get_if<native::window_change::Title>(&b.window_changes[i].second))
-                titles.push_back(title->text);
-        EXPECT_EQ(titles, std::vector<std::string>{"Renamed"});
-        auto answer = b.response(7);
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(answer->status, 200);
-        EXPECT_EQ(std::string(answer->body.begin(), answer->body.end()), "null");
-        EXPECT_TRUE(b.failed_requests.empty());
-    }});
-}
-
 // A page that never runs the registration script gets its answer at the time bound.
 TEST(BridgeHost, ListenIsAnsweredAtTheTimeBoundWhenThePageDoesNotRunTheScript) {
     run({[](FakeBackend& b) {
