@@ -78,7 +78,7 @@ class Application final : public native::Listener {
 
     // Creates a window and its web view from an entry (main thread).
     Status create_window(const config::WindowEntry& entry) { return m_creator.create_window(entry); }
-    // Adds a listener to a window's own list (any thread).
+    // Adds a listener to a window's own list.
     void listen_window(native::WindowId id, shell::WindowListener listener) {
         m_windows.add_listener(id, std::move(listener));
     }

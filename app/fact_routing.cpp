@@ -1,6 +1,8 @@
 #include "app/application.hpp"
 #include "page_scripts/protocol_names.hpp"
 
+#include <exception>
+
 #include "base/overloaded.hpp"
 #include "web/asset_responder.hpp"
 #include "web/navigation_rule.hpp"
@@ -10,8 +12,10 @@ namespace corvanta::app {
 
 // Every native fact, in one place: a fact added to the boundary fails to compile here until it is
 // handled or knowingly ignored. Window facts go to the window model, which records them and
-// makes the window events; page facts go to the bridge host; the rest is the lifecycle's.
-void Application::on_fact(native::Fact fact) {
+// makes the window events; call facts go straight to their transport, document facts to the
+// bridge host; the rest is the lifecycle's. Nothing escapes into the platform: a failure that
+// would ends the program instead.
+void Application::on_fact(native::Fact fact) try {
     using namespace native::fact;
     std::visit(
         Overloaded{
@@ -49,13 +53,21 @@ void Application::on_fact(native::Fact fact) {
             },
             [&](SchemeRequested& f) { on_scheme_request(std::move(f.request)); },
             [&](SchemeBodyRead& f) {
-                guarded([&] { m_bridge.on_scheme_body(f.request, std::move(f.body)); });
+                if (!m_panic)
+                    m_bridge.scheme().on_body(f.request, std::move(f.body));
             },
-            [&](RequestCancelled& f) { guarded([&] { m_bridge.on_request_cancelled(f.request); }); },
+            [&](RequestCancelled& f) {
+                if (!m_panic)
+                    m_bridge.scheme().on_cancelled(f.request);
+            },
             [&](ScriptMessaged& f) {
-                guarded([&] { m_bridge.on_script_message(f.webview, std::move(f.message)); });
+                if (!m_panic)
+                    m_bridge.messages().on_message(f.webview, std::move(f.message));
             },
-            [&](MessageRefused& f) { guarded([&] { m_bridge.on_message_refused(f.webview); }); },
+            [&](MessageRefused&) {
+                if (!m_panic)
+                    m_bridge.messages().on_refused();
+            },
             [&](DocumentShown& f) { guarded([&] { m_bridge.on_document(f.webview, f.document); }); },
             [&](PermissionAnswered& f) { m_permissions.remember(f.request, f.granted); },
             [&](SaveAnswered& f) { m_downloads.on_answered(f.download); },
@@ -66,6 +78,10 @@ void Application::on_fact(native::Fact fact) {
             [&](SideMouseButton& f) { guarded([&] { m_side_buttons.on_button(f.webview, f.event); }); },
         },
         fact);
+} catch (const std::exception& e) {
+    panic(e.what());
+} catch (...) {
+    panic("unknown failure in a loop callback");
 }
 
 native::Verdict Application::on_ask(const native::Ask& question) {
@@ -154,7 +170,7 @@ void Application::on_scale(native::WindowId id, double scale_factor) {
 void Application::on_scheme_request(native::SchemeRequest request) {
     guarded([&] {
         if (request.scheme == bridge::kIpcScheme)
-            return m_bridge.on_ipc_request(request);
+            return m_bridge.scheme().on_request(request);
         auto webview = m_windows.webview(request.webview);
         shell::AssetResponder responder(m_context.assets, webview ? webview->origin : "null");
         m_backend.finish_scheme_request(request.id, responder.respond(request.uri));

@@ -24,21 +24,16 @@ std::unique_ptr<commands::PathFamily> make_path_family(const AppContext& context
                                                   current_directory);
 }
 
-// Application-wide requests go to the main thread in call order; the core decides, the backend acts.
-std::unique_ptr<commands::AppFamily> make_app_family(const AppContext& context, MainThread& main,
-                                                     native::Backend& backend,
+// Application-wide requests go to the backend in call order; the core decides, the backend acts.
+std::unique_ptr<commands::AppFamily> make_app_family(const AppContext& context, native::Backend& backend,
                                                      bridge::ResourceTables& resources) {
     commands::AppFamily::Facts facts{context.package.name, context.package.version_text(),
                                      context.config.identifier, config::bundle_type(), std::nullopt};
     if (!context.default_window_icon.rgba.empty())
         facts.default_icon = context.default_window_icon;
     commands::AppFamily::Actions actions{
-        [&main, &backend](native::AppAction action) {
-            (void)main.post([&backend, action] { backend.app_action(action); });
-        },
-        [&main, &backend](std::optional<native::Theme> theme) {
-            (void)main.post([&backend, theme] { backend.set_appearance(theme); });
-        },
+        [&backend](native::AppAction action) { backend.app_action(action); },
+        [&backend](std::optional<native::Theme> theme) { backend.set_appearance(theme); },
     };
     return std::make_unique<commands::AppFamily>(std::move(facts), std::move(actions), resources);
 }
@@ -95,16 +90,15 @@ Status Application::build() {
         [this](native::WindowId id) { guarded([&] { close_sequence(id); }); },
     };
     TRY_STATUS(families.add(std::make_unique<commands::WindowFamily>(
-                                m_backend, m_windows, m_main, m_bridge.resources(), std::move(window_host),
+                                m_backend, m_windows, m_bridge.resources(), std::move(window_host),
                                 TRY(bridge::family_script(bridge::Family::Window))),
                             plugin_config("window")));
+    TRY_STATUS(families.add(std::make_unique<commands::WebviewFamily>(
+                                TRY(bridge::family_script(bridge::Family::Webview)), m_windows, m_backend,
+                                [this](const config::WindowEntry& entry) { return create_window(entry); }),
+                            plugin_config("webview")));
     TRY_STATUS(
-        families.add(std::make_unique<commands::WebviewFamily>(
-                         TRY(bridge::family_script(bridge::Family::Webview)), m_windows, m_main, m_backend,
-                         [this](const config::WindowEntry& entry) { return create_window(entry); }),
-                     plugin_config("webview")));
-    TRY_STATUS(families.add(make_app_family(m_context, m_main, m_backend, m_bridge.resources()),
-                            plugin_config("app")));
+        families.add(make_app_family(m_context, m_backend, m_bridge.resources()), plugin_config("app")));
     TRY_STATUS(families.add(std::make_unique<commands::ResourcesFamily>(m_bridge.resources()),
                             plugin_config("resources")));
     TRY_STATUS(

@@ -8,6 +8,7 @@
 #include "calls/dispatcher.hpp"
 #include "calls/fallback.hpp"
 #include "calls/ipc_scheme.hpp"
+#include "doubles/fake_backend.hpp"
 
 using namespace corvanta;
 using namespace corvanta::bridge;
@@ -70,17 +71,21 @@ void read_and_dispatch(benchmark::State& state) {
     const native::SchemeRequest request = studio_request();
     benchmark::IterationCount answered = 0;
     // The platform hands the body over as soon as it is asked for, as a read of a small body does.
-    std::optional<IpcSchemeServer> server;
-    server.emplace(*setup.dispatcher,
-                   IpcSchemeServer::Platform{
-                       [&](native::RequestId, native::SchemeResponse r) { answered += r.status == 200; },
-                       [](native::RequestId) {},
-                       [&](native::RequestId id, std::size_t) {
-                           server->on_body(id, {native::SchemeBody::Outcome::Read, bytes});
-                       },
-                       [](const Caller&) { return true; }});
+    struct Backend : corvanta::testing::FakeBackend {
+        std::function<void(native::RequestId)> read;
+        std::function<void(const native::SchemeResponse&)> finished;
+        void read_scheme_body(native::RequestId id, std::size_t) override { read(id); }
+        void finish_scheme_request(native::RequestId, native::SchemeResponse r) override { finished(r); }
+    } backend;
+    shell::WindowModel windows;
+    windows.add_webview({1, "main", 1, "main", "", 0});
+    IpcSchemeServer server(*setup.dispatcher, backend, windows);
+    backend.read = [&](native::RequestId id) {
+        server.on_body(id, {native::SchemeBody::Outcome::Read, bytes});
+    };
+    backend.finished = [&](const native::SchemeResponse& r) { answered += r.status == 200; };
     for (auto _ : state)
-        server->on_request(request, setup.caller);
+        server.on_request(request);
     if (answered != state.iterations())
         state.SkipWithError("a call was not answered");
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "calls/caller.hpp"
 #include "events/builtin_events.hpp"
 #include "page_scripts/page_scripts.hpp"
 
@@ -100,7 +101,7 @@ void BridgeHost::evaluate_for(const Caller& caller, std::string script, Evaluati
                     [this, caller, done = std::move(done)](Status outcome) {
                         if (!done)
                             return;
-                        if (outcome.ok() && !still_current(caller))
+                        if (outcome.ok() && !still_current(m_windows, caller))
                             return done(Error::runtime(std::string(kCallerGone)));
                         done(std::move(outcome));
                     });

@@ -1,9 +1,9 @@
 #pragma once
 // The bridge's side of the running program: the command families and event registries, the
 // dispatcher behind both call transports (the "ipc" scheme and the script-message fallback), the
-// bounded wrong-key line, the channel data store, and which web view and document a call came
-// from. The application hands it the facts that concern pages; windows reach it through hooks.
-// Main thread unless a method says otherwise.
+// bounded wrong-key line and the channel data store. The application hands the transports the
+// backend's call facts directly, and the bridge the facts about documents; windows reach it
+// through hooks. Main thread, like everything it serves.
 
 #include <chrono>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "calls/call.hpp"
 #include "calls/channel.hpp"
 #include "calls/dispatcher.hpp"
+#include "calls/fallback.hpp"
 #include "calls/family_registry.hpp"
 #include "calls/ipc_scheme.hpp"
 #include "calls/wrong_key_log.hpp"
@@ -50,8 +51,9 @@ class BridgeHost {
     ResourceTables& resources() { return m_resources; }
     // Where channels park large values for their page to fetch.
     const std::shared_ptr<ChannelDataStore>& channel_data() const { return m_channel_data; }
-    // Any thread: a channel to the page of the call that made it; its values are handed to that
-    // web view (dropped once it is gone) and large ones parked in the channel data store.
+    // A channel to the page of the call that made it; its values are handed to that web view
+    // (dropped once it is gone) and large ones parked in the channel data store. It may be sent
+    // on from any thread (a test build's load family does, from its worker).
     std::shared_ptr<Channel> open_channel(const Caller& caller, std::uint32_t callback);
 
     // Once the program's families are registered: the channel family goes last, then the
@@ -63,13 +65,12 @@ class BridgeHost {
     // A window and its web view were made: its events reach pages from now on, and pages hear of it.
     void on_window_created(native::WindowId window, const std::string& label);
 
-    // Any thread: hands script over for evaluation in that document, and only there (dropped when
-    // it or its web view is gone). Fails only when it cannot be handed over: after the loop has
-    // ended, with the send error.
+    // Hands script over for evaluation in that document, and only there (dropped when it or its
+    // web view is gone); from another thread it is posted to the main thread. Fails only when it
+    // cannot be handed over: after the loop has ended, with the send error.
     Status hand_over_script(PageDocument to, std::string script);
-    // The same, waiting for the outcome: `done` receives it on the main thread, or an error once
-    // kScriptTimeBound passed; after the loop has ended it receives the send error at once, on the
-    // calling thread.
+    // The same, waiting for the outcome: `done` receives it, or an error once kScriptTimeBound
+    // passed; after the loop has ended it receives the send error at once.
     void evaluate_script(PageDocument to, std::string script, EvaluationDone done);
     static constexpr std::chrono::seconds kScriptTimeBound{10};
     // The same for a call's own script: its outcome is a failure when the caller's document is no
@@ -78,12 +79,11 @@ class BridgeHost {
     void evaluate_for(const Caller& caller, std::string script, EvaluationDone done);
     static constexpr std::string_view kCallerGone = "the document that made the call is gone";
 
-    // The backend's facts about calls and documents.
-    void on_ipc_request(const native::SchemeRequest& request);
-    void on_scheme_body(native::RequestId id, native::SchemeBody body);
-    void on_request_cancelled(native::RequestId id);
-    void on_script_message(native::WebViewId webview, native::ScriptMessage message);
-    void on_message_refused(native::WebViewId webview);
+    // The call transports, once open(): the backend's call facts go to them directly.
+    IpcSchemeServer& scheme() { return *m_ipc_server; }
+    FallbackServer& messages() { return *m_fallback; }
+
+    // The backend's facts about documents.
     void on_document(native::WebViewId webview, native::DocumentId document);
     // The web view is gone, and with it whatever its last document held.
     void on_webview_closed(native::WebViewId webview);
@@ -91,8 +91,6 @@ class BridgeHost {
   private:
     void forward_to_pages(native::WindowId window, const std::string& label, const shell::WindowEvent& event,
                           shell::PreventSignal* prevent);
-    std::optional<Caller> caller_of(native::WebViewId id) const;
-    bool still_current(const Caller& caller) const;
     void document_gone(native::WebViewId webview);
     void report_wrong_key();
 
@@ -102,10 +100,11 @@ class BridgeHost {
     Setup m_setup;
     EventRegistry m_event_registry;
     EventEmitter m_emitter;
-    FamilyRegistry m_families;
+    FamilyRegistry m_families{&m_main};
     std::shared_ptr<ChannelDataStore> m_channel_data = std::make_shared<ChannelDataStore>();
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<IpcSchemeServer> m_ipc_server;
+    std::unique_ptr<FallbackServer> m_fallback;
     WrongKeyLog m_wrong_key_log;
     ResourceTables m_resources;
 };

@@ -1,6 +1,6 @@
 #include "bridge/bridge_host.hpp"
 
-#include "calls/fallback.hpp"
+#include "calls/caller.hpp"
 
 namespace corvanta::bridge {
 
@@ -11,18 +11,8 @@ Status BridgeHost::open(config::PermissionTable permissions) {
     m_dispatcher =
         std::make_unique<Dispatcher>(m_setup.invoke_key, m_setup.base_address, std::move(permissions),
                                      m_families, [this] { report_wrong_key(); });
-    m_ipc_server = std::make_unique<IpcSchemeServer>(
-        *m_dispatcher,
-        IpcSchemeServer::Platform{
-            // Answers come from any thread; the backend takes them on the main thread only.
-            [this](native::RequestId id, native::SchemeResponse response) {
-                (void)m_main.post([this, id, response = std::move(response)]() mutable {
-                    m_backend.finish_scheme_request(id, std::move(response));
-                });
-            },
-            [this](native::RequestId id) { m_backend.fail_scheme_request(id); },
-            [this](native::RequestId id, std::size_t cap) { m_backend.read_scheme_body(id, cap); },
-            [this](const Caller& caller) { return still_current(caller); }});
+    m_ipc_server = std::make_unique<IpcSchemeServer>(*m_dispatcher, m_backend, m_windows);
+    m_fallback = std::make_unique<FallbackServer>(*m_dispatcher, m_backend, m_windows);
     return {};
 }
 
@@ -43,47 +33,6 @@ void BridgeHost::report_wrong_key() {
                            });
         return;
     }
-}
-
-// A call belongs to the document its web view shows when the call arrives.
-std::optional<Caller> BridgeHost::caller_of(native::WebViewId id) const {
-    auto webview = m_windows.webview(id);
-    if (!webview)
-        return std::nullopt;
-    return Caller{webview->id, webview->label, webview->window, webview->window_label, webview->document};
-}
-
-bool BridgeHost::still_current(const Caller& caller) const {
-    auto webview = m_windows.webview(caller.webview);
-    return webview && webview->document == caller.document;
-}
-
-void BridgeHost::on_ipc_request(const native::SchemeRequest& request) {
-    m_ipc_server->on_request(request, caller_of(request.webview));
-}
-
-void BridgeHost::on_scheme_body(native::RequestId id, native::SchemeBody body) {
-    m_ipc_server->on_body(id, std::move(body));
-}
-
-void BridgeHost::on_request_cancelled(native::RequestId id) {
-    m_ipc_server->on_cancelled(id);
-}
-
-// Judged by the document that posted it, as the backend saw it: a message from a document its
-// web view no longer shows is dropped, whatever address the web view is on its way to.
-void BridgeHost::on_script_message(native::WebViewId webview, native::ScriptMessage message) {
-    auto caller = caller_of(webview);
-    if (!caller || message.document != caller->document || message.body.size() > kMaxCallBytes)
-        return;
-    serve_fallback_message(message.body, message.frame_url, caller, *m_dispatcher,
-                           [this, to = PageDocument{webview, message.document}](std::string script) {
-                               (void)hand_over_script(to, std::move(script));
-                           });
-}
-
-void BridgeHost::on_message_refused(native::WebViewId) {
-    report_wrong_key();
 }
 
 // A new document has none of the old one's listeners, parked values, handles or menu channels;

@@ -67,8 +67,8 @@ struct Caller {
     native::DocumentId document = 0;
 };
 
-// Answers exactly once; safe to copy and to use from any thread. A second answer breaks an
-// invariant and is dropped.
+// Answers exactly once; safe to copy, and to keep for an answer on a later turn. A second answer
+// breaks an invariant and is dropped.
 class Resolver {
   public:
     explicit Resolver(Responder responder) : m_state(std::make_shared<State>()) {

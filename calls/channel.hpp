@@ -37,12 +37,13 @@ class ChannelDataStore {
         PageDocument owner;
         CallAnswer value;
     };
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex; // a test build's load family parks values from its worker thread
     std::unordered_map<std::uint32_t, Parked> m_values;
     std::atomic<std::uint32_t> m_next{0};
 };
 
-// Evaluates a script in the document that owns the channel, and only there (any thread).
+// Evaluates a script in the document that owns the channel, and only there. Any thread: a test
+// build's load family sends from its worker.
 using ScriptEvaluator = std::function<void(std::string)>;
 
 class Channel {

@@ -25,8 +25,8 @@ class CommandFamily {
     virtual Status initialize(const Json& /*config*/) { return {}; }
     // Page script the family places in every page (wrapped by the caller), or empty.
     virtual std::string page_script() const { return {}; }
-    // The commands the family answers; a call to any other is an unknown command. Calls may run
-    // on several threads at once: handlers guard whatever state they share.
+    // The commands the family answers; a call to any other is an unknown command. Every row runs
+    // on the main thread, one call at a time.
     virtual const CommandTable& commands() const = 0;
     // Sees every application event after the application's own processing, in registration
     // order; may prevent an exit request.

@@ -2,15 +2,19 @@
 
 namespace corvanta::bridge {
 
+const CommandTable::Row* CommandTable::find(std::string_view name) const {
+    for (const auto& row : m_rows)
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
 bool CommandTable::run(Call& call) const {
-    for (const auto& row : m_rows) {
-        if (row.name != call.command)
-            continue;
-        if (auto outcome = row.run(call); !outcome.ok())
-            call.resolver.reject_message(outcome.error().message);
-        return true;
-    }
-    return false;
+    const Row* row = find(call.command);
+    if (!row)
+        return false;
+    settle(call, row->run(call));
+    return true;
 }
 
 std::vector<std::string_view> CommandTable::names() const {
@@ -18,6 +22,11 @@ std::vector<std::string_view> CommandTable::names() const {
     for (const auto& row : m_rows)
         names.emplace_back(row.name);
     return names;
+}
+
+void settle(Call& call, const Status& outcome) {
+    if (!outcome.ok())
+        call.resolver.reject_message(outcome.error().message);
 }
 
 } // namespace corvanta::bridge

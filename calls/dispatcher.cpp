@@ -42,6 +42,12 @@ void Dispatcher::dispatch(const Caller& caller, CallRequest request, Responder r
         report_wrong_key();
         return;
     }
+    if (auto admitted = admit(caller, std::move(request), std::move(responder)))
+        answer_unrouted(m_families.handle(admitted->family, admitted->call), *admitted);
+}
+
+std::optional<Dispatcher::Admitted> Dispatcher::admit(const Caller& caller, CallRequest request,
+                                                      Responder responder) const {
     CallOrigin origin = classify_origin(request.url, m_base);
     auto grants =
         resolve_access(m_table, {request.command, caller.window_label, caller.webview_label, origin});
@@ -51,28 +57,29 @@ void Dispatcher::dispatch(const Caller& caller, CallRequest request, Responder r
     Resolver resolver(std::move(responder));
     if (!allowed) {
         resolver.reject_message("Command " + request.command + " not allowed by ACL");
-        return;
+        return std::nullopt;
     }
     if (!family_command) {
         // No application command handler exists in this program.
         resolver.reject_message("Command " + request.command + " not found");
-        return;
+        return std::nullopt;
     }
-    Call call{caller,
-              family_command->command,
-              std::move(request.body),
-              std::move(request.headers),
-              grants ? std::move(*grants) : std::vector<config::Grant>{},
-              resolver,
-              origin.is_local()};
-    switch (m_families.handle(family_command->family, call)) {
+    return Admitted{std::move(family_command->family),
+                    Call{caller, std::move(family_command->command), std::move(request.body),
+                         std::move(request.headers),
+                         grants ? std::move(*grants) : std::vector<config::Grant>{}, std::move(resolver),
+                         origin.is_local()}};
+}
+
+void Dispatcher::answer_unrouted(FamilyRegistry::Outcome outcome, Admitted& admitted) {
+    switch (outcome) {
     case FamilyRegistry::Outcome::Taken:
         return;
     case FamilyRegistry::Outcome::NoFamily:
-        resolver.reject_message("plugin " + family_command->family + " not found");
+        admitted.call.resolver.reject_message("plugin " + admitted.family + " not found");
         return;
     case FamilyRegistry::Outcome::UnknownCommand:
-        resolver.reject_message("Command " + family_command->command + " not found");
+        admitted.call.resolver.reject_message("Command " + admitted.call.command + " not found");
         return;
     }
 }

@@ -2,6 +2,7 @@
 // The one gate every call passes: invoke key, origin, permission lookup, routing to a family.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "calls/call.hpp"
@@ -25,6 +26,17 @@ class Dispatcher {
     // call gets no answer at all.
     void dispatch(const Caller& caller, CallRequest request, Responder responder);
 
+    // The gate without the key, for a transport that compared it already: origin and permission
+    // lookup. A refused call is answered here and gives none.
+    struct Admitted {
+        std::string family;
+        Call call;
+    };
+    std::optional<Admitted> admit(const Caller& caller, CallRequest request, Responder responder) const;
+    // What the registry did with an admitted call: a missing family or command is rejected here.
+    static void answer_unrouted(FamilyRegistry::Outcome outcome, Admitted& admitted);
+    const FamilyRegistry& families() const { return m_families; }
+
     // Compares in time independent of where the keys differ; a caller may check before it reads
     // more of a call.
     bool invoke_key_matches(std::string_view key) const;
@@ -36,7 +48,7 @@ class Dispatcher {
   private:
     std::string m_invoke_key;
     Url m_base;
-    // No lock, unlike the other shared registries: it never changes after start-up, so no call can tell.
+    // Never changes after start-up.
     const config::PermissionTable m_table;
     const FamilyRegistry& m_families;
     WrongKeyHandler m_on_wrong_key;

@@ -1,5 +1,6 @@
 #include "calls/fallback.hpp"
 
+#include "calls/caller.hpp"
 #include "calls/json_reader.hpp"
 #include "calls/recent_url.hpp"
 #include "page_scripts/page_scripts.hpp"
@@ -103,6 +104,18 @@ void serve_fallback_message(std::string_view body, std::string_view frame_url,
                             if (auto script = answer_script(answer, callback, error))
                                 evaluate(std::move(*script));
                         });
+}
+
+void FallbackServer::on_message(native::WebViewId webview, native::ScriptMessage message) {
+    auto caller = caller_of(m_windows, webview);
+    if (!caller || message.document != caller->document || message.body.size() > kMaxCallBytes)
+        return;
+    serve_fallback_message(message.body, message.frame_url, caller, m_dispatcher,
+                           [this, webview, document = message.document](std::string script) {
+                               // The backend runs it in that document only; a gone web view has none.
+                               if (m_windows.webview(webview))
+                                   m_backend.evaluate_script(webview, document, script);
+                           });
 }
 
 } // namespace corvanta::bridge

@@ -10,6 +10,8 @@
 
 #include "calls/call.hpp"
 #include "calls/dispatcher.hpp"
+#include "native/backend.hpp"
+#include "windows/window_model.hpp"
 
 namespace corvanta::bridge {
 
@@ -29,5 +31,24 @@ Result<std::string> answer_script(const CallAnswer& answer, std::uint32_t callba
 void serve_fallback_message(std::string_view body, std::string_view frame_url,
                             const std::optional<Caller>& caller, Dispatcher& dispatcher,
                             std::function<void(std::string)> evaluate);
+
+// The message handler's own transport: the backend's script messages come here directly, and the
+// answers go straight back to the posting document as scripts. Main thread.
+class FallbackServer {
+  public:
+    FallbackServer(Dispatcher& dispatcher, native::Backend& backend, const shell::WindowModel& windows)
+        : m_dispatcher(dispatcher), m_backend(backend), m_windows(windows) {}
+
+    // Judged by the document that posted it, as the backend saw it: a message from a document its
+    // web view no longer shows is dropped, whatever address the web view is on its way to.
+    void on_message(native::WebViewId webview, native::ScriptMessage message);
+    // A message the backend refused for its key (it never reached here): a dropped call all the same.
+    void on_refused() { m_dispatcher.report_wrong_key(); }
+
+  private:
+    Dispatcher& m_dispatcher;
+    native::Backend& m_backend;
+    const shell::WindowModel& m_windows;
+};
 
 } // namespace corvanta::bridge

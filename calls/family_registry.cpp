@@ -28,10 +28,33 @@ FamilyRegistry::Outcome FamilyRegistry::handle(std::string_view family_name, Cal
         return Outcome::NoFamily;
     }
     for (const auto& family : m_families) {
-        if (family->name() == family_name)
-            return family->commands().run(call) ? Outcome::Taken : Outcome::UnknownCommand;
+        if (family->name() != family_name)
+            continue;
+        const CommandTable::Row* row = family->commands().find(call.command);
+        if (!row)
+            return Outcome::UnknownCommand;
+        if (row->runs == Runs::Now) {
+            settle(call, row->run(call));
+            return Outcome::Taken;
+        }
+        later(*row, std::move(call));
+        return Outcome::Taken;
     }
     return Outcome::NoFamily;
+}
+
+// Rows outlive every turn: the registry never changes once frozen and lives as long as the loop.
+void FamilyRegistry::later(const CommandTable::Row& row, Call call) const {
+    Resolver resolver = call.resolver;
+    if (!m_loop) {
+        resolver.reject_message("runtime error: the event loop has been closed");
+        return;
+    }
+    auto queued =
+        m_loop->post_queued([&row, call = std::move(call)]() mutable { settle(call, row.run(call)); });
+    // The loop has ended: nothing will run the row.
+    if (!queued.ok())
+        resolver.reject_message("runtime error: the event loop has been closed");
 }
 
 std::vector<std::string> FamilyRegistry::names() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The registered command families, in registration order. Families are added during start-up
-// only; freeze() ends that, and from then on the registry never changes, so any thread may look
-// a family up without a lock.
+// only; freeze() ends that, and from then on the registry never changes, so it is read without a
+// lock. It is the one place that decides when a command runs: now, or on a later turn of the main
+// loop, as its row says.
 
 #include <atomic>
 #include <functional>
@@ -11,12 +12,16 @@
 #include <vector>
 
 #include "calls/command_family.hpp"
+#include "support/main_thread.hpp"
 
 namespace corvanta::bridge {
 
 class FamilyRegistry {
   public:
     enum class Outcome { Taken, UnknownCommand, NoFamily };
+
+    // `loop` carries the rows that run on a later turn; a registry without one refuses them.
+    explicit FamilyRegistry(MainThread* loop = nullptr) : m_loop(loop) {}
 
     // Start-up, on the main thread, before freeze(). Initialises the family with its
     // configuration, then appends it. A failed initialisation leaves the registry unchanged and
@@ -28,8 +33,9 @@ class FamilyRegistry {
     void freeze();
     bool frozen() const { return m_frozen.load(std::memory_order_acquire); }
 
-    // Any thread, once frozen: hands the call to the family called `family_name`. A call that
-    // arrives earlier breaks start-up's order and finds no family.
+    // Main thread, once frozen: hands the call to the family called `family_name`, whose row runs
+    // it now or queues it for a later turn. A call that arrives earlier breaks start-up's order
+    // and finds no family. The call is left untouched unless it was taken.
     Outcome handle(std::string_view family_name, Call& call) const;
 
     std::vector<std::string> names() const;
@@ -39,6 +45,9 @@ class FamilyRegistry {
     std::vector<std::string> page_scripts() const;
 
   private:
+    void later(const CommandTable::Row& row, Call call) const;
+
+    MainThread* m_loop;
     std::vector<std::unique_ptr<CommandFamily>> m_families;
     // Release on freeze, acquire on lookup: a thread that sees it set sees every family complete,
     // and an out-of-order call is reported instead of racing the registration.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "calls/caller.hpp"
 #include "calls/json_reader.hpp"
 
 namespace corvanta::bridge {
@@ -54,18 +55,20 @@ native::SchemeResponse response_for_answer(CallAnswer&& answer) {
 }
 
 void IpcSchemeServer::answer_text(native::RequestId id, int status, std::string_view message) {
-    m_platform.finish(id, plain_text(status, message));
+    m_backend.finish_scheme_request(id, plain_text(status, message));
 }
 
-void IpcSchemeServer::on_request(const native::SchemeRequest& request, const std::optional<Caller>& caller) {
+void IpcSchemeServer::on_request(const native::SchemeRequest& request) {
     if (request.method == "OPTIONS") {
-        m_platform.finish(request.id, with_cors({200, {{"Access-Control-Allow-Headers", "*"}}, {}}));
+        m_backend.finish_scheme_request(request.id,
+                                        with_cors({200, {{"Access-Control-Allow-Headers", "*"}}, {}}));
         return;
     }
     if (request.method != "POST") {
         answer_text(request.id, 405, "only POST and OPTIONS are allowed");
         return;
     }
+    auto caller = caller_of(m_windows, request.webview);
     if (!caller) {
         answer_text(request.id, 500, "failed to acquire webview reference");
         return;
@@ -78,11 +81,11 @@ void IpcSchemeServer::on_request(const native::SchemeRequest& request, const std
     if (!m_dispatcher.invoke_key_matches(head->call.invoke_key)) {
         // Finished at once: a kept request would pin its body for as long as the web view lives.
         m_dispatcher.report_wrong_key();
-        m_platform.fail(request.id);
+        m_backend.fail_scheme_request(request.id);
         return;
     }
-    m_waiting.insert_or_assign(request.id, Waiting{std::move(*head), *caller});
-    m_platform.read_body(request.id, kMaxCallBytes);
+    m_waiting.insert_or_assign(request.id, Waiting{std::move(*head), std::move(*caller)});
+    m_backend.read_scheme_body(request.id, kMaxCallBytes);
 }
 
 void IpcSchemeServer::on_body(native::RequestId id, native::SchemeBody body) {
@@ -91,8 +94,8 @@ void IpcSchemeServer::on_body(native::RequestId id, native::SchemeBody body) {
         return; // cancelled meanwhile
     Waiting waiting = std::move(it->second);
     m_waiting.erase(it);
-    if (!m_platform.still_current(waiting.caller)) {
-        m_platform.fail(id); // the document that sent it is gone
+    if (!still_current(m_windows, waiting.caller)) {
+        m_backend.fail_scheme_request(id); // the document that sent it is gone
         return;
     }
     switch (body.outcome) {
@@ -110,10 +113,14 @@ void IpcSchemeServer::on_body(native::RequestId id, native::SchemeBody body) {
         answer_text(id, 500, call.error().message);
         return;
     }
-    m_dispatcher.dispatch(waiting.caller, std::move(*call),
-                          [finish = m_platform.finish, id](CallAnswer answer) {
-                              finish(id, response_for_answer(std::move(answer)));
-                          });
+    // The key was compared with the head; the admitted call goes straight to its family.
+    auto admitted =
+        m_dispatcher.admit(waiting.caller, std::move(*call), [&backend = m_backend, id](CallAnswer answer) {
+            backend.finish_scheme_request(id, response_for_answer(std::move(answer)));
+        });
+    if (admitted)
+        Dispatcher::answer_unrouted(m_dispatcher.families().handle(admitted->family, admitted->call),
+                                    *admitted);
 }
 
 void IpcSchemeServer::on_cancelled(native::RequestId id) {

@@ -5,15 +5,14 @@
 // request at once with a network-level error (no answer, nothing kept), and only a request that
 // carries the key has its body read, off the loop and up to kMaxCallBytes.
 
-#include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 
 #include "calls/call.hpp"
 #include "calls/dispatcher.hpp"
 #include "calls/ipc_request.hpp"
-#include "native/webview.hpp"
+#include "native/backend.hpp"
+#include "windows/window_model.hpp"
 
 namespace corvanta::bridge {
 
@@ -26,22 +25,15 @@ native::SchemeResponse response_for_answer(CallAnswer&& answer);
 inline constexpr std::string_view kBodyTooLargeMessage = "request body is larger than 64 MiB";
 inline constexpr std::string_view kBodyUnreadableMessage = "request body could not be read";
 
+// The scheme's own transport: the backend's facts about "ipc" requests come here directly, and
+// the answers go straight back to the backend. Main thread.
 class IpcSchemeServer {
   public:
-    // What the server asks of the platform for one request.
-    struct Platform {
-        std::function<void(native::RequestId, native::SchemeResponse)> finish; // any thread
-        std::function<void(native::RequestId)> fail;                           // main thread
-        std::function<void(native::RequestId, std::size_t cap)> read_body;     // main thread
-        // Whether the caller's document is still the one its web view shows.
-        std::function<bool(const Caller&)> still_current;
-    };
+    IpcSchemeServer(Dispatcher& dispatcher, native::Backend& backend, const shell::WindowModel& windows)
+        : m_dispatcher(dispatcher), m_backend(backend), m_windows(windows) {}
 
-    IpcSchemeServer(Dispatcher& dispatcher, Platform platform)
-        : m_dispatcher(dispatcher), m_platform(std::move(platform)) {}
-
-    // `caller` is none when the web view bound to the scheme handler no longer exists.
-    void on_request(const native::SchemeRequest& request, const std::optional<Caller>& caller);
+    // A call belongs to the document its web view shows when the request arrives.
+    void on_request(const native::SchemeRequest& request);
     void on_body(native::RequestId id, native::SchemeBody body);
     void on_cancelled(native::RequestId id);
     std::size_t waiting() const { return m_waiting.size(); }
@@ -54,8 +46,9 @@ class IpcSchemeServer {
     void answer_text(native::RequestId id, int status, std::string_view message);
 
     Dispatcher& m_dispatcher;
-    Platform m_platform;
-    std::map<native::RequestId, Waiting> m_waiting; // main thread only
+    native::Backend& m_backend;
+    const shell::WindowModel& m_windows;
+    std::map<native::RequestId, Waiting> m_waiting;
 };
 
 } // namespace corvanta::bridge

@@ -16,19 +16,11 @@ Result<std::optional<std::string>> read_label(const bridge::ArgumentReader& args
     return args.optional<std::string>("label", json::read_string);
 }
 
-// The main thread's answer, or why there is none.
-template <typename T> Result<T> on_main(MainThread& main, std::function<Result<T>()> query) {
-    auto answer = main.call<Result<T>>(std::move(query));
-    if (!answer.ok())
-        return answer.take_error();
-    return std::move(*answer);
-}
-
 } // namespace
 
-WebviewFamily::WebviewFamily(std::string page_script, shell::WindowModel& windows, MainThread& main,
-                             native::Backend& backend, CreateWindow create_window)
-    : m_page_script(std::move(page_script)), m_windows(windows), m_main(main), m_backend(backend),
+WebviewFamily::WebviewFamily(std::string page_script, shell::WindowModel& windows, native::Backend& backend,
+                             CreateWindow create_window)
+    : m_page_script(std::move(page_script)), m_windows(windows), m_backend(backend),
       m_create_window(std::move(create_window)),
       m_commands({
           {"create_webview_window", [this](bridge::Call& call) { return create_webview_window(call); }},
@@ -41,21 +33,17 @@ WebviewFamily::WebviewFamily(std::string page_script, shell::WindowModel& window
           {"set_webview_auto_resize",
            [this](bridge::Call& call) { return keep_filling(call, json::read_bool); }},
           {"set_webview_focus",
-           [this](bridge::Call& call) { return act(call, native::WebViewAction::Focus, When::Now); }},
+           [this](bridge::Call& call) { return act(call, native::WebViewAction::Focus); }},
           {"set_webview_zoom", [this](bridge::Call& call) { return set_zoom(call); }},
           {"set_webview_background_color", [this](bridge::Call& call) { return set_background_color(call); }},
           {"webview_show", [this](bridge::Call& call) { return set_visible(call, true); }},
           {"webview_hide", [this](bridge::Call& call) { return set_visible(call, false); }},
-          {"webview_close", [this](bridge::Call& call) { return close(call); }},
-          // The dialog is modal and runs until closed: the page has its answer before it opens.
-          {"print",
-           [this](bridge::Call& call) {
-               return act(call, native::WebViewAction::PrintDialog, When::OwnTurn);
-           }},
+          {"webview_close", [this](bridge::Call& call) { return close(call); }, bridge::Runs::Later},
+          // The dialog is modal and runs until closed: never inside the page's own call.
+          {"print", [this](bridge::Call& call) { return act(call, native::WebViewAction::PrintDialog); },
+           bridge::Runs::Later},
           {"clear_all_browsing_data",
-           [this](bridge::Call& call) {
-               return act(call, native::WebViewAction::ClearWebsiteData, When::Now);
-           }},
+           [this](bridge::Call& call) { return act(call, native::WebViewAction::ClearWebsiteData); }},
           {"reparent", [this](bridge::Call& call) { return reparent(call); }},
       }) {}
 
@@ -63,18 +51,14 @@ WebviewFamily::WebviewFamily(std::string page_script, shell::WindowModel& window
 Status WebviewFamily::create_webview_window(bridge::Call& call) {
     bridge::ArgumentReader args(call);
     auto entry = TRY(args.required<config::WindowEntry>("options", config::read_window_entry));
-    auto created = m_main.call<Status>([&] { return m_create_window(entry); });
-    TRY_STATUS(created);
-    TRY_STATUS(*created);
+    TRY_STATUS(m_create_window(entry));
     call.resolver.resolve(Json());
     return {};
 }
 
 Status WebviewFamily::get_all_webviews(bridge::Call& call) {
-    auto webviews =
-        TRY(m_main.call<std::vector<shell::WebViewRecord>>([this] { return m_windows.all_webviews(); }));
     Json references = Json::array();
-    for (const auto& webview : webviews)
+    for (const auto& webview : m_windows.all_webviews())
         references.push_back(webview_reference(webview));
     call.resolver.resolve(std::move(references));
     return {};
@@ -85,16 +69,14 @@ Status WebviewFamily::get_all_webviews(bridge::Call& call) {
 Status WebviewFamily::geometry(bridge::Call& call, Part part) {
     bridge::ArgumentReader args(call);
     auto label = TRY(read_label(args));
-    auto answer = TRY(on_main<Json>(m_main, [&]() -> Result<Json> {
-        auto webview = TRY(select_webview(m_windows, call.caller, label));
-        auto window = m_windows.window(webview.window);
-        if (!window)
-            return Error::not_found(kWebviewNotFound);
-        if (part == Part::Position)
-            return to_json(shell::PhysicalPosition{0, 0});
-        return to_json(shell::project(window->reported.geometry).inner_size);
-    }));
-    call.resolver.resolve(std::move(answer));
+    auto webview = TRY(select_webview(m_windows, call.caller, label));
+    auto window = m_windows.window(webview.window);
+    if (!window)
+        return Error::not_found(kWebviewNotFound);
+    if (part == Part::Position)
+        call.resolver.resolve(to_json(shell::PhysicalPosition{0, 0}));
+    else
+        call.resolver.resolve(to_json(shell::project(window->reported.geometry).inner_size));
     return {};
 }
 
@@ -114,9 +96,7 @@ Status WebviewFamily::set_zoom(bridge::Call& call) {
     auto label = TRY(read_label(args));
     double factor = TRY(args.required<double>("value", read_zoom_factor));
     auto webview = TRY(select_webview(m_windows, call.caller, label));
-    TRY_STATUS(m_main.post([this, id = webview.id, factor] {
-        m_backend.change_webview(id, native::webview_change::Zoom{factor});
-    }));
+    m_backend.change_webview(webview.id, native::webview_change::Zoom{factor});
     call.resolver.resolve(Json());
     return {};
 }
@@ -127,7 +107,7 @@ Status WebviewFamily::set_background_color(bridge::Call& call) {
     auto colour = TRY(args.optional<native::Rgba>("value", config::read_color));
     auto webview = TRY(select_webview(m_windows, call.caller, label));
     native::webview_change::Background change{colour};
-    TRY_STATUS(m_main.post([this, id = webview.id, change] { m_backend.change_webview(id, change); }));
+    m_backend.change_webview(webview.id, change);
     call.resolver.resolve(Json());
     return {};
 }
@@ -136,34 +116,31 @@ Status WebviewFamily::set_visible(bridge::Call& call, bool visible) {
     bridge::ArgumentReader args(call);
     auto label = TRY(read_label(args));
     auto webview = TRY(select_webview(m_windows, call.caller, label));
-    TRY_STATUS(m_main.post([this, id = webview.id, visible] {
-        m_backend.change_webview(id, native::webview_change::Visible{visible});
-    }));
+    m_backend.change_webview(webview.id, native::webview_change::Visible{visible});
     call.resolver.resolve(Json());
     return {};
 }
 
-Status WebviewFamily::act(bridge::Call& call, native::WebViewAction action, When when) {
+// Answered before the action: a modal dialog would hold the answer until it closed.
+Status WebviewFamily::act(bridge::Call& call, native::WebViewAction action) {
     bridge::ArgumentReader args(call);
     auto label = TRY(read_label(args));
     auto webview = TRY(select_webview(m_windows, call.caller, label));
-    auto task = [this, id = webview.id, action] { m_backend.webview_action(id, action); };
-    TRY_STATUS(when == When::OwnTurn ? m_main.post_queued(task) : m_main.post(task));
     call.resolver.resolve(Json());
+    m_backend.webview_action(webview.id, action);
     return {};
 }
 
 // A window without its web view would be an empty frame: closing the web view closes its window,
-// without a close request, and the window's close takes the web view out of every record. It runs
-// on the loop's own turn, never inside the page's call to it.
+// without a close request, and the window's close takes the web view out of every record. Its row
+// runs on a later turn, never inside the page's call to it; the answer goes first, while the
+// calling page may still be there to take it.
 Status WebviewFamily::close(bridge::Call& call) {
     bridge::ArgumentReader args(call);
     auto label = TRY(read_label(args));
     auto webview = TRY(select_webview(m_windows, call.caller, label));
-    TRY_STATUS(m_main.post_queued([this, window = webview.window] {
-        m_backend.window_action(window, native::window_action::Destroy{});
-    }));
     call.resolver.resolve(Json());
+    m_backend.window_action(webview.window, native::window_action::Destroy{});
     return {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "webview" family: the web views pages see. Every web view of this program is its window's
-// own and fills it. Queries answer on the main thread; setters and actions answer null once they
-// are handed to it.
+// own and fills it. Queries answer from the window model; setters and actions answer null once
+// they are handed to the backend.
 
 #include <functional>
 #include <string>
@@ -9,7 +9,6 @@
 #include "calls/command_family.hpp"
 #include "config/window_entry.hpp"
 #include "native/backend.hpp"
-#include "support/main_thread.hpp"
 #include "windows/window_model.hpp"
 
 namespace corvanta::commands {
@@ -23,8 +22,8 @@ class WebviewFamily final : public bridge::CommandFamily {
     // Makes a window and its web view from an entry as start-up does; called on the main thread.
     using CreateWindow = std::function<Status(const config::WindowEntry&)>;
 
-    WebviewFamily(std::string page_script, shell::WindowModel& windows, MainThread& main,
-                  native::Backend& backend, CreateWindow create_window);
+    WebviewFamily(std::string page_script, shell::WindowModel& windows, native::Backend& backend,
+                  CreateWindow create_window);
 
     std::string_view name() const override { return "webview"; }
     std::string page_script() const override { return m_page_script; }
@@ -32,9 +31,6 @@ class WebviewFamily final : public bridge::CommandFamily {
 
   private:
     enum class Part { Position, Size };
-    // Now: inline on the main thread. OwnTurn: on a later turn of its loop, never inside the
-    // dispatch of the page's own call.
-    enum class When { Now, OwnTurn };
 
     Status create_webview_window(bridge::Call& call);
     Status get_all_webviews(bridge::Call& call);
@@ -43,13 +39,12 @@ class WebviewFamily final : public bridge::CommandFamily {
     Status set_zoom(bridge::Call& call);
     Status set_background_color(bridge::Call& call);
     Status set_visible(bridge::Call& call, bool visible);
-    Status act(bridge::Call& call, native::WebViewAction action, When when);
+    Status act(bridge::Call& call, native::WebViewAction action);
     Status close(bridge::Call& call);
     Status reparent(bridge::Call& call);
 
     std::string m_page_script;
     shell::WindowModel& m_windows;
-    MainThread& m_main;
     native::Backend& m_backend;
     CreateWindow m_create_window;
     bridge::CommandTable m_commands;

@@ -13,7 +13,7 @@ namespace corvanta::commands {
 
 inline constexpr const char* kWebviewNotFound = "webview not found";
 
-// Any thread: the model guards its own records. A caller whose web view has gone finds nothing.
+// A caller whose web view has gone finds nothing.
 Result<shell::WebViewRecord> select_webview(const shell::WindowModel& windows, const bridge::Caller& caller,
                                             const std::optional<std::string>& label);
 

@@ -1,15 +1,12 @@
 #include "commands/window_family.hpp"
 
+#include <functional>
+
 #include "config/window_entry_reader.hpp"
 #include "windows/units.hpp"
 
 namespace corvanta::commands {
 namespace {
-
-// What a page hears when the loop that carries out its request has ended.
-Error loop_closed() {
-    return Error::runtime("runtime error: the event loop has been closed");
-}
 
 Error window_not_found() {
     return Error::not_found("window not found");
@@ -29,9 +26,9 @@ joined(std::initializer_list<std::vector<bridge::CommandTable::Row>> parts) {
 
 } // namespace
 
-WindowFamily::WindowFamily(native::Backend& backend, shell::WindowModel& windows, MainThread& main,
+WindowFamily::WindowFamily(native::Backend& backend, shell::WindowModel& windows,
                            bridge::ResourceTables& resources, Host host, std::string page_script)
-    : m_backend(backend), m_windows(windows), m_main(main), m_resources(resources), m_host(std::move(host)),
+    : m_backend(backend), m_windows(windows), m_resources(resources), m_host(std::move(host)),
       m_page_script(std::move(page_script)),
       m_commands(joined({lifecycle_rows(), query_rows(), state_rows(), geometry_rows(), appearance_rows(),
                          pointer_rows()})) {}
@@ -48,19 +45,12 @@ Result<native::WindowId> WindowFamily::target(const bridge::Call& call,
     return window_not_found();
 }
 
-// The lookup runs on the main thread with the query, so a window closing in between is a clean
-// "window not found", never a half-answered query.
 Status WindowFamily::run_query(bridge::Call& call, const ReadQuery& read) {
     bridge::ArgumentReader args(call);
     auto label = TRY(read_label(args));
     Query query = TRY(read(args));
-    auto answered = m_main.call<Result<Json>>([&]() -> Result<Json> {
-        auto id = TRY(target(call, label));
-        return query(id);
-    });
-    if (!answered.ok())
-        return answered.take_error();
-    call.resolver.resolve(TRY(std::move(answered).value()));
+    auto id = TRY(target(call, label));
+    call.resolver.resolve(TRY(query(id)));
     return {};
 }
 
@@ -69,8 +59,7 @@ Status WindowFamily::run_change(bridge::Call& call, const ReadChange& read) {
     auto label = TRY(read_label(args));
     Change change = TRY(read(args));
     auto id = TRY(target(call, label));
-    if (!m_main.post([change = std::move(change), id] { change(id); }).ok())
-        return loop_closed();
+    change(id);
     call.resolver.resolve(Json());
     return {};
 }
@@ -81,9 +70,19 @@ WindowFamily::Row WindowFamily::query(std::string name, Query query) {
         [query = std::move(query)](const bridge::ArgumentReader&) -> Result<Query> { return query; });
 }
 
+// The answer goes first, while the calling page may still be there to take it.
+Status WindowFamily::answer_then(const Change& change, bridge::Call& call) {
+    bridge::ArgumentReader args(call);
+    auto id = TRY(target(call, TRY(read_label(args))));
+    call.resolver.resolve(Json());
+    change(id);
+    return {};
+}
+
+// Bound rather than wrapped: a setter is the most frequent call, and its path stays short.
 WindowFamily::Row WindowFamily::query(std::string name, ReadQuery read) {
     return {std::move(name),
-            [this, read = std::move(read)](bridge::Call& call) { return run_query(call, read); }};
+            std::bind(&WindowFamily::run_query, this, std::placeholders::_1, std::move(read))};
 }
 
 WindowFamily::Row WindowFamily::setter(std::string name, ReadWrite read, shell::AskAgain again) {
@@ -104,7 +103,7 @@ WindowFamily::Row WindowFamily::setter(std::string name, Write write, shell::Ask
 
 WindowFamily::Row WindowFamily::action(std::string name, ReadChange read) {
     return {std::move(name),
-            [this, read = std::move(read)](bridge::Call& call) { return run_change(call, read); }};
+            std::bind(&WindowFamily::run_change, this, std::placeholders::_1, std::move(read))};
 }
 
 WindowFamily::Row WindowFamily::action(std::string name, Change change) {
@@ -120,32 +119,25 @@ std::vector<WindowFamily::Row> WindowFamily::lifecycle_rows() {
          [this](bridge::Call& call) -> Status {
              bridge::ArgumentReader args(call);
              auto entry = TRY(args.required<config::WindowEntry>("options", config::read_window_entry));
-             auto created = m_main.call<Status>([&] { return m_host.create(entry); });
-             if (!created.ok())
-                 return created.take_error();
-             TRY_STATUS(std::move(created).value());
+             TRY_STATUS(m_host.create(entry));
              call.resolver.resolve(Json());
              return {};
          }},
         {"get_all_windows",
          [this](bridge::Call& call) -> Status {
-             auto labels =
-                 m_main.call<std::vector<std::string>>([this] { return m_windows.window_labels(); });
-             if (!labels.ok())
-                 return labels.take_error();
-             call.resolver.resolve(Json(std::move(labels).value()));
+             call.resolver.resolve(Json(m_windows.window_labels()));
              return {};
          }},
         // A close request as the window system makes one: the page's listeners may keep the window.
-        // Both on the loop's own turn: the calling page's web view may be the one that goes.
-        action("close",
-               [this](native::WindowId id) {
-                   (void)m_main.post_queued([this, id] { m_host.request_close(id); });
-               }),
-        action("destroy",
-               [this](native::WindowId id) {
-                   (void)m_main.post_queued([this, id] { act(id, native::window_action::Destroy{}); });
-               }),
+        // Both on a later turn: the calling page's web view may be the one that goes.
+        {"close", std::bind_front(&WindowFamily::answer_then, this, Change([this](native::WindowId id) {
+             m_host.request_close(id);
+         })),
+         bridge::Runs::Later},
+        {"destroy", std::bind_front(&WindowFamily::answer_then, this, Change([this](native::WindowId id) {
+             act(id, native::window_action::Destroy{});
+         })),
+         bridge::Runs::Later},
     };
 }
 

@@ -2,8 +2,8 @@
 // The "window" family: pages query and change native windows. Every command but "create" and
 // "get_all_windows" names its window by "label" (absent or empty: the caller's own), read before
 // the other arguments, the window looked up after them. Setters answer once their change is
-// handed to the main thread; queries answer from the main thread, from the window model where the
-// core set the value and from the window system's snapshot where only it knows.
+// handed to the backend; queries answer from the window model where the core set the value and
+// from the window system's snapshot where only it knows.
 
 #include <functional>
 #include <optional>
@@ -14,7 +14,6 @@
 #include "config/window_entry.hpp"
 #include "handles/resource_tables.hpp"
 #include "native/backend.hpp"
-#include "support/main_thread.hpp"
 #include "windows/window_model.hpp"
 #include "windows/window_properties.hpp"
 
@@ -30,8 +29,8 @@ class WindowFamily final : public bridge::CommandFamily {
         std::function<void(native::WindowId)> request_close;
     };
 
-    WindowFamily(native::Backend& backend, shell::WindowModel& windows, MainThread& main,
-                 bridge::ResourceTables& resources, Host host, std::string page_script);
+    WindowFamily(native::Backend& backend, shell::WindowModel& windows, bridge::ResourceTables& resources,
+                 Host host, std::string page_script);
 
     std::string_view name() const override { return "window"; }
     std::string page_script() const override { return m_page_script; }
@@ -52,6 +51,7 @@ class WindowFamily final : public bridge::CommandFamily {
     Result<native::WindowId> target(const bridge::Call& call, const std::optional<std::string>& label) const;
     Status run_query(bridge::Call& call, const ReadQuery& read);
     Status run_change(bridge::Call& call, const ReadChange& read);
+    Status answer_then(const Change& change, bridge::Call& call);
 
     Row query(std::string name, Query query);
     Row query(std::string name, ReadQuery read);
@@ -69,7 +69,6 @@ class WindowFamily final : public bridge::CommandFamily {
     std::vector<Row> pointer_rows();
     std::vector<Row> lifecycle_rows();
 
-    // Main thread helpers.
     std::optional<native::WindowSnapshot> snapshot(native::WindowId id) const;
     double scale_of(native::WindowId id) const;
     // Records the desired settings and sends what changed; nothing when the window is gone.
@@ -78,7 +77,6 @@ class WindowFamily final : public bridge::CommandFamily {
 
     native::Backend& m_backend;
     shell::WindowModel& m_windows;
-    MainThread& m_main;
     bridge::ResourceTables& m_resources;
     Host m_host;
     std::string m_page_script;

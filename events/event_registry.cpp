@@ -3,12 +3,10 @@
 namespace corvanta::bridge {
 
 void EventRegistry::add(const std::string& webview_label, const std::string& event, ListenerRecord record) {
-    std::lock_guard lock(m_mutex);
     m_by_webview[webview_label][event].push_back(std::move(record));
 }
 
 void EventRegistry::remove(const std::string& event, std::uint32_t id) {
-    std::lock_guard lock(m_mutex);
     for (auto& [label, events] : m_by_webview) {
         auto it = events.find(event);
         if (it == events.end())
@@ -20,14 +18,12 @@ void EventRegistry::remove(const std::string& event, std::uint32_t id) {
 }
 
 void EventRegistry::remove_webview(const std::string& webview_label) {
-    std::lock_guard lock(m_mutex);
     m_by_webview.erase(webview_label);
 }
 
 std::vector<Delivery> EventRegistry::collect(const std::string& event, const EmitScope& scope,
                                              Audience audience) const {
     std::vector<Delivery> out;
-    std::lock_guard lock(m_mutex);
     for (const auto& [label, events] : m_by_webview) {
         auto it = events.find(event);
         if (it == events.end())
@@ -44,7 +40,6 @@ std::vector<Delivery> EventRegistry::collect(const std::string& event, const Emi
 
 bool EventRegistry::any_listener(const std::string& event,
                                  const std::function<bool(const EventTarget&)>& wanted) const {
-    std::lock_guard lock(m_mutex);
     for (const auto& [label, events] : m_by_webview) {
         auto it = events.find(event);
         if (it == events.end())

@@ -2,11 +2,9 @@
 // The native side's record of page listeners: per web view label, per event name, the listeners'
 // targets and ids. Ids come from one counter for the whole run.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,7 +29,7 @@ struct Delivery {
 
 class EventRegistry {
   public:
-    std::uint32_t next_id() { return m_next_id.fetch_add(1); }
+    std::uint32_t next_id() { return m_next_id++; }
 
     void add(const std::string& webview_label, const std::string& event, ListenerRecord record);
     // Removes every record with this name and id, in every web view.
@@ -45,9 +43,8 @@ class EventRegistry {
     bool any_listener(const std::string& event, const std::function<bool(const EventTarget&)>& wanted) const;
 
   private:
-    mutable std::mutex m_mutex;
     std::map<std::string, std::map<std::string, std::vector<ListenerRecord>>> m_by_webview;
-    std::atomic<std::uint32_t> m_next_id{0};
+    std::uint32_t m_next_id = 0;
 };
 
 } // namespace corvanta::bridge

@@ -30,7 +30,6 @@ Result<std::vector<ResourceId>> ResourceTable::add_all(std::vector<std::shared_p
     std::size_t image_bytes = 0;
     for (const auto& resource : resources)
         image_bytes += resource->image_bytes();
-    std::lock_guard lock(m_mutex);
     if (resources.size() > kMaxEntries - m_entries.size())
         return Error::invalid("too many resources: a page may hold at most " + std::to_string(kMaxEntries) +
                               " handles");
@@ -59,11 +58,10 @@ Result<std::vector<ResourceId>> ResourceTable::add_all(std::vector<std::shared_p
 
 bool ResourceTable::close(ResourceId rid) {
     std::shared_ptr<Resource> released;
-    std::lock_guard lock(m_mutex);
     auto it = m_entries.find(rid);
     if (it == m_entries.end())
         return false;
-    released = std::move(it->second); // released after the lock, when the last holder lets go
+    released = std::move(it->second); // released once erased, when the last holder lets go
     m_image_bytes -= released->image_bytes();
     m_entries.erase(it);
     return true;
@@ -71,13 +69,11 @@ bool ResourceTable::close(ResourceId rid) {
 
 void ResourceTable::clear() {
     std::unordered_map<ResourceId, std::shared_ptr<Resource>> released;
-    std::lock_guard lock(m_mutex);
     released.swap(m_entries);
     m_image_bytes = 0;
 }
 
 std::size_t ResourceTable::size() const {
-    std::lock_guard lock(m_mutex);
     return m_entries.size();
 }
 

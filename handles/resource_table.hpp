@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,7 +30,7 @@ Result<std::uint32_t> system_random_u32();
 
 Error invalid_resource(ResourceId rid);
 
-// Guarded by its own lock, held only for one lookup or update.
+// Main thread only, like the calls that fill it.
 class ResourceTable {
   public:
     // Budgets far above a studio's handles and icons, so that no page makes the program hold
@@ -49,7 +48,6 @@ class ResourceTable {
 
     // "The resource id {rid} is invalid." when missing or of another type.
     template <typename T> Result<std::shared_ptr<T>> get(ResourceId rid) const {
-        std::lock_guard lock(m_mutex);
         auto it = m_entries.find(rid);
         auto typed = it == m_entries.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
         if (!typed)
@@ -65,7 +63,6 @@ class ResourceTable {
 
   private:
     RandomU32 m_random;
-    mutable std::mutex m_mutex;
     std::unordered_map<ResourceId, std::shared_ptr<Resource>> m_entries;
     std::size_t m_image_bytes = 0;
 };

@@ -8,7 +8,6 @@ ResourceTables::ResourceTables(RandomU32 random)
 std::shared_ptr<ResourceTable>
 ResourceTables::find(std::map<std::uint64_t, std::shared_ptr<ResourceTable>>& tables, std::uint64_t id,
                      bool make) {
-    std::lock_guard lock(m_mutex);
     auto it = tables.find(id);
     if (it != tables.end())
         return it->second;
@@ -36,16 +35,12 @@ Status ResourceTables::close(native::WebViewId webview, native::WindowId window,
 }
 
 void ResourceTables::drop(std::map<std::uint64_t, std::shared_ptr<ResourceTable>>& tables, std::uint64_t id) {
-    std::shared_ptr<ResourceTable> table;
-    {
-        std::lock_guard lock(m_mutex);
-        auto it = tables.find(id);
-        if (it == tables.end())
-            return;
-        table = std::move(it->second);
-        tables.erase(it);
-    }
-    table->clear(); // outside the lock: releasing may run the objects' own clean-up
+    auto it = tables.find(id);
+    if (it == tables.end())
+        return;
+    std::shared_ptr<ResourceTable> table = std::move(it->second);
+    tables.erase(it);
+    table->clear(); // once out of the map: releasing may run the objects' own clean-up
 }
 
 void ResourceTables::drop_window(native::WindowId id) {
@@ -58,11 +53,8 @@ void ResourceTables::drop_webview(native::WebViewId id) {
 
 void ResourceTables::release_all() {
     std::map<std::uint64_t, std::shared_ptr<ResourceTable>> webviews, windows;
-    {
-        std::lock_guard lock(m_mutex);
-        webviews.swap(m_webviews);
-        windows.swap(m_windows);
-    }
+    webviews.swap(m_webviews);
+    windows.swap(m_windows);
     for (auto& [id, table] : webviews)
         table->clear();
     for (auto& [id, table] : windows)

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "handles/resource_table.hpp"
 #include "native/units.hpp"
@@ -37,7 +36,6 @@ class ResourceTables {
 
     RandomU32 m_random;
     std::shared_ptr<ResourceTable> m_application;
-    std::mutex m_mutex; // guards the two maps, never held while a table is used
     std::map<std::uint64_t, std::shared_ptr<ResourceTable>> m_windows, m_webviews;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
-// How other threads reach the main thread, which owns every window, web view and menu. A task
-// posted from the main thread itself runs inline; from elsewhere it is queued and the loop woken.
-// Calls that want an answer block on a one-shot reply; on the main thread they never block.
+// The main loop's own queue: work for a later turn of the loop (the command rows that run later),
+// and the way another thread reaches the main thread, which owns every window, web view and menu.
+// The product starts no thread that posts (its context is built on a thread of its own before the
+// loop runs); a test build's load family sends channel values from a worker. A task posted from the
+// main thread itself runs inline; from elsewhere it is queued and the loop woken. Calls that want
+// an answer block on a one-shot reply; on the main thread they never block.
 
 #include <condition_variable>
 #include <deque>
@@ -52,7 +55,7 @@ class MainThread {
 
     std::function<void()> m_wake;
     std::thread::id m_main;
-    std::mutex m_mutex;
+    std::mutex m_mutex; // the queue and the closed flag: posts may come from any thread
     std::deque<Task> m_queue;
     bool m_closed = false;
 };

@@ -3,13 +3,11 @@
 namespace corvanta::shell {
 
 void WindowModel::add_window(WindowRecord record) {
-    std::lock_guard lock(m_mutex);
     auto id = record.id;
     m_windows[id] = std::move(record);
 }
 
 void WindowModel::add_webview(WebViewRecord record) {
-    std::lock_guard lock(m_mutex);
     auto window = m_windows.find(record.window);
     if (window != m_windows.end())
         window->second.webviews.push_back(record.id);
@@ -19,7 +17,6 @@ void WindowModel::add_webview(WebViewRecord record) {
 
 void WindowModel::watch(native::WindowId id, native::Theme theme,
                         const std::optional<native::WindowSnapshot>& snapshot) {
-    std::lock_guard lock(m_mutex);
     auto* record = find(id);
     if (!record)
         return;
@@ -35,7 +32,6 @@ void WindowModel::watch(native::WindowId id, native::Theme theme,
 }
 
 void WindowModel::unregister_window(native::WindowId id) {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return;
@@ -45,7 +41,6 @@ void WindowModel::unregister_window(native::WindowId id) {
 }
 
 void WindowModel::remove_window(native::WindowId id) {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return;
@@ -63,7 +58,6 @@ bool WindowModel::has_webview_label(const std::string& label) const {
 }
 
 std::optional<native::WindowId> WindowModel::window_by_label(const std::string& label) const {
-    std::lock_guard lock(m_mutex);
     for (const auto& [id, record] : m_windows)
         if (record.registered && record.label == label)
             return id;
@@ -71,7 +65,6 @@ std::optional<native::WindowId> WindowModel::window_by_label(const std::string& 
 }
 
 std::vector<std::string> WindowModel::window_labels() const {
-    std::lock_guard lock(m_mutex);
     std::vector<std::string> labels;
     for (const auto& [id, record] : m_windows)
         if (record.registered)
@@ -80,7 +73,6 @@ std::vector<std::string> WindowModel::window_labels() const {
 }
 
 std::vector<native::WindowId> WindowModel::window_ids() const {
-    std::lock_guard lock(m_mutex);
     std::vector<native::WindowId> ids;
     for (const auto& [id, record] : m_windows)
         if (record.registered)
@@ -90,7 +82,6 @@ std::vector<native::WindowId> WindowModel::window_ids() const {
 
 std::optional<WindowSettings>
 WindowModel::update_desired(native::WindowId id, const std::function<void(WindowSettings&)>& change) {
-    std::lock_guard lock(m_mutex);
     WindowRecord* record = find(id);
     if (!record || !record->registered)
         return std::nullopt;
@@ -99,7 +90,6 @@ WindowModel::update_desired(native::WindowId id, const std::function<void(Window
 }
 
 std::optional<std::string> WindowModel::window_label(native::WindowId id) const {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return std::nullopt;
@@ -107,7 +97,6 @@ std::optional<std::string> WindowModel::window_label(native::WindowId id) const 
 }
 
 std::optional<WindowView> WindowModel::window(native::WindowId id) const {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return std::nullopt;
@@ -115,7 +104,6 @@ std::optional<WindowView> WindowModel::window(native::WindowId id) const {
 }
 
 bool WindowModel::set_document(native::WebViewId id, native::DocumentId document) {
-    std::lock_guard lock(m_mutex);
     auto it = m_webviews.find(id);
     if (it == m_webviews.end())
         return false;
@@ -124,7 +112,6 @@ bool WindowModel::set_document(native::WebViewId id, native::DocumentId document
 }
 
 std::optional<WebViewRecord> WindowModel::webview(native::WebViewId id) const {
-    std::lock_guard lock(m_mutex);
     auto it = m_webviews.find(id);
     if (it == m_webviews.end())
         return std::nullopt;
@@ -132,7 +119,6 @@ std::optional<WebViewRecord> WindowModel::webview(native::WebViewId id) const {
 }
 
 std::optional<WebViewRecord> WindowModel::webview_by_label(const std::string& label) const {
-    std::lock_guard lock(m_mutex);
     for (const auto& [id, record] : m_webviews)
         if (record.label == label)
             return record;
@@ -140,7 +126,6 @@ std::optional<WebViewRecord> WindowModel::webview_by_label(const std::string& la
 }
 
 std::vector<WindowListener> WindowModel::listeners(native::WindowId id) const {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return {};
@@ -148,31 +133,26 @@ std::vector<WindowListener> WindowModel::listeners(native::WindowId id) const {
 }
 
 void WindowModel::add_listener(native::WindowId id, WindowListener listener) {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     if (it != m_windows.end())
         it->second.listeners.push_back(std::move(listener));
 }
 
 bool WindowModel::empty() const {
-    std::lock_guard lock(m_mutex);
     return m_windows.empty();
 }
 
 std::size_t WindowModel::webview_count(native::WindowId id) const {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     return it == m_windows.end() ? 0 : it->second.webviews.size();
 }
 
 std::vector<native::WebViewId> WindowModel::webviews_of(native::WindowId id) const {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     return it == m_windows.end() ? std::vector<native::WebViewId>{} : it->second.webviews;
 }
 
 std::vector<WebViewRecord> WindowModel::all_webviews() const {
-    std::lock_guard lock(m_mutex);
     std::vector<WebViewRecord> records;
     records.reserve(m_webviews.size());
     for (const auto& [id, record] : m_webviews)
@@ -186,14 +166,12 @@ WindowRecord* WindowModel::find(native::WindowId id) {
 }
 
 bool WindowModel::watched(native::WindowId id) const {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(id);
     return it != m_windows.end() && it->second.filter;
 }
 
 std::vector<WindowEvent> WindowModel::on_geometry(native::WindowId id,
                                                   const native::WindowGeometry& geometry) {
-    std::lock_guard lock(m_mutex);
     auto* record = find(id);
     if (!record)
         return {};
@@ -203,7 +181,6 @@ std::vector<WindowEvent> WindowModel::on_geometry(native::WindowId id,
 
 std::optional<WindowEvent> WindowModel::on_scale(native::WindowId id, double scale_factor,
                                                  const std::optional<native::WindowSnapshot>& snapshot) {
-    std::lock_guard lock(m_mutex);
     auto* record = find(id);
     if (!record)
         return std::nullopt;
@@ -217,7 +194,6 @@ std::optional<WindowEvent> WindowModel::on_scale(native::WindowId id, double sca
 }
 
 std::optional<WindowEvent> WindowModel::on_theme(native::WindowId id, native::Theme theme) {
-    std::lock_guard lock(m_mutex);
     auto* record = find(id);
     if (!record)
         return std::nullopt;
@@ -226,7 +202,6 @@ std::optional<WindowEvent> WindowModel::on_theme(native::WindowId id, native::Th
 }
 
 std::optional<WindowEvent> WindowModel::on_focus(native::WindowId id, bool focused) {
-    std::lock_guard lock(m_mutex);
     auto* record = find(id);
     if (!record)
         return std::nullopt;
@@ -239,7 +214,6 @@ std::optional<WindowEvent> WindowModel::on_focus(native::WindowId id, bool focus
 std::optional<WindowEvent> WindowModel::on_drag(native::WindowId id, native::DragPhase phase,
                                                 std::vector<std::string> paths,
                                                 native::LogicalPoint position) {
-    std::lock_guard lock(m_mutex);
     auto* record = find(id);
     if (!record || !record->filter)
         return std::nullopt;
@@ -247,7 +221,6 @@ std::optional<WindowEvent> WindowModel::on_drag(native::WindowId id, native::Dra
 }
 
 std::optional<WindowEvent> WindowModel::on_fullscreen_transition(native::WindowId id, bool in_transition) {
-    std::lock_guard lock(m_mutex);
     auto* record = find(id);
     if (!record || !record->filter)
         return std::nullopt;
@@ -259,7 +232,6 @@ std::optional<WindowEvent> WindowModel::on_fullscreen_transition(native::WindowI
 }
 
 void WindowModel::on_state(native::WindowId id, const native::WindowState& state) {
-    std::lock_guard lock(m_mutex);
     if (auto* record = find(id))
         record->reported.state = state;
 }

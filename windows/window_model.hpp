@@ -1,13 +1,11 @@
 #pragma once
 // The live windows and web views: per window the settings the core asked for, the facts the
 // backend last reported, the filter that turns those facts into window events, and the window's
-// listeners. Changes happen on the main thread; command handlers on worker threads look windows
-// up and read them, so lookups and changes share one lock.
+// listeners. Main thread only: the facts that change it and the calls that read it all arrive
+// there.
 
-#include <atomic>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,12 +115,11 @@ class WindowModel {
     void on_state(native::WindowId id, const native::WindowState& state);
 
   private:
-    WindowRecord* find(native::WindowId id); // under m_mutex
+    WindowRecord* find(native::WindowId id);
 
-    mutable std::mutex m_mutex;
     std::map<native::WindowId, WindowRecord> m_windows;
     std::map<native::WebViewId, WebViewRecord> m_webviews;
-    std::atomic<std::uint64_t> m_last_id{0};
+    std::uint64_t m_last_id = 0;
 };
 
 } // namespace corvanta::shell

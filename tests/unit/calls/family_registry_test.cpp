@@ -1,4 +1,4 @@
-// The command families: registered in order during start-up, then frozen and read by any thread.
+// The command families: registered in order during start-up, then frozen and read without a lock.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +118,56 @@ TEST(FamilyRegistry, ACallBeforeFreezeBreaksAnInvariant) {
     EXPECT_FALSE(early.answer.has_value());
 }
 
+// Its "now" row answers inside the call, its "later" row on a later turn of the loop.
+class TurnFamily : public CommandFamily {
+  public:
+    std::string_view name() const override { return "turns"; }
+    const CommandTable& commands() const override { return m_commands; }
+
+  private:
+    static Status answer(Call& call) {
+        call.resolver.resolve(call.command);
+        return {};
+    }
+    CommandTable m_commands{{"now", answer}, {"later", answer, Runs::Later}};
+};
+
+// A row of a later turn waits for the loop; once the loop has ended it is rejected, never lost.
+TEST(FamilyRegistry, RowsOfALaterTurnWaitForTheLoop) {
+    MainThread loop([] {});
+    loop.bind_to_current_thread();
+    FamilyRegistry registry(&loop);
+    ASSERT_TRUE(registry.add(std::make_unique<TurnFamily>(), nullptr).ok());
+    registry.freeze();
+
+    std::vector<Json> answers;
+    auto run = [&](std::string command) {
+        Call call{{},     std::move(command),
+                  Json(), {},
+                  {},     Resolver([&](CallAnswer a) { answers.push_back(a.value); }),
+                  true};
+        return registry.handle("turns", call);
+    };
+    EXPECT_EQ(run("later"), FamilyRegistry::Outcome::Taken);
+    EXPECT_EQ(run("now"), FamilyRegistry::Outcome::Taken);
+    EXPECT_EQ(answers, std::vector<Json>{"now"}) << "the later row ran inside the call";
+    loop.drain();
+    EXPECT_EQ(answers, (std::vector<Json>{"now", "later"}));
+
+    loop.close();
+    answers.clear();
+    EXPECT_EQ(run("later"), FamilyRegistry::Outcome::Taken);
+    EXPECT_EQ(answers, std::vector<Json>{"runtime error: the event loop has been closed"});
+
+    FamilyRegistry without_loop;
+    ASSERT_TRUE(without_loop.add(std::make_unique<TurnFamily>(), nullptr).ok());
+    without_loop.freeze();
+    std::optional<Json> refused;
+    Call call{{}, "later", Json(), {}, {}, Resolver([&](CallAnswer a) { refused = a.value; }), true};
+    EXPECT_EQ(without_loop.handle("turns", call), FamilyRegistry::Outcome::Taken);
+    EXPECT_EQ(refused, Json("runtime error: the event loop has been closed"));
+}
+
 struct LookupCase {
     const char* family;
     const char* command;
@@ -166,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FamilyRegistryLookup,
                                            LookupCase{"", "title", O::NoFamily, nullptr},
                                            LookupCase{"menu", "title", O::NoFamily, nullptr}));
 
-// Lookups from several threads at once, as the dispatcher's threads make them. Anything a lookup
-// wrote (a lazily built index, a lock-free cache) would show as a race under ThreadSanitizer.
+// Lookups from several threads at once: the frozen registry is read without a lock, so a lookup
+// writes nothing (a lazily built index, a lock-free cache would show as a race under ThreadSanitizer).
 TEST(FamilyRegistry, ServesConcurrentLookupsOnceFrozen) {
     const std::vector<std::string> names = {"path", "event", "window", "webview", "app", "menu"};
     FamilyRegistry registry;

@@ -13,6 +13,7 @@
 #include "calls/ipc_scheme.hpp"
 #include "commands/event_family.hpp"
 #include "config/permission_table_data.hpp"
+#include "unit/calls/scheme_backend.hpp"
 
 namespace {
 
@@ -103,19 +104,22 @@ TEST_F(HostileInput, SchemeRequestsGetOneStatedAnswerOrNoneForAWrongKey) {
         int status = 0;
         bool body_read = false;
         int lines_before = stderr_lines;
-        IpcSchemeServer server(*dispatcher, {[&](native::RequestId, native::SchemeResponse response) {
-                                                 ++answers;
-                                                 status = response.status;
-                                             },
-                                             [&](native::RequestId) { ++failures; },
-                                             [&](native::RequestId id, std::size_t) {
-                                                 body_read = true;
-                                                 server.on_body(id,
-                                                                {native::SchemeBody::Outcome::Read,
-                                                                 {pending_body.begin(), pending_body.end()}});
-                                             },
-                                             [](const Caller&) { return true; }});
-        server.on_request(r, Caller{1, "main", 1, "main"});
+        corvanta::testing::SchemeBackend backend;
+        shell::WindowModel windows;
+        corvanta::testing::add_main_caller(windows);
+        IpcSchemeServer server(*dispatcher, backend, windows);
+        backend.on_finish = [&](native::RequestId, native::SchemeResponse response) {
+            ++answers;
+            status = response.status;
+        };
+        backend.on_fail = [&](native::RequestId) { ++failures; };
+        backend.on_read = [&](native::RequestId id, std::size_t) {
+            body_read = true;
+            server.on_body(id,
+                           {native::SchemeBody::Outcome::Read, {pending_body.begin(), pending_body.end()}});
+        };
+        r.webview = 1;
+        server.on_request(r);
         EXPECT_EQ(server.waiting(), 0u);
         if (answers == 0) {
             EXPECT_EQ(failures, 1) << "a request must be answered or failed";

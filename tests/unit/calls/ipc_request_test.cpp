@@ -7,6 +7,7 @@
 #include "support/url.hpp"
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
+#include "unit/calls/scheme_backend.hpp"
 
 namespace {
 
@@ -262,27 +263,30 @@ class IpcSchemeTest : public ::testing::Test {
         table.allowed["plugin:window|bytes"] = {grant};
         m_dispatcher.emplace(kKey, *Url::parse("https://studio.corvanta.app/?v=3"), std::move(table),
                              m_families, [this] { ++m_wrong_keys; });
-        m_server.emplace(*m_dispatcher,
-                         IpcSchemeServer::Platform{[this](native::RequestId, native::SchemeResponse r) {
-                                                       m_response = std::move(r);
-                                                   },
-                                                   [this](native::RequestId) { ++m_failed; },
-                                                   [this](native::RequestId id, std::size_t cap) {
-                                                       m_cap = cap;
-                                                       if (m_hold_body)
-                                                           return;
-                                                       m_server->on_body(id, std::exchange(m_body, {}));
-                                                   },
-                                                   [this](const Caller&) { return m_current; }});
+        corvanta::testing::add_main_caller(m_windows);
+        m_backend.on_finish = [this](native::RequestId, native::SchemeResponse r) {
+            m_response = std::move(r);
+        };
+        m_backend.on_fail = [this](native::RequestId) { ++m_failed; };
+        m_backend.on_read = [this](native::RequestId id, std::size_t cap) {
+            m_cap = cap;
+            if (m_hold_body)
+                return;
+            m_server->on_body(id, std::exchange(m_body, {}));
+        };
+        m_server.emplace(*m_dispatcher, m_backend, m_windows);
     }
+
+    // The caller's web view shows another document from now on.
+    void navigate_away() { m_windows.set_document(1, 7); }
 
     std::optional<native::SchemeResponse> serve(TestRequest request, bool webview_alive = true) {
         m_response.reset();
         m_body = {native::SchemeBody::Outcome::Read, std::move(request.body)};
-        std::optional<Caller> caller;
-        if (webview_alive)
-            caller = Caller{1, "main", 1, "main"};
-        m_server->on_request(request.head, caller);
+        // A web view the model does not know stands for one that is gone.
+        if (!webview_alive)
+            request.head.webview = 99;
+        m_server->on_request(request.head);
         return m_response;
     }
 
@@ -293,12 +297,13 @@ class IpcSchemeTest : public ::testing::Test {
 
     FamilyRegistry m_families;
     std::optional<Dispatcher> m_dispatcher;
+    corvanta::testing::SchemeBackend m_backend;
+    shell::WindowModel m_windows;
     std::optional<IpcSchemeServer> m_server;
     std::optional<native::SchemeResponse> m_response;
     native::SchemeBody m_body;
     std::size_t m_cap = 0;
     bool m_hold_body = false;
-    bool m_current = true;
     int m_failed = 0;
     int m_wrong_keys = 0;
 };
@@ -381,13 +386,13 @@ TEST_F(IpcSchemeTest, BodiesAreReadUpToTheCapAndOnlyForTheirDocument) {
     // The document that sent it went while its body was read: no answer reaches the next one.
     m_response.reset();
     serve(request_with(good_headers()));
-    m_current = false;
+    navigate_away();
     m_server->on_body(1, {native::SchemeBody::Outcome::Read, {'{', '}'}});
     EXPECT_FALSE(m_response.has_value());
     EXPECT_EQ(m_failed, 1);
 
     // Cancelled before its body came: forgotten.
-    m_current = true;
+    m_windows.set_document(1, 0);
     serve(request_with(good_headers()));
     EXPECT_EQ(m_server->waiting(), 1u);
     m_server->on_cancelled(1);

@@ -9,6 +9,7 @@
 #include "base/overloaded.hpp"
 #include "commands/webview_family.hpp"
 #include "doubles/fake_backend.hpp"
+#include "unit/calls/as_registered.hpp"
 
 namespace {
 
@@ -109,12 +110,19 @@ class WebviewFamilyTest : public ::testing::Test {
         return ids;
     }
 
-    // The main window's page calls, and what it queued for the loop's own turn then runs.
+    // The main window's page calls, as the program runs it; rows of a later turn run then.
     bridge::CallAnswer call(const std::string& command, Json args = Json::object()) {
-        auto answer = run_command(family, {main_ids.webview, "main", main_ids.window, "main", 1}, command,
-                                  std::move(args));
+        auto answer = std::make_shared<std::optional<bridge::CallAnswer>>();
+        bridge::Call c{{main_ids.webview, "main", main_ids.window, "main", 1},
+                       command,
+                       std::move(args),
+                       {},
+                       {},
+                       bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
+                       true};
+        EXPECT_EQ(registered.handle(c), bridge::FamilyRegistry::Outcome::Taken) << command;
         main.drain();
-        return answer;
+        return answer->value_or(bridge::CallAnswer{Kind::Error, "unanswered", {}});
     }
 
     std::vector<std::string> changes() const {
@@ -136,14 +144,14 @@ class WebviewFamilyTest : public ::testing::Test {
     std::vector<config::WindowEntry> created;
     Ids main_ids, other_ids;
     // Stands in for the application's creator: a taken label is refused as it refuses it.
-    WebviewFamily family{"/* webview page script */", windows, main, backend,
-                         [this](const config::WindowEntry& entry) -> Status {
-                             if (windows.has_window_label(entry.label))
-                                 return Error::invalid("a window with label `" + entry.label +
-                                                       "` already exists");
-                             created.push_back(entry);
-                             return {};
-                         }};
+    WebviewFamily family{
+        "/* webview page script */", windows, backend, [this](const config::WindowEntry& entry) -> Status {
+            if (windows.has_window_label(entry.label))
+                return Error::invalid("a window with label `" + entry.label + "` already exists");
+            created.push_back(entry);
+            return {};
+        }};
+    corvanta::testing::AsRegistered registered{family, main};
 };
 
 TEST_F(WebviewFamilyTest, ListsEveryWebViewWithItsWindow) {
@@ -218,15 +226,29 @@ TEST_F(WebviewFamilyTest, ChangesAndActionsReachTheNamedWebView) {
     EXPECT_TRUE(backend.closed.empty());
 }
 
-// The page has its answer before the modal dialog opens, and before its window goes.
-TEST_F(WebviewFamilyTest, PrintAndCloseWaitForTheLoopsOwnTurn) {
-    auto print = run_command(family, {main_ids.webview, "main", main_ids.window, "main", 1}, "print", {});
-    EXPECT_TRUE(print.value.is_null());
-    auto close = run_command(family, {main_ids.webview, "main", main_ids.window, "main", 1}, "webview_close",
-                             {{"label", "other"}});
-    EXPECT_TRUE(close.value.is_null());
+// Both on a later turn, never inside the page's call; the page has its answer before the modal
+// dialog opens, and before its window goes.
+TEST_F(WebviewFamilyTest, PrintAndCloseWaitForALaterTurn) {
+    std::vector<std::string> seen;
+    auto run = [&](const char* command, Json args) {
+        bridge::Call c{{main_ids.webview, "main", main_ids.window, "main", 1},
+                       command,
+                       std::move(args),
+                       {},
+                       {},
+                       bridge::Resolver([&, command](bridge::CallAnswer a) {
+                           seen.push_back(std::string(command) + (a.value.is_null() ? " null" : " error") +
+                                          (backend_untouched() ? " first" : " after"));
+                       }),
+                       true};
+        registered.handle(c);
+    };
+    run("print", Json::object());
+    run("webview_close", {{"label", "other"}});
+    EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(backend_untouched());
     main.drain();
+    EXPECT_EQ(seen, (std::vector<std::string>{"print null first", "webview_close null after"}));
     EXPECT_EQ(changes(), std::vector<std::string>{std::to_string(main_ids.webview) + " print dialog"});
     EXPECT_EQ(backend.closed, std::vector<native::WindowId>{other_ids.window}) << "its window goes with it";
 }
@@ -375,42 +397,6 @@ TEST_F(WebviewFamilyTest, CreateWebviewWindowHandsTheEntryToTheCreator) {
     EXPECT_EQ(error_text(call("create_webview_window", {{"options", {{"label", "other"}}}})),
               "a window with label `other` already exists");
     EXPECT_EQ(created.size(), 1u);
-}
-
-// A command may run on any thread: the backend is still only called on the main thread, and
-// queries wait for its answer.
-TEST_F(WebviewFamilyTest, CallsFromAnotherThreadReachTheBackendOnTheMainThreadOnly) {
-    std::atomic<bool> done{false};
-    std::vector<bridge::CallAnswer> answers;
-    std::thread worker([&] {
-        bridge::Caller caller{other_ids.webview, "other", other_ids.window, "other", 1};
-        for (const char* command :
-             {"get_all_webviews", "webview_size", "set_webview_zoom", "set_webview_focus"})
-            answers.push_back(run_command(family, caller, command, {{"value", 2}}));
-        done = true;
-    });
-    while (!done)
-        main.drain();
-    worker.join();
-    main.drain();
-    ASSERT_EQ(answers.size(), 4u);
-    EXPECT_EQ(answers[0].value.size(), 2u);
-    EXPECT_EQ(answers[1].value.dump(), R"({"width":800,"height":600})");
-    EXPECT_EQ(changes(), (std::vector<std::string>{std::to_string(other_ids.webview) + " zoom 2.000000",
-                                                   std::to_string(other_ids.webview) + " focus"}));
-    EXPECT_EQ(backend.off_main_calls(), 0);
-}
-
-// A query whose reply the loop never gives (it ended) fails instead of waiting for ever.
-TEST_F(WebviewFamilyTest, AClosedLoopAnswersWithAnError) {
-    main.close();
-    std::thread worker([&] {
-        bridge::Caller caller{main_ids.webview, "main", main_ids.window, "main", 1};
-        EXPECT_EQ(error_text(run_command(family, caller, "get_all_webviews", {})), k_send_failed);
-        EXPECT_EQ(error_text(run_command(family, caller, "webview_hide", {})), k_send_failed);
-    });
-    worker.join();
-    EXPECT_TRUE(backend_untouched());
 }
 
 // The family as the program registers it: the creator it reaches is the application's own, and a

@@ -6,6 +6,7 @@
 
 #include "commands/window_family.hpp"
 #include "doubles/fake_backend.hpp"
+#include "unit/calls/as_registered.hpp"
 
 namespace {
 
@@ -34,6 +35,7 @@ struct WindowFamilyFixture : ::testing::Test {
     std::vector<native::WindowId> close_requests;
     Status create_outcome;
     std::unique_ptr<WindowFamily> family;
+    std::unique_ptr<corvanta::testing::AsRegistered> registered;
     native::WindowId main_id = 0, other_id = 0;
 
     void SetUp() override {
@@ -42,13 +44,14 @@ struct WindowFamilyFixture : ::testing::Test {
         main_id = add_window("main");
         other_id = add_window("tools");
         family = std::make_unique<WindowFamily>(
-            backend, windows, main, resources,
+            backend, windows, resources,
             WindowFamily::Host{[this](const config::WindowEntry& e) {
                                    created.push_back(e);
                                    return create_outcome;
                                },
                                [this](native::WindowId id) { close_requests.push_back(id); }},
             "/* drag */");
+        registered = std::make_unique<corvanta::testing::AsRegistered>(*family, main);
     }
 
     native::WindowId add_window(const std::string& label) {
@@ -73,8 +76,7 @@ struct WindowFamilyFixture : ::testing::Test {
                        {},
                        bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
                        true};
-        auto status = family->commands().run(c) ? Status{} : Status(Error::not_found("no row"));
-        EXPECT_TRUE(status.ok()) << command;
+        EXPECT_EQ(registered->handle(c), bridge::FamilyRegistry::Outcome::Taken) << command;
         return *answer;
     }
     Json value(const std::string& command, Json args = Json::object()) {
@@ -365,15 +367,33 @@ TEST_F(WindowFamilyFixture, CenterUsesTheWorkAreaOfTheWindowsMonitor) {
     EXPECT_EQ(last_change<change::Position>(main_id)->top_left, (native::LogicalPoint{320, 148}));
 }
 
+// Both on a later turn, never inside the page's call; the page has its answer first.
 TEST_F(WindowFamilyFixture, CloseAsksAndDestroyDoesNot) {
-    EXPECT_TRUE(value("close", {{"label", "tools"}}).is_null());
-    EXPECT_TRUE(close_requests.empty()) << "on the loop's own turn, not inside the call";
+    auto answer = std::make_shared<std::optional<bridge::CallAnswer>>();
+    auto run = [&](const char* command) {
+        answer->reset();
+        bridge::Call c{{5, "main", main_id, "main"},
+                       command,
+                       Json{{"label", "tools"}},
+                       {},
+                       {},
+                       bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
+                       true};
+        registered->handle(c);
+    };
+    run("close");
+    EXPECT_TRUE(close_requests.empty()) << "on a later turn, not inside the call";
+    EXPECT_FALSE(answer->has_value());
     main.drain();
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_TRUE((*answer)->value.is_null());
     EXPECT_EQ(close_requests, std::vector<native::WindowId>{other_id});
     EXPECT_TRUE(backend.closed.empty());
 
-    value("destroy", {{"label", "tools"}});
+    run("destroy");
+    EXPECT_TRUE(backend.closed.empty());
     main.drain();
+    ASSERT_TRUE(answer->has_value());
     EXPECT_EQ(backend.closed, std::vector<native::WindowId>{other_id});
 }
 
