@@ -19,7 +19,6 @@ native::Verdict PermissionPolicy::decide(const native::PermissionRequest& reques
     auto url = Url::parse(request.document_url);
     if (!url || !bridge::classify_origin(*url, m_base).is_local())
         return native::Verdict::Deny;
-    std::lock_guard lock(m_mutex);
     auto it = m_answers.find({url->origin(), request.kind});
     if (it == m_answers.end())
         return native::Verdict::AskUser;
@@ -30,7 +29,6 @@ void PermissionPolicy::remember(const native::PermissionRequest& request, bool g
     auto url = Url::parse(request.document_url);
     if (!url)
         return;
-    std::lock_guard lock(m_mutex);
     m_answers[{url->origin(), request.kind}] = granted;
 }
 

@@ -5,7 +5,6 @@
 // origin, and nothing else.
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -26,7 +25,6 @@ class PermissionPolicy {
     using Key = std::pair<std::string, native::PermissionKind>; // serialised origin, kind
 
     Url m_base;
-    mutable std::mutex m_mutex;
     std::map<Key, bool> m_answers;
 };
 
