@@ -1,6 +1,9 @@
 # Builds one library per core folder from the table of floors: each links the floors the table
 # names below it, so what it may use comes with them and nothing above it is on its link line.
-# Folders named platform/* and base have targets of their own (corvanta_native, corvanta_base).
+# Each library exposes only its own folder: its include root in the build tree holds one link, to
+# that folder, so a source sees its own floor and the floors below it, and an include that runs
+# back up does not compile. Folders named platform/* and base have targets of their own
+# (corvanta_native, corvanta_base).
 
 function(corvanta_floor_target folder out)
   if(folder STREQUAL "platform/interface")
@@ -36,6 +39,11 @@ function(corvanta_core_floors table)
       list(FILTER _sources EXCLUDE REGEX "_macos\\.cpp$")
     endif()
     add_library(${_target} STATIC ${_sources})
+    set(_root ${CMAKE_BINARY_DIR}/floors/${_target})
+    get_filename_component(_parent ${_root}/${_folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${_parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${_folder} ${_root}/${_folder} SYMBOLIC)
+    target_include_directories(${_target} PUBLIC ${_root})
     foreach(_floor IN LISTS _below)
       corvanta_floor_target(${_floor} _floor_target)
       target_link_libraries(${_target} PUBLIC ${_floor_target})
