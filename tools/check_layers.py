@@ -49,8 +49,8 @@ def folder_of(allowed, path):
 
 def resolve(root, including_dir, folder, include):
     # The places the build looks: beside the file, the folder's own root (backends add it), the
-    # repository root, the native interface and the base library.
-    for base in (including_dir, folder, ".", "platform/interface", "base/include"):
+    # repository root, the native interface, the backends' skeleton and the base library.
+    for base in (including_dir, folder, ".", "platform/interface", "platform/skeleton/include", "base/include"):
         candidate = os.path.normpath(os.path.join(base, include))
         if os.path.isfile(os.path.join(root, candidate)):
             return candidate

@@ -16,6 +16,7 @@
 #include "gobject_ref.hpp"
 #include "menu_tree.hpp"
 #include "native/backend.hpp"
+#include "skeleton/backend_skeleton.hpp"
 
 namespace corvanta::native::gtk {
 
@@ -80,16 +81,18 @@ struct WebViewRecord {
     EngineMenuItems engine_menu = EngineMenuItems::all(); // what WebKit's own context menu keeps
 };
 
-class GtkBackend final : public Backend {
+// An open custom-scheme request: WebKit's, and the read of its body while one runs.
+struct OpenRequest {
+    GRef<WebKitURISchemeRequest> request;
+    GRef<GCancellable> body_read;
+};
+
+class GtkBackend final : public skeleton::BackendSkeleton<WindowRecord, WebViewRecord, OpenRequest> {
   public:
     GtkBackend() = default;
     ~GtkBackend() override;
 
     Result<ProcessFacts> init(Listener&, const ProcessSpec&) override;
-    void run() override;
-    void stop() override;
-    void wake() override;
-
     void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
 
     void set_appearance(std::optional<Theme>) override;
@@ -110,78 +113,45 @@ class GtkBackend final : public Backend {
                          ScriptDone done = {}) override;
     void evaluate_in_shell_world(WebViewId, const std::string& script, FlagDone done) override;
 
-    void finish_scheme_request(RequestId, SchemeResponse) override;
-    void fail_scheme_request(RequestId) override;
-    void read_scheme_body(RequestId, std::size_t cap) override;
-
     void show_alert(WindowId, const Alert&) override;
     Desktop desktop() override;
     void shut_down() override;
 
-    // Entry points for the GTK and WebKit callbacks (main thread). After shut_down() nothing is
-    // reported: a wake-up queued before it may still run while the end waits for WebKit.
-    void report(Fact fact) {
-        if (!m_shut_down)
-            m_listener->on_fact(std::move(fact));
-    }
-    Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
-    PermissionQuestion question(const PermissionRequest& r) { return m_listener->permission_question(r); }
-    std::optional<SaveQuestion> save_question(const SaveRequest& r) { return m_listener->save_question(r); }
+    // Entry points for the GTK and WebKit callbacks (main thread), besides the skeleton's.
     std::vector<Monitor> monitors();
     std::optional<LogicalPoint> cursor_position();
     Theme system_theme();
-    const ProcessSpec& process_spec() const { return m_spec; }
     const std::string& web_extension_dir() const { return m_extension_dir; }
-    void report_geometry(WindowRecord&);
-    void report_theme_to_all();
+    void report_theme_to_all() { BackendSkeleton::report_theme_to_all(system_theme()); }
     void forget_window(WindowRecord&);
     void forget_webview(WebViewRecord&);
     void take_scheme_request(WebKitURISchemeRequest*);
-    void report_scheme_body(RequestId, SchemeBody);
-    WebViewRecord* webview_by_view(WebKitWebView*);
-    WebViewRecord* webview_by_id(WebViewId);
-    WindowRecord* window_by_id(WindowId);
     std::vector<WindowRecord*> window_records();
     // Lists the open windows again in every Windows submenu.
     void refresh_window_lists();
     // Downloads let through and not ended yet, owned here.
     std::vector<DownloadTrack*>& downloads() { return m_downloads; }
-    DownloadId next_download_id() { return m_next_download++; }
     // The About dialog on screen, if any; it clears this itself when it goes.
     GtkWidget*& about_dialog() { return m_about; }
 
   private:
-    struct LiveRequest {
-        GRef<WebKitURISchemeRequest> request;
-        WebViewId webview = 0;
-        bool body_taken = false;
-        GRef<GCancellable> body_read; // set while the body is being read
-    };
+    void run_loop() override;
+    void quit_loop() override;
+    void queue_wake() override;
+    void answer_request(OpenRequest&, SchemeResponse) override;
+    void refuse_request(OpenRequest&) override;
+    void start_body_read(RequestId, OpenRequest&, std::size_t cap) override;
+    void stop_body_read(OpenRequest&) override;
 
     WebKitWebContext* web_context(const WebViewSpec&);
     void close_quietly();
-    void refuse_scheme_request(RequestId);
-    // Removes a request from the open ones, stopping a body read in progress.
-    GRef<WebKitURISchemeRequest> take_request(std::map<RequestId, LiveRequest>::iterator);
-    void cancel_requests_of(WebViewId);
 
-    Listener* m_listener = nullptr;
-    ProcessSpec m_spec;
     std::string m_extension_dir;
-    std::atomic<bool> m_wake_pending{false};
-    bool m_running = false;
-    bool m_stop_requested = false;
     bool m_launched = false;
-    bool m_shut_down = false;
-    std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;
-    std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
     GRef<WebKitWebContext> m_context;           // persistent data, shared by every web view
     GRef<WebKitWebContext> m_ephemeral_context; // private browsing
-    std::map<RequestId, LiveRequest> m_requests;
-    std::set<guint> m_timers; // sources of schedule() not run yet
-    RequestId m_next_request = 1;
+    std::set<guint> m_timers;                   // sources of schedule() not run yet
     std::vector<DownloadTrack*> m_downloads;
-    DownloadId m_next_download = 1;
     gulong m_theme_handlers[2] = {0, 0};
     guint m_signal_sources[2] = {0, 0};
     GtkWidget* m_about = nullptr;

@@ -47,8 +47,7 @@ std::string application_name(const std::string& wanted) {
 } // namespace
 
 Result<ProcessFacts> GtkBackend::init(Listener& listener, const ProcessSpec& spec) {
-    m_listener = &listener;
-    m_spec = spec;
+    attach(listener, spec);
     if (!spec.keep_platform_diagnostics)
         drop_platform_diagnostics();
     // Without the extension no document could post a call with a known sender: no start at all.
@@ -67,37 +66,24 @@ Result<ProcessFacts> GtkBackend::init(Listener& listener, const ProcessSpec& spe
     return ProcessFacts{application_name(spec.application_name)};
 }
 
-void GtkBackend::run() {
-    // A stop asked for before the loop started (a failed start-up) means it does not start.
-    if (std::exchange(m_stop_requested, false))
-        return;
+void GtkBackend::run_loop() {
     if (!m_launched) {
         m_launched = true;
         g_idle_add_full(G_PRIORITY_DEFAULT, report_launched, this, nullptr);
     }
-    m_running = true;
     gtk_main();
-    m_running = false;
-    m_stop_requested = false;
 }
 
-void GtkBackend::stop() {
-    m_stop_requested = true;
-    if (m_running && gtk_main_level() > 0)
+void GtkBackend::quit_loop() {
+    if (gtk_main_level() > 0)
         gtk_main_quit();
 }
 
-void GtkBackend::wake() {
-    // Coalesced: one queued idle serves any number of wakes made before it runs. Always queued,
-    // even on the main thread, so the listener is never re-entered from inside its own call.
-    if (m_wake_pending.exchange(true))
-        return;
+void GtkBackend::queue_wake() {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         +[](gpointer data) noexcept -> gboolean {
-            auto* self = static_cast<GtkBackend*>(data);
-            self->m_wake_pending.store(false);
-            self->report(fact::Woken{});
+            static_cast<GtkBackend*>(data)->woken();
             return G_SOURCE_REMOVE;
         },
         this, nullptr);
@@ -137,10 +123,7 @@ void GtkBackend::close_quietly() {
     for (guint& source : m_signal_sources)
         if (source)
             g_source_remove(std::exchange(source, 0));
-    for (auto& [id, live] : m_requests)
-        if (live.body_read)
-            g_cancellable_cancel(live.body_read.get());
-    m_requests.clear();
+    drop_requests();
     for (guint timer : m_timers)
         g_source_remove(timer);
     m_timers.clear();

@@ -38,37 +38,17 @@ void GtkBackend::take_scheme_request(WebKitURISchemeRequest* request) {
         finish_with_error(request, G_IO_ERROR_NOT_FOUND, "no such web view");
         return;
     }
-    SchemeRequest out;
-    out.id = m_next_request++;
-    out.webview = record->id;
-    out.scheme = webkit_uri_scheme_request_get_scheme(request);
+    SchemeRequest head;
+    head.webview = record->id;
+    head.scheme = webkit_uri_scheme_request_get_scheme(request);
     const gchar* method = webkit_uri_scheme_request_get_http_method(request);
-    out.method = method ? method : "GET";
-    out.uri = webkit_uri_scheme_request_get_uri(request);
-    out.headers = read_headers(webkit_uri_scheme_request_get_http_headers(request));
-    m_requests.emplace(out.id,
-                       LiveRequest{GRef<WebKitURISchemeRequest>::ref(request), record->id, false, {}});
-    report(fact::SchemeRequested{std::move(out)});
+    head.method = method ? method : "GET";
+    head.uri = webkit_uri_scheme_request_get_uri(request);
+    head.headers = read_headers(webkit_uri_scheme_request_get_http_headers(request));
+    open_request(std::move(head), OpenRequest{GRef<WebKitURISchemeRequest>::ref(request), {}});
 }
 
-GRef<WebKitURISchemeRequest> GtkBackend::take_request(std::map<RequestId, LiveRequest>::iterator it) {
-    GRef<WebKitURISchemeRequest> request = std::move(it->second.request);
-    if (it->second.body_read)
-        g_cancellable_cancel(it->second.body_read.get());
-    m_requests.erase(it);
-    return request;
-}
-
-void GtkBackend::fail_scheme_request(RequestId id) {
-    refuse_scheme_request(id);
-}
-
-void GtkBackend::finish_scheme_request(RequestId id, SchemeResponse response) {
-    auto it = m_requests.find(id);
-    if (it == m_requests.end())
-        return; // already answered, or its web view is gone
-    GRef<WebKitURISchemeRequest> request = take_request(it);
-
+void GtkBackend::answer_request(OpenRequest& open, SchemeResponse response) {
     gsize length = response.body.size();
     GBytes* bytes = g_bytes_new(response.body.data(), length);
     GRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
@@ -82,57 +62,25 @@ void GtkBackend::finish_scheme_request(RequestId id, SchemeResponse response) {
         soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
     webkit_uri_scheme_response_set_http_headers(answer.get(), headers); // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request.get(), answer.get());
+    webkit_uri_scheme_request_finish_with_response(open.request.get(), answer.get());
 }
 
-void GtkBackend::refuse_scheme_request(RequestId id) {
-    auto it = m_requests.find(id);
-    if (it == m_requests.end())
-        return;
-    GRef<WebKitURISchemeRequest> request = take_request(it);
-    finish_with_error(request.get(), G_IO_ERROR_FAILED, "refused");
+void GtkBackend::refuse_request(OpenRequest& open) {
+    finish_with_error(open.request.get(), G_IO_ERROR_FAILED, "refused");
 }
 
-void GtkBackend::read_scheme_body(RequestId id, std::size_t cap) {
-    auto it = m_requests.find(id);
-    if (it == m_requests.end())
-        return; // its end was reported already
-    LiveRequest& live = it->second;
-    GRef<GInputStream> stream;
-    if (!live.body_taken)
-        stream = GRef<GInputStream>(webkit_uri_scheme_request_get_http_body(live.request.get()));
-    // No body at all reads as an empty one; a second read of the same body has nothing left.
-    if (!stream && !live.body_taken)
+void GtkBackend::start_body_read(RequestId id, OpenRequest& open, std::size_t cap) {
+    GRef<GInputStream> stream(webkit_uri_scheme_request_get_http_body(open.request.get()));
+    // No body at all reads as an empty one.
+    if (!stream)
         stream = GRef<GInputStream>(g_memory_input_stream_new());
-    live.body_taken = true;
-    if (!stream) {
-        schedule(std::chrono::milliseconds(0), [this, id] {
-            if (m_requests.contains(id))
-                report(fact::SchemeBodyRead{id, SchemeBody{SchemeBody::Outcome::Failed, {}}});
-        });
-        return;
-    }
-    live.body_read = GRef<GCancellable>(g_cancellable_new());
-    read_body_into(*this, id, stream.get(), live.body_read.get(), cap);
+    open.body_read = GRef<GCancellable>(g_cancellable_new());
+    read_body_into(*this, id, stream.get(), open.body_read.get(), cap);
 }
 
-void GtkBackend::report_scheme_body(RequestId id, SchemeBody body) {
-    auto it = m_requests.find(id);
-    if (it == m_requests.end())
-        return;
-    it->second.body_read = {};
-    report(fact::SchemeBodyRead{id, std::move(body)});
-}
-
-void GtkBackend::cancel_requests_of(WebViewId webview) {
-    std::vector<RequestId> gone;
-    for (auto& [id, live] : m_requests)
-        if (live.webview == webview)
-            gone.push_back(id);
-    for (RequestId id : gone) {
-        take_request(m_requests.find(id));
-        report(fact::RequestCancelled{id});
-    }
+void GtkBackend::stop_body_read(OpenRequest& open) {
+    if (GRef<GCancellable> read = std::move(open.body_read))
+        g_cancellable_cancel(read.get());
 }
 
 } // namespace corvanta::native::gtk

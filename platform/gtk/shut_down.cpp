@@ -133,12 +133,13 @@ void wait_for_webkit_processes(std::chrono::milliseconds limit) {
 }
 
 void GtkBackend::shut_down() {
-    if (std::exchange(m_shut_down, true))
+    if (detached())
         return;
+    detach();
     close_quietly();
     m_context = {};
     m_ephemeral_context = {};
-    wait_for_webkit_processes(m_spec.shut_down_limit);
+    wait_for_webkit_processes(process_spec().shut_down_limit);
 }
 
 } // namespace corvanta::native::gtk

@@ -61,7 +61,7 @@ WebKitWebContext* GtkBackend::web_context(const WebViewSpec& spec) {
         return m_ephemeral_context.get();
     }
     if (!m_context)
-        m_context = make_context(persistent_data_manager(m_spec), *this);
+        m_context = make_context(persistent_data_manager(process_spec()), *this);
     return m_context.get();
 }
 

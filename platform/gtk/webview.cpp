@@ -110,18 +110,6 @@ Status GtkBackend::create_webview(WindowId window_id, const WebViewSpec& spec) {
     return {};
 }
 
-WebViewRecord* GtkBackend::webview_by_view(WebKitWebView* view) {
-    for (auto& [id, record] : m_webviews)
-        if (record->view == view)
-            return record.get();
-    return nullptr;
-}
-
-WebViewRecord* GtkBackend::webview_by_id(WebViewId id) {
-    auto it = m_webviews.find(id);
-    return it == m_webviews.end() ? nullptr : it->second.get();
-}
-
 void GtkBackend::forget_webview(WebViewRecord& record) {
     WebViewId id = record.id;
     g_signal_handlers_disconnect_by_data(record.view, &record);

@@ -239,23 +239,14 @@ void GtkBackend::change_window(WindowId id, const WindowChange& change) {
         apply_change(*record, change);
 }
 
-WindowRecord* GtkBackend::window_by_id(WindowId id) {
-    auto it = m_windows.find(id);
-    return it == m_windows.end() ? nullptr : it->second.get();
-}
-
 void GtkBackend::forget_window(WindowRecord& record) {
     WindowId id = record.id;
     g_signal_handlers_disconnect_by_data(record.window, &record);
     if (record.webview)
         g_signal_handlers_disconnect_by_data(record.webview, &record);
     report(fact::WindowClosing{id});
-    for (auto it = m_webviews.begin(); it != m_webviews.end();) {
-        auto next = std::next(it);
-        if (it->second->window == id)
-            forget_webview(*it->second);
-        it = next;
-    }
+    for (WebViewRecord* webview : webviews_in(id))
+        forget_webview(*webview);
     m_windows.erase(id);
     refresh_window_lists();
 }
@@ -274,23 +265,6 @@ std::optional<WindowSnapshot> GtkBackend::window_snapshot(WindowId id) {
     return WindowSnapshot{measure_window(*record), record->state,
                           bool(gtk_window_is_active(GTK_WINDOW(record->window))),
                           bool(gtk_widget_get_visible(record->window))};
-}
-
-void GtkBackend::report_geometry(WindowRecord& record) {
-    WindowGeometry geometry = measure_window(record);
-    if (record.last_geometry == geometry)
-        return; // the same facts arrive through configure-event and size-allocate
-    record.last_geometry = geometry;
-    report(fact::WindowGeometryChanged{record.id, geometry});
-}
-
-void GtkBackend::report_theme_to_all() {
-    Theme theme = system_theme();
-    std::vector<WindowId> ids;
-    for (auto& [id, record] : m_windows)
-        ids.push_back(id);
-    for (WindowId id : ids)
-        report(fact::ThemeChanged{id, theme});
 }
 
 } // namespace corvanta::native::gtk

@@ -24,7 +24,7 @@ fi
 objc_include="$(gcc -print-file-name=include)"
 # -Wreceiver-forward-class: a message to a class known only by @class, which ARC refuses.
 flags=(-std=c++20 -Werror -Wall -Wextra -fblocks -Wreceiver-forward-class
-  -I"$here/include" -I/usr/include/GNUstep -I"$objc_include" -I"$root/platform/interface" -I"$root/base/include" -I"$backend"
+  -I"$here/include" -I/usr/include/GNUstep -I"$objc_include" -I"$root/platform/interface" -I"$root/platform/skeleton/include" -I"$root/base/include" -I"$backend"
   -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -fconstant-string-class=NSConstantString)
 # The platform headers are parsed once, into a precompiled header every file then starts from.
 scratch="$(mktemp -d)"
