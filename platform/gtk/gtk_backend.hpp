@@ -119,7 +119,6 @@ class GtkBackend final : public skeleton::BackendSkeleton<WindowRecord, WebViewR
 
     // Entry points for the GTK and WebKit callbacks (main thread), besides the skeleton's.
     std::vector<Monitor> monitors();
-    std::optional<LogicalPoint> cursor_position();
     Theme system_theme();
     const std::string& web_extension_dir() const { return m_extension_dir; }
     void report_theme_to_all() { BackendSkeleton::report_theme_to_all(system_theme()); }
@@ -159,6 +158,15 @@ class GtkBackend final : public skeleton::BackendSkeleton<WindowRecord, WebViewR
 
 // Free helpers shared between the backend's files.
 WindowGeometry measure_window(const WindowRecord&);
+// The pointer (pointer.cpp).
+void set_cursor(WindowRecord&, CursorIcon);
+void show_cursor(WindowRecord&, bool visible);
+void ignore_pointer(WindowRecord&, bool ignore);
+void grab_pointer(WindowRecord&, bool grab);
+void move_pointer(WindowRecord&, LogicalPoint to);
+void start_move_drag(WindowRecord&);
+void start_resize_drag(WindowRecord&, ResizeEdge);
+std::optional<LogicalPoint> pointer_position();
 // Measures the menu bar again and keeps the content area's size around the change.
 void refit_menu_slot(WindowRecord&);
 void connect_window_signals(WindowRecord&);
@@ -180,7 +188,6 @@ void drop_downloads(GtkBackend&);
 void withdraw_permission_asks(WebViewRecord&);
 // Keeps a web view that is going away alive for a while if its page was ever full screen.
 void keep_after_fullscreen(WebViewRecord&);
-void read_body_into(GtkBackend&, RequestId, GInputStream*, GCancellable*, std::size_t cap);
 Result<std::string> find_web_extension_dir();
 // Runs the main loop until WebKit's processes started by this one have ended, at most `limit`.
 void wait_for_webkit_processes(std::chrono::milliseconds limit);

@@ -166,32 +166,6 @@ void refit_menu_slot(WindowRecord& record) {
         apply_inner_size(record, measure_window(record).content.size);
 }
 
-void GtkBackend::set_appearance(std::optional<Theme> appearance) {
-    // GTK has one dark-theme preference for the whole application; none: the theme's own.
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-                 gboolean(appearance == Theme::Dark), nullptr);
-}
-
-void GtkBackend::app_action(AppAction action) {
-    switch (action) {
-    case AppAction::Hide:
-        for (auto& [id, record] : m_windows)
-            if (gtk_widget_get_visible(record->window)) {
-                record->hidden_with_app = true;
-                gtk_widget_hide(record->window);
-            }
-        break;
-    case AppAction::Show:
-        for (auto& [id, record] : m_windows)
-            if (std::exchange(record->hidden_with_app, false))
-                gtk_widget_show(record->window);
-        break;
-    case AppAction::ShowDockIcon:
-    case AppAction::HideDockIcon:
-        break; // Linux desktops have no Dock icon to switch
-    }
-}
-
 Status GtkBackend::create_window(const WindowSpec& spec) {
     if (m_windows.contains(spec.id))
         return Error::runtime("failed to create window");

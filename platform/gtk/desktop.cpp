@@ -1,4 +1,5 @@
-// Screens, the pointer and the desktop theme as GDK sees them.
+// The desktop as GDK sees it (screens, the pointer's place, the theme), and what the application
+// as a whole is asked: its appearance, hiding and showing all its windows.
 
 #include <cmath>
 #include <cstring>
@@ -44,18 +45,7 @@ std::vector<Monitor> GtkBackend::monitors() {
 }
 
 Desktop GtkBackend::desktop() {
-    return Desktop{monitors(), cursor_position(), system_theme()};
-}
-
-std::optional<LogicalPoint> GtkBackend::cursor_position() {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer)
-        return std::nullopt;
-    double x = 0, y = 0;
-    gdk_device_get_position_double(pointer, nullptr, &x, &y);
-    return LogicalPoint{x, y};
+    return Desktop{monitors(), pointer_position(), system_theme()};
 }
 
 Theme GtkBackend::system_theme() {
@@ -70,6 +60,32 @@ Theme GtkBackend::system_theme() {
     std::string theme = name ? name : "";
     bool dark = prefer_dark || ends_with(theme, "-dark") || ends_with(theme, ":dark");
     return dark ? Theme::Dark : Theme::Light;
+}
+
+void GtkBackend::set_appearance(std::optional<Theme> appearance) {
+    // GTK has one dark-theme preference for the whole application; none: the theme's own.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 gboolean(appearance == Theme::Dark), nullptr);
+}
+
+void GtkBackend::app_action(AppAction action) {
+    switch (action) {
+    case AppAction::Hide:
+        for (auto& [id, record] : m_windows)
+            if (gtk_widget_get_visible(record->window)) {
+                record->hidden_with_app = true;
+                gtk_widget_hide(record->window);
+            }
+        break;
+    case AppAction::Show:
+        for (auto& [id, record] : m_windows)
+            if (std::exchange(record->hidden_with_app, false))
+                gtk_widget_show(record->window);
+        break;
+    case AppAction::ShowDockIcon:
+    case AppAction::HideDockIcon:
+        break; // Linux desktops have no Dock icon to switch
+    }
 }
 
 } // namespace corvanta::native::gtk
