@@ -16,14 +16,25 @@ Application::Application(AppContext context, std::string invoke_key, std::string
       m_creator(m_backend, m_windows, m_context.config, m_context.default_window_icon),
       m_permissions(m_context.config.build.base_address()),
       m_downloads([this] { return download_folder(m_context); }),
-      m_menus(m_backend, [this] { return m_windows.window_ids(); }) {
+      m_menus(m_backend, [this] { return open_windows(); }) {
     m_main.bind_to_current_thread();
     // New windows get the bridge's page scripts, and the bridge hears of them.
     m_creator.set_page_scripts(
         [this](const config::WindowEntry& entry) { return m_bridge.page_scripts(entry); });
-    m_creator.set_created(
-        [this](native::WindowId id, const std::string& label) { m_bridge.on_window_created(id, label); });
-    m_creator.set_menu_bar([this](native::WindowId id) { return m_menus.bar_of(id); });
+    m_creator.set_created([this](native::WindowId id, const std::string& label) {
+        m_bridge.on_window_created(id, label);
+        m_menus.window_opened(id);
+    });
+    m_creator.set_menu_bar(
+        [this](native::WindowId id, const std::string& title) { return m_menus.bar_of_new(id, title); });
+}
+
+std::vector<shell::ListedWindow> Application::open_windows() const {
+    std::vector<shell::ListedWindow> open;
+    for (native::WindowId id : m_windows.window_ids())
+        if (auto window = m_windows.window(id))
+            open.push_back({id, window->desired.title});
+    return open;
 }
 
 Application::~Application() {

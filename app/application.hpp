@@ -92,6 +92,8 @@ class Application final : public native::Listener {
     std::optional<native::SaveQuestion> save_question(const native::SaveRequest& request) override;
 
   private:
+    // The windows lists of open windows show, in the order they opened.
+    std::vector<shell::ListedWindow> open_windows() const;
     // Lifecycle (application.cpp).
     void on_launched();
     void on_wake();

@@ -143,6 +143,10 @@ void Application::on_download_ended(const native::fact::DownloadEnded& ended) {
 // outliving its element) stands for nothing.
 void Application::on_menu_item(native::MenuHandle handle) {
     guarded([&] {
+        if (auto window = m_menus.listed_window(handle)) {
+            m_backend.window_action(*window, native::window_action::Focus{});
+            return;
+        }
         auto element = m_menus.find(handle);
         if (!element)
             return;

@@ -88,6 +88,7 @@ Status Application::build() {
     commands::WindowFamily::Host window_host{
         [this](const config::WindowEntry& entry) { return create_window(entry); },
         [this](native::WindowId id) { guarded([&] { close_sequence(id); }); },
+        [this](native::WindowId id, const std::string& title) { m_menus.window_retitled(id, title); },
     };
     TRY_STATUS(families.add(std::make_unique<commands::WindowFamily>(
                                 m_backend, m_windows, m_bridge.resources(), std::move(window_host),

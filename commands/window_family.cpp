@@ -168,6 +168,8 @@ void WindowFamily::update(native::WindowId id, const Write& write, shell::AskAga
         m_backend.change_window(id, property);
     if (before.enabled != after->enabled)
         act(id, native::window_action::Enable{after->enabled});
+    if (before.title != after->title && m_host.retitled)
+        m_host.retitled(id, after->title);
     if (before.theme != after->theme || shell::asks_again(again, shell::AskAgain::Appearance))
         m_backend.set_appearance(after->theme);
 }

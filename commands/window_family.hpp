@@ -27,6 +27,8 @@ class WindowFamily final : public bridge::CommandFamily {
         std::function<Status(const config::WindowEntry&)> create;
         // The close request a click on the window's close button makes: listeners may keep it.
         std::function<void(native::WindowId)> request_close;
+        // The window shows a new title: lists of the open windows follow it.
+        std::function<void(native::WindowId, const std::string&)> retitled;
     };
 
     WindowFamily(native::Backend& backend, shell::WindowModel& windows, bridge::ResourceTables& resources,

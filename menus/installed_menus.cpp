@@ -27,9 +27,9 @@ Result<MenuElement::Ptr> InstalledMenus::set_app_menu(MenuElement::Ptr menu) {
     if (menu == m_app_menu)
         return menu;
     MenuElement::Ptr previous = std::exchange(m_app_menu, std::move(menu));
-    for (native::WindowId window : m_open_windows())
-        if (!m_window_menus.contains(window))
-            show(window);
+    for (const ListedWindow& window : m_open_windows())
+        if (!m_window_menus.contains(window.id))
+            show(window.id);
     return previous;
 }
 
@@ -49,23 +49,65 @@ MenuElement::Ptr InstalledMenus::menu_of(native::WindowId window) const {
     return own != m_window_menus.end() ? own->second : m_app_menu;
 }
 
-std::optional<native::MenuElement> InstalledMenus::bar_of(native::WindowId window) const {
+std::optional<native::MenuElement> InstalledMenus::bar_of(native::WindowId window) {
+    return bar_of(window, m_open_windows());
+}
+
+std::optional<native::MenuElement> InstalledMenus::bar_of_new(native::WindowId window,
+                                                              const std::string& title) {
+    std::vector<ListedWindow> open = m_open_windows();
+    open.push_back({window, title});
+    return bar_of(window, open);
+}
+
+std::optional<native::MenuElement> InstalledMenus::bar_of(native::WindowId window,
+                                                          const std::vector<ListedWindow>& open) {
     MenuElement::Ptr menu = menu_of(window);
     if (!menu)
         return std::nullopt;
     // The reserved submenus take their roles only where the menu is the application's.
-    return shown_tree(
-        native_tree(*menu, menu == m_app_menu ? roles_of_application_menu(*menu) : InstalledRoles{}),
-        m_conventions);
+    return shown(native_tree(*menu, menu == m_app_menu ? roles_of_application_menu(*menu) : InstalledRoles{}),
+                 open);
+}
+
+native::MenuElement InstalledMenus::shown(native::MenuElement tree, const std::vector<ListedWindow>& open) {
+    if (m_conventions.lists_windows)
+        m_window_list.add_to(tree, open);
+    return shown_tree(std::move(tree), m_conventions);
 }
 
 void InstalledMenus::show(native::WindowId window) {
     m_backend.set_menu_bar(window, bar_of(window));
 }
 
+void InstalledMenus::show_window_lists(std::optional<native::WindowId> except) {
+    if (!m_conventions.lists_windows)
+        return;
+    std::vector<ListedWindow> open = m_open_windows();
+    for (const ListedWindow& window : open)
+        if (window.id != except)
+            if (auto bar = bar_of(window.id, open); bar && WindowList::has_list(*bar))
+                m_backend.set_menu_bar(window.id, bar);
+}
+
+void InstalledMenus::window_closed(native::WindowId window) {
+    m_window_menus.erase(window);
+    m_window_list.forget(window);
+    show_window_lists();
+}
+
+void InstalledMenus::window_retitled(native::WindowId window, const std::string& title) {
+    if (auto item = m_window_list.item_of(window)) {
+        native::MenuItemState state;
+        state.text = title;
+        m_backend.update_menu_item(*item, state);
+    }
+}
+
 void InstalledMenus::refresh(const MenuElement& changed) {
     std::map<const MenuElement*, bool> holds; // windows share the application menu
-    for (native::WindowId window : m_open_windows()) {
+    for (const ListedWindow& listed : m_open_windows()) {
+        native::WindowId window = listed.id;
         MenuElement::Ptr menu = menu_of(window);
         if (!menu)
             continue;
@@ -88,7 +130,7 @@ Status InstalledMenus::popup(native::WindowId window, const MenuElement::Ptr& me
                              std::optional<native::LogicalPoint> at) {
     TRY_STATUS(check_showable(*menu));
     m_popup = menu;
-    native::MenuElement tree = shown_tree(native_tree(*menu), m_conventions);
+    native::MenuElement tree = shown(native_tree(*menu), m_open_windows());
     // Nothing to show is no menu at all, not an empty box at the pointer.
     if (m_conventions.drop_empty_submenus && tree.children.empty())
         return {};

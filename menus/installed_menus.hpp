@@ -12,14 +12,15 @@
 
 #include "menus/menu_conventions.hpp"
 #include "menus/menu_element.hpp"
+#include "menus/window_list.hpp"
 #include "native/backend.hpp"
 
 namespace corvanta::shell {
 
 class InstalledMenus {
   public:
-    // The windows that have a menu bar to fill, at the moment of asking.
-    using OpenWindows = std::function<std::vector<native::WindowId>()>;
+    // The windows that have a menu bar to fill, at the moment of asking, in the order they opened.
+    using OpenWindows = std::function<std::vector<ListedWindow>()>;
 
     // The bars and popups follow `conventions`; the menus' elements stay as pages made them.
     InstalledMenus(native::Backend& backend, OpenWindows open_windows,
@@ -35,16 +36,27 @@ class InstalledMenus {
     Result<MenuElement::Ptr> set_window_menu(native::WindowId window, MenuElement::Ptr menu);
     MenuElement::Ptr app_menu() const { return m_app_menu; }
 
-    // What a window shows, for its creation.
-    std::optional<native::MenuElement> bar_of(native::WindowId window) const;
+    // What a window shows.
+    std::optional<native::MenuElement> bar_of(native::WindowId window);
+    // What a window being made shows: lists of the open windows name it already.
+    std::optional<native::MenuElement> bar_of_new(native::WindowId window, const std::string& title);
     // The element's children or role changed: every open window whose menu holds it is sent its
     // bar again.
     void refresh(const MenuElement& changed);
     // The element's own state changed (text, enabled, checked, key, icon): its native items show it
     // in place, in whatever bar or popup holds them.
     void update_item(const MenuElement& changed);
-    // The window is gone: its own menu stays in the registry, but it is no longer its.
-    void window_closed(native::WindowId window) { m_window_menus.erase(window); }
+    // A window opened, with a bar that lists it already: the other windows' lists show it.
+    void window_opened(native::WindowId window) { show_window_lists(window); }
+    // The window is gone: its own menu stays in the registry, but it is no longer its, and lists
+    // of the open windows drop it.
+    void window_closed(native::WindowId window);
+    // The window's title changed: its item in lists of the open windows shows it.
+    void window_retitled(native::WindowId window, const std::string& title);
+    // The window an item of a list of the open windows brings forward.
+    std::optional<native::WindowId> listed_window(native::MenuHandle handle) const {
+        return m_window_list.window_of(handle);
+    }
 
     // Whether every shown menu could still be shown once `target` had `children`; the menu
     // layer's text when one could not.
@@ -61,6 +73,10 @@ class InstalledMenus {
     void keep(const MenuElement::Ptr& menu) { m_registry[menu->id()] = menu; }
     MenuElement::Ptr menu_of(native::WindowId window) const;
     void show(native::WindowId window);
+    std::optional<native::MenuElement> bar_of(native::WindowId window, const std::vector<ListedWindow>& open);
+    native::MenuElement shown(native::MenuElement tree, const std::vector<ListedWindow>& open);
+    // Sends again every bar that lists the open windows, but the one of `except`.
+    void show_window_lists(std::optional<native::WindowId> except = std::nullopt);
 
     native::Backend& m_backend;
     OpenWindows m_open_windows;
@@ -69,6 +85,7 @@ class InstalledMenus {
     std::map<native::WindowId, MenuElement::Ptr> m_window_menus;
     std::map<std::string, MenuElement::Ptr> m_registry; // by menu id; a later menu replaces
     MenuElement::Ptr m_popup;                           // what the last context menu was made from
+    WindowList m_window_list;
 };
 
 } // namespace corvanta::shell

@@ -18,8 +18,7 @@ bool hidden(const MenuElement& e, const MenuConventions& c) {
 }
 
 bool dropped(const MenuElement& e, const MenuConventions& c) {
-    return c.drop_empty_submenus && e.submenu && e.children.empty() &&
-           e.submenu_role != native::SubmenuRole::Windows;
+    return c.drop_empty_submenus && e.submenu && e.children.empty();
 }
 
 void apply_accelerator(std::optional<native::Accelerator>& shown, MenuRole role, bool submenu,
@@ -99,6 +98,7 @@ MenuConventions linux_menu_conventions() {
     };
     c.collapse_separators = true;
     c.drop_empty_submenus = true;
+    c.lists_windows = true;
     return c;
 }
 

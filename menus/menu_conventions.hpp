@@ -36,9 +36,11 @@ struct MenuConventions {
     std::vector<std::pair<native::MenuRole, std::optional<native::Accelerator>>> accelerators;
     // Separators at a menu's start or end, or right after another, are not shown.
     bool collapse_separators = false;
-    // A submenu with nothing to show is not shown, except one the platform fills with the open
-    // windows.
+    // A submenu with nothing to show is not shown.
     bool drop_empty_submenus = false;
+    // The core lists the open windows in a Windows submenu (window_list.hpp); AppKit lists them
+    // itself in the submenu it is told is the Windows menu.
+    bool lists_windows = false;
 };
 
 MenuConventions macos_menu_conventions();

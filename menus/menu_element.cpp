@@ -15,6 +15,10 @@ std::atomic<native::MenuHandle> last_handle{0};
 
 } // namespace
 
+native::MenuHandle draw_menu_handle() {
+    return last_handle.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::string_view menu_kind_name(MenuKind kind) {
     return kind_names[std::size_t(kind)];
 }
@@ -27,7 +31,7 @@ std::optional<MenuKind> menu_kind_named(std::string_view name) {
 }
 
 MenuElement::MenuElement(MenuKind kind, std::string id)
-    : m_kind(kind), m_id(std::move(id)), m_handle(last_handle.fetch_add(1, std::memory_order_relaxed) + 1) {}
+    : m_kind(kind), m_id(std::move(id)), m_handle(draw_menu_handle()) {}
 
 // A chain of submenus may be as deep as a page made it: each level is let go here, in a loop,
 // rather than by the next destructor down.

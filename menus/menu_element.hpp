@@ -25,6 +25,8 @@ enum class MenuKind { Menu, Submenu, MenuItem, Check, Icon, Predefined };
 // The names pages use: "Menu", "Submenu", "MenuItem", "Check", "Icon", "Predefined".
 std::string_view menu_kind_name(MenuKind kind);
 std::optional<MenuKind> menu_kind_named(std::string_view name);
+// A native handle no element or item has had in this run.
+native::MenuHandle draw_menu_handle();
 
 // Pixels whose byte count was checked before they reached the model.
 using MenuImage = native::RgbaImage;

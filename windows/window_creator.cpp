@@ -54,7 +54,7 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     if (theme)
         m_backend.set_appearance(theme);
     if (m_menu_bar)
-        plan.spec.menu_bar = m_menu_bar(window_id);
+        plan.spec.menu_bar = m_menu_bar(window_id, plan.settings.title);
     if (!m_backend.create_window(plan.spec).ok())
         return Error::runtime("runtime error: failed to create window");
     WindowRecord record;

@@ -22,8 +22,8 @@ class WindowCreator {
     using PageScripts = std::function<Result<std::vector<native::UserScript>>(const config::WindowEntry&)>;
     // The window and its web view exist and are recorded, both under `label`.
     using Created = std::function<void(native::WindowId, const std::string& label)>;
-    // The menu bar a new window shows from the start.
-    using MenuBar = std::function<std::optional<native::MenuElement>(native::WindowId)>;
+    // The menu bar a new window shows from the start, given its id and title.
+    using MenuBar = std::function<std::optional<native::MenuElement>(native::WindowId, const std::string&)>;
 
     // `config` must outlive the creator.
     WindowCreator(native::Backend& backend, WindowModel& windows, const config::ConfigurationRecord& config,

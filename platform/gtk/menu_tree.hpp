@@ -29,7 +29,6 @@ struct MenuNode {
     NativeMenu* menu = nullptr;
     MenuHandle handle = 0;
     MenuRole role = MenuRole::None;
-    SubmenuRole submenu_role = SubmenuRole::None;
     bool submenu = false;
     bool enabled = true;
     bool check = false;
@@ -41,9 +40,7 @@ struct MenuNode {
     GtkWidget* label = nullptr; // a GtkAccelLabel
     GtkWidget* image = nullptr;
     gulong activate_handler = 0;
-    std::vector<GtkWidget*> window_items; // a Windows submenu's list of open windows
-    std::vector<WindowId> window_ids;     // the window each of those presents
-    std::string probed;                   // the probe's last line for the shell, while shown
+    std::string probed; // the probe's last line for the shell, while shown
     std::vector<std::unique_ptr<MenuNode>> children;
 };
 
@@ -71,8 +68,6 @@ bool update_menu_item(NativeMenu&, MenuHandle handle, const MenuItemState&);
 void on_item_activated(GtkMenuItem*, gpointer data) noexcept;
 // Presents the About dialog for the window, one at a time.
 void show_about(GtkBackend&, WindowRecord&, const std::optional<AboutFacts>&);
-// Fills a Windows submenu's list with the open windows, again each time they change.
-void refresh_window_list(MenuNode& submenu);
 // Activates the first enabled item of the bar whose accelerator is the key; false when none is.
 bool activate_accelerator(MenuNode& root, const GdkEventKey& event);
 // Puts the bar (none: no bar) in the window, keeping the content area's size.

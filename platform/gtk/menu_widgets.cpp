@@ -81,7 +81,6 @@ std::unique_ptr<MenuNode> build_node(NativeMenu& menu, const MenuElement& e) {
     node->handle = e.handle;
     node->role = e.role;
     node->submenu = e.submenu;
-    node->submenu_role = e.submenu ? e.submenu_role : SubmenuRole::None;
     node->check = !e.submenu && e.checked.has_value();
     if (is_separator(e)) {
         node->item = gtk_separator_menu_item_new();
@@ -106,8 +105,6 @@ std::unique_ptr<MenuNode> build_node(NativeMenu& menu, const MenuElement& e) {
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(node->item), node->shell);
         build_children(menu, *node, e);
         watch_menu_for_probe(*node);
-        if (node->submenu_role == SubmenuRole::Windows)
-            refresh_window_list(*node);
     }
     if (e.about) {
         AboutFacts facts{*e.about, to_pixbuf(e.about->icon)};

@@ -81,10 +81,7 @@ void apply_change(WindowRecord& record, const WindowChange& change) {
     namespace c = window_change;
     GtkWindow* window = GTK_WINDOW(record.window);
     std::visit(Overloaded{
-                   [&](const c::Title& t) {
-                       gtk_window_set_title(window, t.text.c_str());
-                       record.backend->refresh_window_lists();
-                   },
+                   [&](const c::Title& t) { gtk_window_set_title(window, t.text.c_str()); },
                    [&](const c::InnerSize& s) { apply_inner_size(record, s.size); },
                    [&](const c::Position& p) {
                        if (p.top_left)
@@ -204,7 +201,6 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
             gtk_widget_show(record->window);
     }
     m_windows.emplace(spec.id, std::move(record));
-    refresh_window_lists();
     return {};
 }
 
@@ -222,7 +218,6 @@ void GtkBackend::forget_window(WindowRecord& record) {
     for (WebViewRecord* webview : webviews_in(id))
         forget_webview(*webview);
     m_windows.erase(id);
-    refresh_window_lists();
 }
 
 std::vector<WindowRecord*> GtkBackend::window_records() {

@@ -139,7 +139,8 @@ struct AboutPanel {
     IconView icon;
 };
 
-// The platform's own duties a submenu may carry: listing the open windows, or the help menu.
+// The roles a platform may give a submenu: the Windows menu (AppKit lists the open windows in it;
+// elsewhere the core has listed them already) and the Help menu.
 enum class SubmenuRole { None, Windows, Help };
 
 // One element of a menu tree. A tree handed to the backend is borrowed for the call; the backend

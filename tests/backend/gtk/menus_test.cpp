@@ -1,5 +1,5 @@
 // Menus on GTK: the widgets a tree becomes, activation of those widgets, the page's keys before
-// the bar's, the About dialog, the Windows submenu and the editing items.
+// the bar's, the About dialog and the editing items.
 
 #include <algorithm>
 #include <chrono>
@@ -446,40 +446,6 @@ TEST_F(GtkMenuTest, AboutShowsTheVersionLineAsGiven) {
             << c.version.value_or("-") << " / " << c.short_version.value_or("-");
         gtk_widget_destroy(dialog);
     }
-}
-
-// A Windows submenu lists the open windows after its own items and follows them.
-TEST_F(GtkMenuTest, WindowsMenuListsTheOpenWindows) {
-    WindowSpec first, second;
-    first.id = 1;
-    first.properties = {window_change::Title{"First"}};
-    MenuElement windows = submenu(10, "Window", {leaf(11, "Minimize", MenuRole::Minimize)});
-    windows.submenu_role = SubmenuRole::Windows;
-    first.menu_bar = submenu(1, "", {windows});
-    second.id = 2;
-    second.properties = {window_change::Title{"Second"}};
-    ASSERT_TRUE(backend->create_window(first).ok());
-    auto listed = [&] {
-        std::vector<std::string> texts;
-        GList* items = gtk_container_get_children(GTK_CONTAINER(bar_node(10).shell));
-        for (GList* it = items; it; it = it->next) {
-            auto* node = static_cast<const MenuNode*>(g_object_get_data(G_OBJECT(it->data), k_node_key));
-            texts.push_back(GTK_IS_SEPARATOR_MENU_ITEM(it->data) ? "-"
-                            : node                               ? text_of(*node)
-                                   : gtk_menu_item_get_label(GTK_MENU_ITEM(it->data)));
-        }
-        g_list_free(items);
-        return texts;
-    };
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Minimize", "-", "First"}));
-    ASSERT_TRUE(backend->create_window(second).ok());
-    backend->change_window(2, window_change::Title{"Renamed"});
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Minimize", "-", "First", "Renamed"}));
-    const MenuNode& node = bar_node(10);
-    ASSERT_EQ(node.window_items.size(), 3u);
-    gtk_menu_item_activate(GTK_MENU_ITEM(node.window_items[2]));
-    backend->window_action(2, window_action::Destroy{});
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Minimize", "-", "First"}));
 }
 
 // WebKit edits the page on the editing keys itself; the menu items with the same shortcuts must

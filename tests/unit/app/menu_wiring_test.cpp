@@ -114,7 +114,9 @@ TEST(MenuWiring, TheMainWindowOpensWithTheDefaultMenuBar) {
               (native::Accelerator{native::key_for_character('Q'), native::kModControl}));
     EXPECT_EQ(bar.children[1].children.at(0).accelerator, ctrl_w);
     const auto& window = bar.children[4].children;
-    ASSERT_EQ(window.size(), 4u);
+    ASSERT_EQ(window.size(), 6u) << "its own four items, then the open windows: this one";
+    EXPECT_EQ(window[4].role, native::MenuRole::Separator);
+    EXPECT_FALSE(window[5].text.empty());
     EXPECT_EQ(window[0].role, native::MenuRole::Minimize);
     EXPECT_FALSE(window[0].accelerator) << "Ctrl+M is the page's";
     EXPECT_EQ(window[3].accelerator, ctrl_w);
@@ -198,3 +200,53 @@ TEST(MenuWiring, PredefinedItemsNameTheRunningProgram) {
 }
 
 } // namespace
+
+// This build lists the open windows in the Window menu itself: each window's item follows its
+// title, every bar follows windows opening and, chosen, an item brings its window forward.
+TEST(MenuWiring, TheWindowMenuListsTheOpenWindowsByTitle) {
+    std::shared_ptr<FakeBackend> backend;
+    native::MenuHandle main_item = 0;
+    auto listed = [](const FakeBackend& b, native::WindowId window) {
+        std::vector<std::string> texts;
+        const auto& items = b.menu_bar_of(window)->children.at(4).children;
+        for (std::size_t i = 4; i < items.size(); ++i)
+            texts.push_back(items[i].role == native::MenuRole::Separator ? "-" : items[i].text);
+        return texts;
+    };
+    app::StartOptions options;
+    options.build_context = []() -> Result<app::AppContext> {
+        auto context = TRY(app::build_context());
+        auto& allowed = context.permissions.allowed;
+        allowed["plugin:window|create"] = allowed["plugin:window|set_title"] =
+            allowed.at("plugin:window|title");
+        return context;
+    };
+    options.make_backend = [&]() -> std::shared_ptr<native::Backend> {
+        backend = std::make_shared<FakeBackend>();
+        backend->after_launch = {
+            [&](FakeBackend& b) {
+                const native::WindowId main = b.windows.at(0).id;
+                ASSERT_EQ(listed(b, main).size(), 2u) << "its own four items, a separator, the window";
+                main_item = b.menu_bar_of(main)->children.at(4).children.at(5).handle;
+                b.report(native::fact::DocumentShown{b.webviews.at(0).second.id, 1, kStudioPage});
+                page_call(b, 1, "plugin:window|set_title", R"({"value":"Draft"})");
+                page_call(b, 2, "plugin:window|create", R"({"options":{"label":"second","title":"Second"}})");
+                ASSERT_EQ(b.windows.size(), 2u);
+                for (native::WindowId window : {main, b.windows.at(1).id})
+                    EXPECT_EQ(listed(b, window), (std::vector<std::string>{"-", "Draft", "Second"}));
+            },
+            [&](FakeBackend& b) { b.report(native::fact::MenuActivated{main_item}); },
+            [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
+        return backend;
+    };
+    options.stderr_line = [](const std::string&) {};
+    ASSERT_EQ(app::run_application(std::move(options)), 0);
+    ASSERT_GE(backend->item_updates.size(), 1u);
+    EXPECT_EQ(backend->item_updates[0].first, main_item);
+    EXPECT_EQ(backend->item_updates[0].second.text, "Draft") << "a new title changes the item in place";
+    bool focused = false;
+    for (const auto& [window, action] : backend->window_actions)
+        focused |= window == backend->windows.at(0).id &&
+                   std::holds_alternative<native::window_action::Focus>(action);
+    EXPECT_TRUE(focused);
+}

@@ -30,7 +30,13 @@ struct MenuFamilyFixture : ::testing::Test {
     corvanta::testing::FakeBackend backend;
     shell::WindowModel windows;
     // The trees as the model has them: what each platform leaves out is the conventions' own test.
-    shell::InstalledMenus installed{backend, [this] { return windows.window_ids(); },
+    shell::InstalledMenus installed{backend,
+                                    [this] {
+                                        std::vector<shell::ListedWindow> open;
+                                        for (native::WindowId id : windows.window_ids())
+                                            open.push_back({id, windows.window(id)->desired.title});
+                                        return open;
+                                    },
                                     shell::MenuConventions{}};
     commands::MenuHandlers handlers; // what an activation reaches, by item id
     MenuFamily family{

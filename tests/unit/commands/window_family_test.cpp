@@ -33,6 +33,7 @@ struct WindowFamilyFixture : ::testing::Test {
         [n = std::make_shared<std::uint32_t>(100)]() -> Result<std::uint32_t> { return ++*n; }};
     std::vector<config::WindowEntry> created;
     std::vector<native::WindowId> close_requests;
+    std::vector<std::pair<native::WindowId, std::string>> retitled; // what lists of windows hear
     Status create_outcome;
     std::unique_ptr<WindowFamily> family;
     std::unique_ptr<corvanta::testing::AsRegistered> registered;
@@ -45,11 +46,13 @@ struct WindowFamilyFixture : ::testing::Test {
         other_id = add_window("tools");
         family = std::make_unique<WindowFamily>(
             backend, windows, resources,
-            WindowFamily::Host{[this](const config::WindowEntry& e) {
-                                   created.push_back(e);
-                                   return create_outcome;
-                               },
-                               [this](native::WindowId id) { close_requests.push_back(id); }},
+            WindowFamily::Host{
+                [this](const config::WindowEntry& e) {
+                    created.push_back(e);
+                    return create_outcome;
+                },
+                [this](native::WindowId id) { close_requests.push_back(id); },
+                [this](native::WindowId id, const std::string& title) { retitled.emplace_back(id, title); }},
             "/* drag */");
         registered = std::make_unique<corvanta::testing::AsRegistered>(*family, main);
     }
@@ -126,6 +129,8 @@ TEST_F(WindowFamilyFixture, LabelNamesTheWindowAndDefaultsToTheCallers) {
     EXPECT_EQ(value("title"), "empty label");
     EXPECT_EQ(value("title", {{"label", nullptr}}), "empty label");
     EXPECT_EQ(value("title", {{"label", "tools"}}), "other");
+    using Retitled = std::vector<std::pair<native::WindowId, std::string>>;
+    EXPECT_EQ(retitled, (Retitled{{main_id, "own"}, {main_id, "empty label"}, {other_id, "other"}}));
     EXPECT_EQ(error("title", {{"label", "nope"}}), "window not found");
     EXPECT_EQ(error("set_title", {{"label", "nope"}, {"value", "x"}}), "window not found");
 }
@@ -299,6 +304,7 @@ TEST_F(WindowFamilyFixture, SettersSendOnlyWhatChanged) {
     value("set_title", {{"value", "Corvanta"}});
     value("set_always_on_bottom", {{"value", false}});
     EXPECT_EQ(changes_of(main_id).size(), before) << "nothing the window did not have already";
+    EXPECT_TRUE(retitled.empty()) << "the same title is no new title";
     value("set_enabled", {{"value", true}});
     EXPECT_FALSE(last_action<action::Enable>(main_id).has_value()) << "the window was enabled";
     EXPECT_TRUE(changes_of(other_id).empty()) << "the other window is left alone";

@@ -97,10 +97,10 @@ TEST(MenuConventions, LinuxShowsTreesAsItsUsersExpect) {
          sub("", {sub("Top", {sub("Mid", {sub("Low", {item("Services", MenuRole::Services), sep()})})}),
                   sub("Other", {item("X")})}),
          "{Other{X}}"},
-        {"an empty Help goes; an empty Windows submenu stays for the windows",
+        {"empty submenus go whatever their role: the open windows are listed before",
          sub("",
              {sub("Help", {}, SubmenuRole::Help), sub("Window", {}, SubmenuRole::Windows), sub("Page", {})}),
-         "{Window{}}"},
+         "{}"},
         {"standard keys: Minimize none, full screen F11",
          sub("",
              {sub("Window", {item("Minimize", MenuRole::Minimize, cmd_m), item("Zoom", MenuRole::Maximize),
@@ -182,7 +182,10 @@ TEST(MenuConventions, TheDefaultMenuOnLinuxAndOnMacOS) {
 // Bars and popups reach the platform as its conventions show them; the model keeps everything.
 TEST(MenuConventions, InstalledBarsAndPopupsFollowTheConventionsTheyWereGiven) {
     corvanta::testing::FakeBackend backend;
-    shell::InstalledMenus installed{backend, [] { return std::vector<native::WindowId>{1}; },
+    shell::InstalledMenus installed{backend,
+                                    [] {
+                                        return std::vector<shell::ListedWindow>{{1, "Studio"}};
+                                    },
                                     shell::linux_menu_conventions()};
     shell::MenuIds ids;
     auto menu =
@@ -241,7 +244,7 @@ TEST(MenuConventions, AboutVersionLine) {
 // it is shown already is not sent again.
 TEST(MenuConventions, ItemUpdatesAndRefreshesReachOnlyWhatShowsTheElement) {
     corvanta::testing::FakeBackend backend;
-    std::vector<native::WindowId> open{1, 2};
+    std::vector<shell::ListedWindow> open{{1, "One"}, {2, "Two"}};
     shell::InstalledMenus installed{backend, [&] { return open; }, shell::linux_menu_conventions()};
     shell::MenuIds ids;
     auto app =

@@ -112,7 +112,9 @@ class Platform final : public skeleton::BackendSkeleton<Window, View, Request> {
     using BackendSkeleton::cancel_requests_of;
     using BackendSkeleton::woken;
 
-    void add_window(WindowId id) { m_windows.emplace(id, std::make_unique<Window>(Window{id, nullptr, std::nullopt, {}})); }
+    void add_window(WindowId id) {
+        m_windows.emplace(id, std::make_unique<Window>(Window{id, nullptr, std::nullopt, {}}));
+    }
     void add_view(WebViewId id, WindowId window, const int* native) {
         m_webviews.emplace(id, std::make_unique<View>(View{id, window, native}));
     }
