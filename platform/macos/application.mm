@@ -64,8 +64,7 @@ using corvanta::native::macos::AppKitBackend;
 namespace corvanta::native::macos {
 
 Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& spec) {
-    m_listener = &listener;
-    m_spec = spec;
+    attach(listener, spec);
     NSApplication* app = [NSApplication sharedApplication];
     [app setActivationPolicy:NSApplicationActivationPolicyRegular];
     CVAppDelegate* delegate = [CVAppDelegate new];
@@ -82,7 +81,7 @@ Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& 
 
     CFRunLoopSourceContext context = {};
     context.info = this;
-    context.perform = [](void* info) { static_cast<AppKitBackend*>(info)->report_woken(); };
+    context.perform = [](void* info) { static_cast<AppKitBackend*>(info)->woken(); };
     m_wake_source = CFRunLoopSourceCreate(kCFAllocatorDefault, 0, &context);
     if (!m_wake_source)
         return Error::platform("cannot create the run loop source");
@@ -98,20 +97,14 @@ Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& 
     return ProcessFacts{to_utf8([[NSRunningApplication currentApplication] localizedName])};
 }
 
-void AppKitBackend::run() {
-    // A stop asked for before the loop started (a failed start-up) means it does not start.
-    if (std::exchange(m_stop_requested, false))
-        return;
-    m_running = true;
+void AppKitBackend::run_loop() {
+    m_quitting_loop = false;
     [NSApp run];
-    m_running = false;
-    m_stop_requested = false;
+    m_quitting_loop = false;
 }
 
-void AppKitBackend::stop() {
-    m_stop_requested = true;
-    if (!m_running)
-        return;
+void AppKitBackend::quit_loop() {
+    m_quitting_loop = true;
     [NSApp stop:nil];
     // -stop: takes effect after the next event: send one so the loop ends now.
     NSEvent* nudge = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
@@ -126,18 +119,10 @@ void AppKitBackend::stop() {
     [NSApp postEvent:nudge atStart:NO];
 }
 
-void AppKitBackend::wake() {
-    // Coalesced, and always through the loop, so the listener is never re-entered from its own
-    // call. CFRunLoopSourceSignal and CFRunLoopWakeUp may be called from any thread.
-    if (m_wake_pending.exchange(true))
-        return;
+// CFRunLoopSourceSignal and CFRunLoopWakeUp may be called from any thread.
+void AppKitBackend::queue_wake() {
     CFRunLoopSourceSignal(m_wake_source);
     CFRunLoopWakeUp(CFRunLoopGetMain());
-}
-
-void AppKitBackend::report_woken() {
-    m_wake_pending.store(false);
-    report(fact::Woken{});
 }
 
 void AppKitBackend::report_launched() {
@@ -159,10 +144,10 @@ void AppKitBackend::report_quit() {
 }
 
 NSApplicationTerminateReply AppKitBackend::termination_asked() {
-    if (m_shut_down)
+    if (detached())
         return NSTerminateNow;
     report_quit();
-    if (!m_stop_requested)
+    if (!m_quitting_loop)
         return NSTerminateCancel; // the core goes on
     // The core has delivered its exit and stopped the loop. AppKit now turns the run loop in its
     // modal-panel mode until it has the reply, so -run cannot return to the core: the end comes
@@ -204,13 +189,8 @@ void AppKitBackend::app_action(AppAction action) {
 // Once per change, from whichever of the observer and set_appearance() sees it first.
 void AppKitBackend::report_theme_to_all() {
     Theme theme = theme_of([NSApp effectiveAppearance]);
-    if (std::exchange(m_theme, theme) == theme)
-        return;
-    std::vector<WindowId> ids;
-    for (auto& [key, record] : m_windows)
-        ids.push_back(key);
-    for (WindowId window_id : ids)
-        report(fact::ThemeChanged{window_id, theme});
+    if (std::exchange(m_theme, theme) != theme)
+        BackendSkeleton::report_theme_to_all(theme);
 }
 
 AppKitBackend::~AppKitBackend() {
@@ -227,12 +207,11 @@ void AppKitBackend::close_quietly() {
     if (m_appearance_observer)
         [NSApp removeObserver:m_appearance_observer forKeyPath:@"effectiveAppearance"];
     m_appearance_observer = nullptr;
+    // Before the timers go: a body reader's deferred release is one of them.
+    drop_requests();
     for (NSTimer* timer in m_timers)
         [timer invalidate];
     [m_timers removeAllObjects];
-    for (auto& [key, live] : m_requests)
-        [live.reader close];
-    m_requests.clear();
     drop_downloads();
     for (auto& [key, record] : m_webviews) {
         record->view->record = nullptr;

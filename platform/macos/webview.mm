@@ -89,9 +89,9 @@ Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec
     m_used_default_store |= !spec.incognito;
     WKUserContentController* controller = [WKUserContentController new];
     add_scripts(controller, spec.scripts);
-    [controller addScriptMessageHandler:m_message_handler name:to_ns(m_spec.message_handler_name)];
+    [controller addScriptMessageHandler:m_message_handler name:to_ns(process_spec().message_handler_name)];
     [configuration setUserContentController:controller];
-    for (const CustomScheme& scheme : m_spec.schemes)
+    for (const CustomScheme& scheme : process_spec().schemes)
         [configuration setURLSchemeHandler:m_scheme_handler forURLScheme:to_ns(scheme.name)];
     // WebKit asks nothing per request for an element's full screen on a Mac: the core decides once,
     // for the web view, before it shows a page. AskUser refuses, as for any full-screen request.
@@ -134,18 +134,6 @@ void AppKitBackend::change_webview(WebViewId webview_id, const WebViewChange& ch
         apply_change(*record, change);
 }
 
-WebViewRecord* AppKitBackend::webview_by_id(WebViewId webview_id) {
-    auto it = m_webviews.find(webview_id);
-    return it == m_webviews.end() ? nullptr : it->second.get();
-}
-
-WebViewRecord* AppKitBackend::webview_by_view(WKWebView* view) {
-    for (auto& [key, record] : m_webviews)
-        if (record->view == view)
-            return record.get();
-    return nullptr;
-}
-
 DocumentId AppKitBackend::new_document_id() {
     // Unguessable by pages: a document id names the sender of calls.
     static std::mt19937_64 generator{std::random_device{}()};
@@ -170,7 +158,7 @@ void AppKitBackend::forget_webview(WebViewRecord& record) {
     [record.view setNavigationDelegate:nil];
     [record.view setUIDelegate:nil];
     [[[record.view configuration] userContentController]
-        removeScriptMessageHandlerForName:to_ns(m_spec.message_handler_name)];
+        removeScriptMessageHandlerForName:to_ns(process_spec().message_handler_name)];
     cancel_requests_of(webview_id);
     m_webviews.erase(webview_id);
 }
