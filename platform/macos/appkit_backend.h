@@ -233,6 +233,8 @@ class AppKitBackend final : public skeleton::BackendSkeleton<WindowRecord, WebVi
     void wait_for_stored_data();
     Status watch_quit_signals();
     void unwatch_quit_signals();
+    void watch_appearance();
+    void unwatch_appearance();
     void withdraw_saves_of(WebViewId);
     void drop_downloads();
     // The native menus made from one tree: its items, and the submenus AppKit is told about while
@@ -277,6 +279,15 @@ void configure_webview(WKWebViewConfiguration*, const WebViewSettings&, bool ele
 // (NSModalResponseCancel when there is no window or the web view goes first).
 void ask_on_sheet(WebViewRecord&, NSAlert*, void (^reply)(NSModalResponse));
 void withdraw_questions(WebViewRecord&);
-std::string script_failure(NSError*);
+// The responder-chain action AppKit gives an item of this role; null for roles handled here.
+SEL role_action(MenuRole);
+// The pointer, for window_action().
+void set_cursor_visible(bool);
+void grab_cursor(bool);
+void set_cursor(CursorIcon);
+void move_cursor(LogicalPoint);
+void start_window_move(NSWindow*);
+// Follows the held button, resizing from `edge`, until it is released.
+void start_window_resize(NSWindow*, ResizeEdge);
 
 } // namespace corvanta::native::macos

@@ -1,5 +1,5 @@
-// Web views: configuration, page scripts, the call-message handler and the custom schemes,
-// loading, script evaluation and property changes.
+// Web views: creating them (configuration, page scripts, the call-message handler and the custom
+// schemes, the first load), their property changes and forgetting them.
 
 #include "appkit_backend.h"
 #include "base/overloaded.hpp"
@@ -51,12 +51,6 @@ void apply_change(WebViewRecord& record, const WebViewChange& change) {
 }
 
 } // namespace
-
-// What a failed script says: the exception's own message where WebKit gives it.
-std::string script_failure(NSError* error) {
-    NSString* thrown = [[error userInfo] objectForKey:@"WKJavaScriptExceptionMessage"];
-    return to_utf8(thrown ? thrown : [error localizedDescription]);
-}
 
 void configure_webview(WKWebViewConfiguration* configuration, const WebViewSettings& s,
                        bool element_fullscreen) {
@@ -161,75 +155,6 @@ void AppKitBackend::forget_webview(WebViewRecord& record) {
         removeScriptMessageHandlerForName:to_ns(process_spec().message_handler_name)];
     cancel_requests_of(webview_id);
     m_webviews.erase(webview_id);
-}
-
-// WebKit's public evaluation names a frame, not a document: the check is against the last commit
-// the navigation delegate saw.
-void AppKitBackend::evaluate_script(WebViewId webview_id, DocumentId document, const std::string& script,
-                                    ScriptDone done) {
-    WebViewRecord* record = webview_by_id(webview_id);
-    if (!record || record->document != document || document == 0) {
-        // Reported from the loop, so the caller is never re-entered from inside its own call.
-        const char* reason = record ? "the document is gone" : "web view not found";
-        if (done)
-            schedule(std::chrono::milliseconds(0),
-                     [done = std::move(done), reason] { done(Error::runtime(reason)); });
-        return;
-    }
-    __block ScriptDone finished = std::move(done);
-    [record->view evaluateJavaScript:to_ns(script)
-                   completionHandler:^(id result, NSError* error) {
-                     (void)result;
-                     if (!finished)
-                         return;
-                     // A script that ran but ended in a value Cocoa cannot carry still succeeded.
-                     bool ran = !error || ([[error domain] isEqualToString:WKErrorDomain] &&
-                                           [error code] == WKErrorJavaScriptResultTypeIsUnsupported);
-                     if (ran)
-                         finished(Status{});
-                     else
-                         finished(Error::runtime(script_failure(error)));
-                   }];
-}
-
-void AppKitBackend::webview_action(WebViewId webview_id, WebViewAction action) {
-    WebViewRecord* record = webview_by_id(webview_id);
-    if (!record)
-        return;
-    CVWebView* view = record->view;
-    switch (action) {
-    case WebViewAction::Reload:
-        [view reload];
-        break;
-    case WebViewAction::Focus:
-        [[view window] makeFirstResponder:view];
-        break;
-    case WebViewAction::PrintDialog: {
-        NSPrintOperation* operation = [view printOperationWithPrintInfo:[NSPrintInfo sharedPrintInfo]];
-        [operation setShowsPrintPanel:YES];
-        // Sheet-modal: the call returns while the panel is up, printing goes on after it.
-        [operation runOperationModalForWindow:[view window]
-                                     delegate:nil
-                               didRunSelector:nullptr
-                                  contextInfo:nullptr];
-        break;
-    }
-    case WebViewAction::ClearWebsiteData: {
-        // The data store is the view's: views that share it lose their data too.
-        WKWebsiteDataStore* store = [[view configuration] websiteDataStore];
-        [store removeDataOfTypes:[WKWebsiteDataStore allWebsiteDataTypes]
-                   modifiedSince:[NSDate distantPast]
-               completionHandler:^{
-               }];
-        break;
-    }
-    case WebViewAction::GoBack:
-        [view goBack];
-        break;
-    case WebViewAction::GoForward:
-        [view goForward];
-        break;
-    }
 }
 
 } // namespace corvanta::native::macos
