@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "native/appkit_values.hpp"
+#include "appkit_values.hpp"
 #include "native/backend.hpp"
 #include "skeleton/backend_skeleton.hpp"
 

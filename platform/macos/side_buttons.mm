@@ -4,7 +4,7 @@
 #include "appkit_backend.h"
 #include "conversions.h"
 
-#include "native/appkit_values.hpp"
+#include "appkit_values.hpp"
 
 using namespace corvanta::native;
 
