@@ -5,9 +5,9 @@
 // The two moments that matter to a menu item:
 //  - created or given an accelerator text: item_accelerator() is what it records (nothing, and no
 //    error, when the text does not parse);
-//  - its native item made or updated: key_equivalent_of() (AppKit's form, key_equivalent.hpp) or
-//    platform_accelerator() (the platform's modifier table, platform_accelerator.hpp); their error
-//    (a key no native item carries, such as Caps Lock) fails that operation and reaches its caller.
+//  - its native item made or updated: platform_accelerator() (the platform's modifier table,
+//    platform_accelerator.hpp); its error (a key no native item carries, such as Caps Lock) fails
+//    that operation and reaches its caller.
 
 #include <cstdint>
 #include <optional>

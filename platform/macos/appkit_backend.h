@@ -11,7 +11,6 @@
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 
-#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,8 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "native/appkit_values.hpp"
+#include "appkit_values.hpp"
 #include "native/backend.hpp"
+#include "skeleton/backend_skeleton.hpp"
 
 namespace corvanta::native::macos {
 
@@ -158,11 +158,10 @@ struct WebViewRecord {
     std::vector<CVSheetQuestion*> questions; // on screen, not answered yet
 };
 
-struct LiveRequest {
+// An open custom-scheme request: WebKit's task, and the reader of its body stream while one runs.
+struct OpenRequest {
     id<WKURLSchemeTask> task = nullptr;
-    WebViewId webview = 0;
-    bool body_taken = false;
-    CVBodyReader* reader = nullptr; // the body's stream reader while it runs
+    CVBodyReader* reader = nullptr;
 };
 
 // What the backend keeps of a menu item to report its activation.
@@ -171,15 +170,12 @@ struct ItemRecord {
     std::optional<AboutPanel> about; // its icon shares the core's pixels, which never change
 };
 
-class AppKitBackend final : public Backend {
+class AppKitBackend final : public skeleton::BackendSkeleton<WindowRecord, WebViewRecord, OpenRequest> {
   public:
     AppKitBackend() = default;
     ~AppKitBackend() override;
 
     Result<ProcessFacts> init(Listener&, const ProcessSpec&) override;
-    void run() override;
-    void stop() override;
-    void wake() override;
     void schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
 
     void set_appearance(std::optional<Theme>) override;
@@ -200,43 +196,24 @@ class AppKitBackend final : public Backend {
                          ScriptDone done = {}) override;
     void evaluate_in_shell_world(WebViewId, const std::string& script, FlagDone done) override;
 
-    void finish_scheme_request(RequestId, SchemeResponse) override;
-    void fail_scheme_request(RequestId) override;
-    void read_scheme_body(RequestId, std::size_t cap) override;
-
     void show_alert(WindowId, const Alert&) override;
     Desktop desktop() override;
     void shut_down() override;
 
-    // Entry points for the delegates (main thread). After shut_down() nothing is reported: the
-    // run loop turns while the end waits for WebKit.
-    void report(Fact fact) {
-        if (!m_shut_down)
-            m_listener->on_fact(std::move(fact));
-    }
-    Verdict ask(const Ask& question) { return m_listener->on_ask(question); }
-    PermissionQuestion question(const PermissionRequest& r) { return m_listener->permission_question(r); }
-    std::optional<SaveQuestion> save_question(const SaveRequest& r) { return m_listener->save_question(r); }
-    const ProcessSpec& process_spec() const { return m_spec; }
-    void report_woken();
+    // Entry points for the delegates (main thread), besides the skeleton's.
     void report_launched();
     void report_quit();
     NSApplicationTerminateReply termination_asked();
-    void report_geometry(WindowRecord&);
     void report_state(WindowRecord&);
+    // The application's appearance to every window, once per change.
     void report_theme_to_all();
     void window_became_key(WindowRecord&);
     void forget_window(WindowRecord&);
     void forget_webview(WebViewRecord&);
-    WindowRecord* window_by_id(WindowId);
-    WindowRecord* window_by_ns(NSWindow*);
-    WebViewRecord* webview_by_id(WebViewId);
-    WebViewRecord* webview_by_view(WKWebView*);
     DocumentId new_document_id();
 
     void take_scheme_task(WKWebView*, id<WKURLSchemeTask>);
     void drop_scheme_task(id<WKURLSchemeTask>);
-    void report_scheme_body(RequestId, SchemeBody);
     // A navigation or response became a download: ours to ask about until it ends.
     void take_download(WebViewRecord&, WKDownload*);
     void forget_download(DownloadId);
@@ -244,12 +221,20 @@ class AppKitBackend final : public Backend {
     void show_about(MenuHandle);
 
   private:
+    void run_loop() override;
+    void quit_loop() override;
+    void queue_wake() override;
+    void answer_request(OpenRequest&, SchemeResponse) override;
+    void refuse_request(OpenRequest&) override;
+    void start_body_read(RequestId, OpenRequest&, std::size_t cap) override;
+    void stop_body_read(OpenRequest&) override;
+
     void close_quietly();
     void wait_for_stored_data();
     Status watch_quit_signals();
     void unwatch_quit_signals();
-    void cancel_requests_of(WebViewId);
-    void retire_reader(LiveRequest&);
+    void watch_appearance();
+    void unwatch_appearance();
     void withdraw_saves_of(WebViewId);
     void drop_downloads();
     // The native menus made from one tree: its items, and the submenus AppKit is told about while
@@ -265,9 +250,6 @@ class AppKitBackend final : public Backend {
     void remember_item(const MenuElement&);
     void forget_unshown_items();
 
-    Listener* m_listener = nullptr;
-    ProcessSpec m_spec;
-    std::atomic<bool> m_wake_pending{false};
     CFRunLoopSourceRef m_wake_source = nullptr;
     id m_app_delegate = nullptr;
     id m_appearance_observer = nullptr; // of NSApp's effectiveAppearance
@@ -277,19 +259,12 @@ class AppKitBackend final : public Backend {
     CVScriptMessageHandler* m_message_handler = nullptr;
     CVSchemeHandler* m_scheme_handler = nullptr;
     CVMenuTarget* m_menu_target = nullptr;
-    bool m_running = false;
-    bool m_stop_requested = false;
+    bool m_quitting_loop = false; // the core stopped the loop, which has not returned yet
     bool m_launched = false;
     bool m_quit_reported = false;
     bool m_termination_pending = false; // AppKit waits for replyToApplicationShouldTerminate:
-    bool m_shut_down = false;
-    bool m_used_default_store = false; // a web view kept its data in the persistent store
-    std::map<WindowId, std::unique_ptr<WindowRecord>> m_windows;
-    std::map<WebViewId, std::unique_ptr<WebViewRecord>> m_webviews;
-    std::map<RequestId, LiveRequest> m_requests;
-    RequestId m_next_request = 1;
+    bool m_used_default_store = false;  // a web view kept its data in the persistent store
     std::map<DownloadId, CVDownload*> m_downloads;
-    DownloadId m_next_download = 1;
     std::map<MenuHandle, ItemRecord> m_items;
     std::map<WindowId, BuiltMenu> m_bars;
     std::list<BuiltMenu> m_popups; // context menus being tracked
@@ -304,6 +279,15 @@ void configure_webview(WKWebViewConfiguration*, const WebViewSettings&, bool ele
 // (NSModalResponseCancel when there is no window or the web view goes first).
 void ask_on_sheet(WebViewRecord&, NSAlert*, void (^reply)(NSModalResponse));
 void withdraw_questions(WebViewRecord&);
-std::string script_failure(NSError*);
+// The responder-chain action AppKit gives an item of this role; null for roles handled here.
+SEL role_action(MenuRole);
+// The pointer, for window_action().
+void set_cursor_visible(bool);
+void grab_cursor(bool);
+void set_cursor(CursorIcon);
+void move_cursor(LogicalPoint);
+void start_window_move(NSWindow*);
+// Follows the held button, resizing from `edge`, until it is released.
+void start_window_resize(NSWindow*, ResizeEdge);
 
 } // namespace corvanta::native::macos

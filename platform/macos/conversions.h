@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "native/appkit_values.hpp"
+#include "appkit_values.hpp"
 #include "native/desktop.hpp"
 #include "native/menu.hpp"
 #include "native/pointer.hpp"

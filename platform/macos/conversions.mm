@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "native/appkit_values.hpp"
+#include "appkit_values.hpp"
 
 namespace corvanta::native::macos {
 

@@ -145,7 +145,7 @@ void AppKitBackend::take_download(WebViewRecord& record, WKDownload* download) {
         CVDownload* kept = [CVDownload new];
         kept->backend = this;
         kept->webview = record.id;
-        kept->number = m_next_download++;
+        kept->number = next_download_id();
         kept->engine_download = download;
         m_downloads[kept->number] = kept;
         [download setDelegate:kept];

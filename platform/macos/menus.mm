@@ -1,6 +1,5 @@
-// Native menus: the menu bar of each window (shown while it is key), context menus and the about
-// panel, made from the core's menu trees. Items with a role get AppKit's own action; items
-// without one report their activation.
+// Native menus made from the core's menu trees: the menu bar of each window (shown while it is
+// key), context menus, and items updated in place. What choosing an item does is menu_actions.mm.
 
 #include "appkit_backend.h"
 #include "conversions.h"
@@ -8,65 +7,10 @@
 #include <cstring>
 
 using namespace corvanta::native;
-using corvanta::native::macos::AppKitBackend;
-
-@implementation CVMenuTarget
-- (void)activate:(id)sender {
-    backend->menu_item_chosen(MenuHandle([[sender representedObject] unsignedLongLongValue]));
-}
-- (void)quit:(id)sender {
-    (void)sender;
-    backend->report_quit();
-}
-- (void)showAbout:(id)sender {
-    backend->show_about(MenuHandle([[sender representedObject] unsignedLongLongValue]));
-}
-@end
 
 namespace corvanta::native::macos {
 
 namespace {
-
-// The responder-chain action AppKit gives an item of this role; null for roles handled here.
-SEL role_action(MenuRole role) {
-    switch (role) {
-    case MenuRole::Hide:
-        return @selector(hide:);
-    case MenuRole::HideOthers:
-        return @selector(hideOtherApplications:);
-    case MenuRole::ShowAll:
-        return @selector(unhideAllApplications:);
-    case MenuRole::CloseWindow:
-        return @selector(performClose:); // asks windowShouldClose:, which asks the core
-    case MenuRole::Minimize:
-        return @selector(performMiniaturize:);
-    case MenuRole::Maximize:
-        return @selector(performZoom:);
-    case MenuRole::Fullscreen:
-        return @selector(toggleFullScreen:);
-    case MenuRole::Undo:
-        return @selector(undo:);
-    case MenuRole::Redo:
-        return @selector(redo:);
-    case MenuRole::Cut:
-        return @selector(cut:);
-    case MenuRole::Copy:
-        return @selector(copy:);
-    case MenuRole::Paste:
-        return @selector(paste:);
-    case MenuRole::SelectAll:
-        return @selector(selectAll:);
-    case MenuRole::BringAllToFront:
-        return @selector(arrangeInFront:);
-    case MenuRole::None:
-    case MenuRole::About:
-    case MenuRole::Services:
-    case MenuRole::Quit:
-    case MenuRole::Separator:
-        break;
-    }
-    return nullptr;
-}
 
 // AppKit's named images: NSImageNameAddTemplate is "NSAddTemplate", NSImageNameAdvanced "NSAdvanced".
 NSImage* system_image(const std::string& stem) {
@@ -235,36 +179,6 @@ void AppKitBackend::popup_menu(WindowId window, const MenuElement& menu, std::op
         m_popups.erase(open);
         forget_unshown_items();
     });
-}
-
-void AppKitBackend::menu_item_chosen(MenuHandle handle) {
-    auto it = m_items.find(handle);
-    if (it != m_items.end())
-        report(fact::MenuActivated{handle});
-}
-
-void AppKitBackend::show_about(MenuHandle handle) {
-    auto it = m_items.find(handle);
-    NSMutableDictionary* options = [NSMutableDictionary dictionary];
-    if (it != m_items.end() && it->second.about) {
-        const AboutPanel& about = *it->second.about;
-        if (about.name)
-            [options setObject:to_ns(*about.name) forKey:NSAboutPanelOptionApplicationName];
-        // The panel shows "Version <application version> (<version>)".
-        if (about.version)
-            [options setObject:to_ns(*about.version) forKey:NSAboutPanelOptionApplicationVersion];
-        if (about.short_version)
-            [options setObject:to_ns(*about.short_version) forKey:NSAboutPanelOptionVersion];
-        if (about.copyright)
-            [options setObject:to_ns(*about.copyright) forKey:@"Copyright"];
-        if (NSImage* icon = to_ns_image(about.icon))
-            [options setObject:icon forKey:NSAboutPanelOptionApplicationIcon];
-        // The panel's other facts (authors, comments, licence, website) have no place here.
-        if (about.credits)
-            [options setObject:[[NSAttributedString alloc] initWithString:to_ns(*about.credits)]
-                        forKey:NSAboutPanelOptionCredits];
-    }
-    [NSApp orderFrontStandardAboutPanelWithOptions:options];
 }
 
 } // namespace corvanta::native::macos

@@ -14,8 +14,9 @@
 namespace corvanta::native::macos {
 
 void AppKitBackend::shut_down() {
-    if (std::exchange(m_shut_down, true))
+    if (detached())
         return;
+    detach();
     close_quietly();
     if (m_used_default_store)
         wait_for_stored_data();
@@ -35,7 +36,8 @@ void AppKitBackend::wait_for_stored_data() {
                                                    answered = true;
                                                  }];
     // The answer comes on the main queue, which the run loop serves in its default mode.
-    NSDate* deadline = [NSDate dateWithTimeIntervalSinceNow:double(m_spec.shut_down_limit.count()) / 1000.0];
+    NSDate* deadline =
+        [NSDate dateWithTimeIntervalSinceNow:double(process_spec().shut_down_limit.count()) / 1000.0];
     while (!answered && [deadline timeIntervalSinceNow] > 0)
         [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:deadline];
 }

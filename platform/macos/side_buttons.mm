@@ -4,7 +4,7 @@
 #include "appkit_backend.h"
 #include "conversions.h"
 
-#include "native/appkit_values.hpp"
+#include "appkit_values.hpp"
 
 using namespace corvanta::native;
 
@@ -35,30 +35,3 @@ using namespace corvanta::native;
         [super otherMouseUp:event];
 }
 @end
-
-namespace corvanta::native::macos {
-
-void AppKitBackend::evaluate_in_shell_world(WebViewId webview_id, const std::string& script, FlagDone done) {
-    WebViewRecord* record = webview_by_id(webview_id);
-    if (!record) {
-        schedule(std::chrono::milliseconds(0),
-                 [done = std::move(done)] { done(Error::runtime("web view not found")); });
-        return;
-    }
-    __block FlagDone finished = std::move(done);
-    // The default client world: the page's document, none of the page's globals.
-    [record->view evaluateJavaScript:to_ns(script)
-                             inFrame:nil
-                      inContentWorld:[WKContentWorld defaultClientWorld]
-                   completionHandler:^(id result, NSError* error) {
-                     if (error)
-                         finished(Error::runtime(script_failure(error)));
-                     // Booleans and numbers are both NSNumber: only the boolean kind is a flag.
-                     else if ([result isKindOfClass:[[NSNumber numberWithBool:YES] class]])
-                         finished(Result<bool>(bool([result boolValue])));
-                     else
-                         finished(Error::runtime("the script gave no boolean"));
-                   }];
-}
-
-} // namespace corvanta::native::macos

@@ -1,5 +1,5 @@
-// Web views: configuration, page scripts, the call-message handler and the custom schemes,
-// loading, script evaluation and property changes.
+// Web views: creating them (configuration, page scripts, the call-message handler and the custom
+// schemes, the first load), their property changes and forgetting them.
 
 #include "appkit_backend.h"
 #include "base/overloaded.hpp"
@@ -52,12 +52,6 @@ void apply_change(WebViewRecord& record, const WebViewChange& change) {
 
 } // namespace
 
-// What a failed script says: the exception's own message where WebKit gives it.
-std::string script_failure(NSError* error) {
-    NSString* thrown = [[error userInfo] objectForKey:@"WKJavaScriptExceptionMessage"];
-    return to_utf8(thrown ? thrown : [error localizedDescription]);
-}
-
 void configure_webview(WKWebViewConfiguration* configuration, const WebViewSettings& s,
                        bool element_fullscreen) {
     [[configuration defaultWebpagePreferences] setAllowsContentJavaScript:s.javascript_enabled];
@@ -89,9 +83,9 @@ Status AppKitBackend::create_webview(WindowId window_id, const WebViewSpec& spec
     m_used_default_store |= !spec.incognito;
     WKUserContentController* controller = [WKUserContentController new];
     add_scripts(controller, spec.scripts);
-    [controller addScriptMessageHandler:m_message_handler name:to_ns(m_spec.message_handler_name)];
+    [controller addScriptMessageHandler:m_message_handler name:to_ns(process_spec().message_handler_name)];
     [configuration setUserContentController:controller];
-    for (const CustomScheme& scheme : m_spec.schemes)
+    for (const CustomScheme& scheme : process_spec().schemes)
         [configuration setURLSchemeHandler:m_scheme_handler forURLScheme:to_ns(scheme.name)];
     // WebKit asks nothing per request for an element's full screen on a Mac: the core decides once,
     // for the web view, before it shows a page. AskUser refuses, as for any full-screen request.
@@ -134,18 +128,6 @@ void AppKitBackend::change_webview(WebViewId webview_id, const WebViewChange& ch
         apply_change(*record, change);
 }
 
-WebViewRecord* AppKitBackend::webview_by_id(WebViewId webview_id) {
-    auto it = m_webviews.find(webview_id);
-    return it == m_webviews.end() ? nullptr : it->second.get();
-}
-
-WebViewRecord* AppKitBackend::webview_by_view(WKWebView* view) {
-    for (auto& [key, record] : m_webviews)
-        if (record->view == view)
-            return record.get();
-    return nullptr;
-}
-
 DocumentId AppKitBackend::new_document_id() {
     // Unguessable by pages: a document id names the sender of calls.
     static std::mt19937_64 generator{std::random_device{}()};
@@ -170,78 +152,9 @@ void AppKitBackend::forget_webview(WebViewRecord& record) {
     [record.view setNavigationDelegate:nil];
     [record.view setUIDelegate:nil];
     [[[record.view configuration] userContentController]
-        removeScriptMessageHandlerForName:to_ns(m_spec.message_handler_name)];
+        removeScriptMessageHandlerForName:to_ns(process_spec().message_handler_name)];
     cancel_requests_of(webview_id);
     m_webviews.erase(webview_id);
-}
-
-// WebKit's public evaluation names a frame, not a document: the check is against the last commit
-// the navigation delegate saw.
-void AppKitBackend::evaluate_script(WebViewId webview_id, DocumentId document, const std::string& script,
-                                    ScriptDone done) {
-    WebViewRecord* record = webview_by_id(webview_id);
-    if (!record || record->document != document || document == 0) {
-        // Reported from the loop, so the caller is never re-entered from inside its own call.
-        const char* reason = record ? "the document is gone" : "web view not found";
-        if (done)
-            schedule(std::chrono::milliseconds(0),
-                     [done = std::move(done), reason] { done(Error::runtime(reason)); });
-        return;
-    }
-    __block ScriptDone finished = std::move(done);
-    [record->view evaluateJavaScript:to_ns(script)
-                   completionHandler:^(id result, NSError* error) {
-                     (void)result;
-                     if (!finished)
-                         return;
-                     // A script that ran but ended in a value Cocoa cannot carry still succeeded.
-                     bool ran = !error || ([[error domain] isEqualToString:WKErrorDomain] &&
-                                           [error code] == WKErrorJavaScriptResultTypeIsUnsupported);
-                     if (ran)
-                         finished(Status{});
-                     else
-                         finished(Error::runtime(script_failure(error)));
-                   }];
-}
-
-void AppKitBackend::webview_action(WebViewId webview_id, WebViewAction action) {
-    WebViewRecord* record = webview_by_id(webview_id);
-    if (!record)
-        return;
-    CVWebView* view = record->view;
-    switch (action) {
-    case WebViewAction::Reload:
-        [view reload];
-        break;
-    case WebViewAction::Focus:
-        [[view window] makeFirstResponder:view];
-        break;
-    case WebViewAction::PrintDialog: {
-        NSPrintOperation* operation = [view printOperationWithPrintInfo:[NSPrintInfo sharedPrintInfo]];
-        [operation setShowsPrintPanel:YES];
-        // Sheet-modal: the call returns while the panel is up, printing goes on after it.
-        [operation runOperationModalForWindow:[view window]
-                                     delegate:nil
-                               didRunSelector:nullptr
-                                  contextInfo:nullptr];
-        break;
-    }
-    case WebViewAction::ClearWebsiteData: {
-        // The data store is the view's: views that share it lose their data too.
-        WKWebsiteDataStore* store = [[view configuration] websiteDataStore];
-        [store removeDataOfTypes:[WKWebsiteDataStore allWebsiteDataTypes]
-                   modifiedSince:[NSDate distantPast]
-               completionHandler:^{
-               }];
-        break;
-    }
-    case WebViewAction::GoBack:
-        [view goBack];
-        break;
-    case WebViewAction::GoForward:
-        [view goForward];
-        break;
-    }
 }
 
 } // namespace corvanta::native::macos

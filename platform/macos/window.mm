@@ -229,32 +229,12 @@ void AppKitBackend::change_window(WindowId window_id, const WindowChange& change
         apply_change(*record, change);
 }
 
-WindowRecord* AppKitBackend::window_by_id(WindowId window_id) {
-    auto it = m_windows.find(window_id);
-    return it == m_windows.end() ? nullptr : it->second.get();
-}
-
-WindowRecord* AppKitBackend::window_by_ns(NSWindow* window) {
-    for (auto& [key, record] : m_windows)
-        if (record->window == window)
-            return record.get();
-    return nullptr;
-}
-
 std::optional<WindowSnapshot> AppKitBackend::window_snapshot(WindowId window_id) {
     WindowRecord* record = window_by_id(window_id);
     if (!record)
         return std::nullopt;
     return WindowSnapshot{measure_window(*record), read_state(*record), bool([record->window isKeyWindow]),
                           bool([record->window isVisible])};
-}
-
-void AppKitBackend::report_geometry(WindowRecord& record) {
-    WindowGeometry geometry = measure_window(record);
-    if (record.last_geometry == geometry)
-        return; // moves and resizes arrive together during a live resize
-    record.last_geometry = geometry;
-    report(fact::WindowGeometryChanged{record.id, geometry});
 }
 
 void AppKitBackend::report_state(WindowRecord& record) {
@@ -275,12 +255,8 @@ void AppKitBackend::forget_window(WindowRecord& record) {
         (void)delegate;
     });
     report(fact::WindowClosing{window_id});
-    for (auto it = m_webviews.begin(); it != m_webviews.end();) {
-        auto next = std::next(it);
-        if (it->second->window == window_id)
-            forget_webview(*it->second);
-        it = next;
-    }
+    for (WebViewRecord* webview : webviews_in(window_id))
+        forget_webview(*webview);
     m_bars.erase(window_id);
     forget_unshown_items();
     m_windows.erase(window_id);

@@ -1,5 +1,5 @@
-// What a window is asked to do: close, minimise, show, focus, attention, input, the pointer, the
-// system's move loop, visual effects behind the content, and the Dock tile's progress and badge.
+// What a window is asked to do: close, minimise, show, focus, attention, input, visual effects
+// behind the content, and the Dock tile's progress and badge. The pointer's requests go to pointer.mm.
 
 #import <QuartzCore/QuartzCore.h>
 
@@ -14,19 +14,6 @@ using namespace corvanta::native;
 namespace corvanta::native::macos {
 
 namespace {
-
-// NSCursor's hide and unhide calls nest: keep one hide at most.
-bool g_cursor_hidden = false;
-
-void set_cursor_visible(bool visible) {
-    if (visible == !g_cursor_hidden)
-        return;
-    g_cursor_hidden = !visible;
-    if (visible)
-        [NSCursor unhide];
-    else
-        [NSCursor hide];
-}
 
 void apply_effects(WindowRecord& record, const window_action::Effects& effects) {
     if (effects.materials.empty()) {
@@ -79,45 +66,6 @@ void apply_progress(const window_action::Progress& progress) {
     [tile display];
 }
 
-CGFloat clamp_length(CGFloat length, CGFloat min, CGFloat max) {
-    return std::min(std::max(length, min), std::max(min, max));
-}
-
-// AppKit starts no resize from code: follow the held button ourselves until it is released. AppKit
-// measures y upwards, so the north edge is the frame's top (origin.y + height).
-void run_resize_loop(NSWindow* window, ResizeEdge edge) {
-    if (([NSEvent pressedMouseButtons] & 1) == 0)
-        return;
-    bool east = edge == ResizeEdge::East || edge == ResizeEdge::NorthEast || edge == ResizeEdge::SouthEast;
-    bool west = edge == ResizeEdge::West || edge == ResizeEdge::NorthWest || edge == ResizeEdge::SouthWest;
-    bool north = edge == ResizeEdge::North || edge == ResizeEdge::NorthEast || edge == ResizeEdge::NorthWest;
-    bool south = edge == ResizeEdge::South || edge == ResizeEdge::SouthEast || edge == ResizeEdge::SouthWest;
-    NSRect start = [window frame];
-    NSPoint grabbed = [NSEvent mouseLocation];
-    NSSize min = [window minSize], max = [window maxSize];
-    for (;;) {
-        NSEvent* event = [window nextEventMatchingMask:NSEventMaskLeftMouseDragged | NSEventMaskLeftMouseUp];
-        if (!event || [event type] == NSEventTypeLeftMouseUp)
-            return;
-        NSPoint now = [NSEvent mouseLocation];
-        CGFloat dx = now.x - grabbed.x, dy = now.y - grabbed.y;
-        NSRect frame = start;
-        if (east)
-            frame.size.width = clamp_length(start.size.width + dx, min.width, max.width);
-        if (west) {
-            frame.size.width = clamp_length(start.size.width - dx, min.width, max.width);
-            frame.origin.x = NSMaxX(start) - frame.size.width;
-        }
-        if (north)
-            frame.size.height = clamp_length(start.size.height + dy, min.height, max.height);
-        if (south) {
-            frame.size.height = clamp_length(start.size.height - dy, min.height, max.height);
-            frame.origin.y = NSMaxY(start) - frame.size.height;
-        }
-        [window setFrame:frame display:YES];
-    }
-}
-
 } // namespace
 
 void AppKitBackend::window_action(WindowId window_id, WindowAction action) {
@@ -156,18 +104,13 @@ void AppKitBackend::window_action(WindowId window_id, WindowAction action) {
                                                                                    : NSInformationalRequest];
                    },
                    [&](const a::Enable& e) { window->enabled = e.value; },
-                   // Quartz can only hold the pointer still while moves keep arriving as deltas.
-                   [&](const a::CursorGrab& g) { CGAssociateMouseAndMouseCursorPosition(!g.value); },
+                   [&](const a::CursorGrab& g) { grab_cursor(g.value); },
                    [&](const a::CursorVisible& v) { set_cursor_visible(v.value); },
                    [&](const a::IgnoreCursorEvents& i) { [window setIgnoresMouseEvents:i.value]; },
-                   [&](const a::Cursor& c) { [to_ns(c.icon) set]; },
-                   // Quartz's global display coordinates already have the top-left origin.
-                   [&](const a::MoveCursor& m) { CGWarpMouseCursorPosition(CGPointMake(m.to.x, m.to.y)); },
-                   [&](const a::StartMove&) {
-                       if (NSEvent* event = [NSApp currentEvent])
-                           [window performWindowDragWithEvent:event];
-                   },
-                   [&](const a::StartResize& r) { run_resize_loop(window, r.edge); },
+                   [&](const a::Cursor& c) { set_cursor(c.icon); },
+                   [&](const a::MoveCursor& m) { move_cursor(m.to); },
+                   [&](const a::StartMove&) { start_window_move(window); },
+                   [&](const a::StartResize& r) { start_window_resize(window, r.edge); },
                    [&](const a::Effects& e) { apply_effects(record, e); },
                    [](const a::Progress& p) { apply_progress(p); },
                    [](const a::Badge& b) { [[NSApp dockTile] setBadgeLabel:b.text ? to_ns(*b.text) : nil]; },

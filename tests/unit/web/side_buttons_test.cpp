@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "doubles/fake_backend.hpp"
-#include "native/appkit_values.hpp"
 #include "page_scripts/page_scripts.hpp"
 #include "web/side_buttons.hpp"
 
@@ -201,30 +200,6 @@ TEST(SideButtonScript, CarriesTheEventsValuesAsLiterals) {
         for (const auto& fragment : c.fragments)
             EXPECT_NE(script->find(fragment), std::string::npos) << fragment << " in\n" << *script;
     }
-}
-
-TEST(SideButtonAppKitValues, EventNumbersBecomeThePortableValues) {
-    using native::appkit::buttons_held_after;
-    using native::appkit::pointer_modifiers_of;
-    using native::appkit::side_button_of;
-    EXPECT_EQ(side_button_of(3), SideButton::Back);
-    EXPECT_EQ(side_button_of(4), SideButton::Forward);
-    for (long other : {0L, 1L, 2L, 5L, -1L})
-        EXPECT_EQ(side_button_of(other), std::nullopt) << other;
-
-    namespace m = native::appkit::modifier;
-    EXPECT_EQ(pointer_modifiers_of(0), (native::PointerModifiers{}));
-    EXPECT_EQ(pointer_modifiers_of(m::control | m::shift),
-              (native::PointerModifiers{true, false, true, false}));
-    EXPECT_EQ(pointer_modifiers_of(m::command | m::option | (1u << 16)),
-              (native::PointerModifiers{false, true, false, true}));
-
-    // Left and middle held while back goes down; the mask read later may already lack it.
-    EXPECT_EQ(buttons_held_after(0b00101, SideButton::Back, true),
-              (native::MouseButtons{true, false, true, true, false}));
-    // The released button is left out even when the mask still shows it.
-    EXPECT_EQ(buttons_held_after(0b11010, SideButton::Forward, false),
-              (native::MouseButtons{false, true, false, true, false}));
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "doubles/window_properties.hpp"
-#include "native/appkit_values.hpp"
 #include "windows/native_window_spec.hpp"
 
 namespace {
@@ -20,7 +19,6 @@ using namespace corvanta;
 using shell::InnerSize;
 using shell::Unit;
 using shell::WindowSettings;
-namespace mask = native::appkit::style_mask;
 namespace change = native::window_change;
 using corvanta::testing::property;
 
@@ -30,69 +28,6 @@ constexpr double dmax = std::numeric_limits<double>::max();
 WindowSettings entry_defaults() {
     return shell::settings_from_entry(config::WindowEntry{});
 }
-
-struct MaskCase {
-    const char* name;
-    std::function<void(WindowSettings&)> configure;
-    std::uint64_t mask;
-    long level;
-};
-
-void PrintTo(const MaskCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class StyleAndLevel : public ::testing::TestWithParam<MaskCase> {};
-
-TEST_P(StyleAndLevel, FollowFlags) {
-    const auto& c = GetParam();
-    auto s = entry_defaults();
-    c.configure(s);
-    auto spec = shell::build_window_spec(s, {});
-    EXPECT_EQ(native::appkit::style_mask_of(property<change::Style>(spec)->style), c.mask);
-    EXPECT_EQ(native::appkit::window_level_of(property<change::Level>(spec)->level), c.level);
-}
-
-constexpr std::uint64_t framed = mask::titled | mask::closable | mask::miniaturizable | mask::resizable;
-
-INSTANTIATE_TEST_SUITE_P(
-    Flags, StyleAndLevel,
-    ::testing::Values(
-        MaskCase{"main_window", [](WindowSettings&) {}, framed | mask::full_size_content_view, 0},
-        MaskCase{"transparent_title_bar", [](WindowSettings& s) { s.mac.full_size_content_view = false; },
-                 framed, 0},
-        MaskCase{"undecorated_keeps_resize_and_minimize", [](WindowSettings& s) { s.decorations = false; },
-                 mask::resizable | mask::miniaturizable | mask::full_size_content_view, 0},
-        MaskCase{"undecorated_fixed",
-                 [](WindowSettings& s) {
-                     s.decorations = false;
-                     s.resizable = false;
-                     s.minimizable = false;
-                     s.mac.full_size_content_view = false;
-                 },
-                 mask::borderless, 0},
-        MaskCase{"hidden_title_bar", [](WindowSettings& s) { s.mac.titlebar_hidden = true; },
-                 mask::resizable | mask::miniaturizable | mask::full_size_content_view, 0},
-        MaskCase{"not_closable_not_minimizable",
-                 [](WindowSettings& s) {
-                     s.closable = false;
-                     s.minimizable = false;
-                 },
-                 mask::titled | mask::resizable | mask::full_size_content_view, 0},
-        MaskCase{"not_resizable", [](WindowSettings& s) { s.resizable = false; },
-                 mask::titled | mask::closable | mask::miniaturizable | mask::full_size_content_view, 0},
-        MaskCase{"on_top", [](WindowSettings& s) { s.always_on_top = true; },
-                 framed | mask::full_size_content_view, 5},
-        MaskCase{"on_bottom", [](WindowSettings& s) { s.always_on_bottom = true; },
-                 framed | mask::full_size_content_view, -1},
-        MaskCase{"both_levels_from_entry",
-                 [](WindowSettings& s) {
-                     config::WindowEntry e;
-                     e.always_on_top = e.always_on_bottom = true;
-                     s = shell::settings_from_entry(e);
-                 },
-                 framed | mask::full_size_content_view, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeCase {
     const char* name;

@@ -1,9 +1,13 @@
-// The application: start-up, the run loop, quitting, the application's appearance and its
-// presence in the Dock.
+// The run loop: start-up, the loop's turning and its wake-ups, tasks scheduled on it, the signals
+// and the system requests that mean quit, and the end of the backend's objects.
 
 #include "appkit_backend.h"
 #include "conversions.h"
 
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 using namespace corvanta::native;
@@ -12,27 +16,6 @@ using corvanta::native::macos::AppKitBackend;
 @interface CVAppDelegate : NSObject <NSApplicationDelegate> {
   @public
     AppKitBackend* backend;
-}
-@end
-
-// The application's appearance as it is once changed. The system's notification of a new theme can
-// come before NSApp's effectiveAppearance follows it; the property itself is observable.
-@interface CVAppearanceObserver : NSObject {
-  @public
-    AppKitBackend* backend;
-}
-@end
-
-@implementation CVAppearanceObserver
-- (void)observeValueForKeyPath:(NSString*)path
-                      ofObject:(id)object
-                        change:(NSDictionary*)change
-                       context:(void*)context {
-    (void)path;
-    (void)object;
-    (void)change;
-    (void)context;
-    backend->report_theme_to_all();
 }
 @end
 
@@ -61,11 +44,38 @@ using corvanta::native::macos::AppKitBackend;
 }
 @end
 
+@interface CVTimerTask : NSObject {
+  @public
+    std::function<void()> task;
+    NSMutableArray* pending; // the backend's list of timers not run yet
+}
+- (void)fire:(NSTimer*)timer;
+@end
+
+@implementation CVTimerTask
+- (void)fire:(NSTimer*)timer {
+    [pending removeObjectIdenticalTo:timer];
+    auto run = std::move(task);
+    if (run)
+        run();
+}
+@end
+
 namespace corvanta::native::macos {
 
+namespace {
+
+int g_signal_pipe[2] = {-1, -1};
+
+void on_signal(int) {
+    char byte = 1;
+    (void)!write(g_signal_pipe[1], &byte, 1);
+}
+
+} // namespace
+
 Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& spec) {
-    m_listener = &listener;
-    m_spec = spec;
+    attach(listener, spec);
     NSApplication* app = [NSApplication sharedApplication];
     [app setActivationPolicy:NSApplicationActivationPolicyRegular];
     CVAppDelegate* delegate = [CVAppDelegate new];
@@ -82,36 +92,26 @@ Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& 
 
     CFRunLoopSourceContext context = {};
     context.info = this;
-    context.perform = [](void* info) { static_cast<AppKitBackend*>(info)->report_woken(); };
+    context.perform = [](void* info) { static_cast<AppKitBackend*>(info)->woken(); };
     m_wake_source = CFRunLoopSourceCreate(kCFAllocatorDefault, 0, &context);
     if (!m_wake_source)
         return Error::platform("cannot create the run loop source");
     CFRunLoopAddSource(CFRunLoopGetMain(), m_wake_source, kCFRunLoopCommonModes);
 
-    m_theme = theme_of([app effectiveAppearance]);
-    CVAppearanceObserver* observer = [CVAppearanceObserver new];
-    observer->backend = this;
-    m_appearance_observer = observer;
-    [app addObserver:observer forKeyPath:@"effectiveAppearance" options:0 context:nullptr];
+    watch_appearance();
     TRY_STATUS(watch_quit_signals());
     // The bundle's name, as the system shows it for the running application.
     return ProcessFacts{to_utf8([[NSRunningApplication currentApplication] localizedName])};
 }
 
-void AppKitBackend::run() {
-    // A stop asked for before the loop started (a failed start-up) means it does not start.
-    if (std::exchange(m_stop_requested, false))
-        return;
-    m_running = true;
+void AppKitBackend::run_loop() {
+    m_quitting_loop = false;
     [NSApp run];
-    m_running = false;
-    m_stop_requested = false;
+    m_quitting_loop = false;
 }
 
-void AppKitBackend::stop() {
-    m_stop_requested = true;
-    if (!m_running)
-        return;
+void AppKitBackend::quit_loop() {
+    m_quitting_loop = true;
     [NSApp stop:nil];
     // -stop: takes effect after the next event: send one so the loop ends now.
     NSEvent* nudge = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
@@ -126,18 +126,59 @@ void AppKitBackend::stop() {
     [NSApp postEvent:nudge atStart:NO];
 }
 
-void AppKitBackend::wake() {
-    // Coalesced, and always through the loop, so the listener is never re-entered from its own
-    // call. CFRunLoopSourceSignal and CFRunLoopWakeUp may be called from any thread.
-    if (m_wake_pending.exchange(true))
-        return;
+// CFRunLoopSourceSignal and CFRunLoopWakeUp may be called from any thread.
+void AppKitBackend::queue_wake() {
     CFRunLoopSourceSignal(m_wake_source);
     CFRunLoopWakeUp(CFRunLoopGetMain());
 }
 
-void AppKitBackend::report_woken() {
-    m_wake_pending.store(false);
-    report(fact::Woken{});
+void AppKitBackend::schedule(std::chrono::milliseconds delay, std::function<void()> task) {
+    CVTimerTask* holder = [CVTimerTask new];
+    holder->task = std::move(task);
+    holder->pending = m_timers;
+    double seconds = double(std::max<std::chrono::milliseconds::rep>(delay.count(), 0)) / 1000.0;
+    NSTimer* timer = [NSTimer timerWithTimeInterval:seconds
+                                             target:holder
+                                           selector:@selector(fire:)
+                                           userInfo:nil
+                                            repeats:NO];
+    // Common modes: tasks also run while a menu is open or a window is being resized.
+    [[NSRunLoop mainRunLoop] addTimer:timer forMode:NSRunLoopCommonModes];
+    [m_timers addObject:timer];
+}
+
+// SIGTERM and SIGINT mean quit, as the platform's own Quit does. The handler only writes a byte to
+// a pipe (safe in a signal handler); the main thread reads it and reports.
+Status AppKitBackend::watch_quit_signals() {
+    if (g_signal_pipe[0] < 0 && pipe(g_signal_pipe) != 0)
+        return Error::platform("cannot watch for quit signals");
+    fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
+    m_signal_reader = [[NSFileHandle alloc] initWithFileDescriptor:g_signal_pipe[0] closeOnDealloc:NO];
+    m_signal_observer =
+        [[NSNotificationCenter defaultCenter] addObserverForName:NSFileHandleDataAvailableNotification
+                                                          object:m_signal_reader
+                                                           queue:[NSOperationQueue mainQueue]
+                                                      usingBlock:^(NSNotification* note) {
+                                                        (void)note;
+                                                        char bytes[64];
+                                                        (void)!read(g_signal_pipe[0], bytes, sizeof bytes);
+                                                        [m_signal_reader waitForDataInBackgroundAndNotify];
+                                                        report_quit();
+                                                      }];
+    [m_signal_reader waitForDataInBackgroundAndNotify];
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGINT, on_signal);
+    return {};
+}
+
+void AppKitBackend::unwatch_quit_signals() {
+    if (!m_signal_observer)
+        return;
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    [[NSNotificationCenter defaultCenter] removeObserver:m_signal_observer];
+    m_signal_observer = nullptr;
+    m_signal_reader = nullptr;
 }
 
 void AppKitBackend::report_launched() {
@@ -147,22 +188,15 @@ void AppKitBackend::report_launched() {
     report(fact::Launched{});
 }
 
-void activate_app() {
-    if (@available(macOS 14, *))
-        [NSApp activate];
-    else
-        [NSApp activateIgnoringOtherApps:YES];
-}
-
 void AppKitBackend::report_quit() {
     report(fact::QuitAsked{});
 }
 
 NSApplicationTerminateReply AppKitBackend::termination_asked() {
-    if (m_shut_down)
+    if (detached())
         return NSTerminateNow;
     report_quit();
-    if (!m_stop_requested)
+    if (!m_quitting_loop)
         return NSTerminateCancel; // the core goes on
     // The core has delivered its exit and stopped the loop. AppKit now turns the run loop in its
     // modal-panel mode until it has the reply, so -run cannot return to the core: the end comes
@@ -170,47 +204,6 @@ NSApplicationTerminateReply AppKitBackend::termination_asked() {
     m_termination_pending = true;
     schedule(std::chrono::milliseconds(0), [this] { shut_down(); });
     return NSTerminateLater;
-}
-
-void AppKitBackend::set_appearance(std::optional<Theme> appearance) {
-    // None: follow the system's.
-    if (!appearance)
-        [NSApp setAppearance:nil];
-    else
-        [NSApp
-            setAppearance:[NSAppearance appearanceNamed:*appearance == Theme::Dark ? NSAppearanceNameDarkAqua
-                                                                                   : NSAppearanceNameAqua]];
-    // Windows follow the application's appearance: they change with it.
-    report_theme_to_all();
-}
-
-void AppKitBackend::app_action(AppAction action) {
-    switch (action) {
-    case AppAction::Hide:
-        [NSApp hide:nil];
-        break;
-    case AppAction::Show:
-        [NSApp unhide:nil];
-        break;
-    case AppAction::ShowDockIcon:
-        [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
-        break;
-    case AppAction::HideDockIcon:
-        [NSApp setActivationPolicy:NSApplicationActivationPolicyAccessory];
-        break;
-    }
-}
-
-// Once per change, from whichever of the observer and set_appearance() sees it first.
-void AppKitBackend::report_theme_to_all() {
-    Theme theme = theme_of([NSApp effectiveAppearance]);
-    if (std::exchange(m_theme, theme) == theme)
-        return;
-    std::vector<WindowId> ids;
-    for (auto& [key, record] : m_windows)
-        ids.push_back(key);
-    for (WindowId window_id : ids)
-        report(fact::ThemeChanged{window_id, theme});
 }
 
 AppKitBackend::~AppKitBackend() {
@@ -224,15 +217,12 @@ AppKitBackend::~AppKitBackend() {
 // Whatever is still open goes without reporting to a core that is shutting down. Safe to repeat.
 void AppKitBackend::close_quietly() {
     unwatch_quit_signals();
-    if (m_appearance_observer)
-        [NSApp removeObserver:m_appearance_observer forKeyPath:@"effectiveAppearance"];
-    m_appearance_observer = nullptr;
+    unwatch_appearance();
+    // Before the timers go: a body reader's deferred release is one of them.
+    drop_requests();
     for (NSTimer* timer in m_timers)
         [timer invalidate];
     [m_timers removeAllObjects];
-    for (auto& [key, live] : m_requests)
-        [live.reader close];
-    m_requests.clear();
     drop_downloads();
     for (auto& [key, record] : m_webviews) {
         record->view->record = nullptr;

@@ -1,21 +1,42 @@
+// An accelerator's text as the macOS backend sets it on an NSMenuItem: read by the core, mapped by
+// its macOS modifier table, then made AppKit's key-equivalent character and modifier mask.
+
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "appkit_values.hpp"
 #include "menus/accelerator.hpp"
-#include "menus/key_equivalent.hpp"
 #include "menus/menu_conventions.hpp"
 #include "menus/platform_accelerator.hpp"
 
 namespace {
 
 using namespace corvanta::shell;
+namespace appkit = corvanta::native::appkit;
 
 ParsedAccelerator parsed(const std::string& text) {
     auto result = parse_accelerator(text);
     EXPECT_TRUE(result.ok()) << text;
     return result.ok() ? *result : ParsedAccelerator{};
+}
+
+struct KeyEquivalent {
+    std::u16string characters; // one character, or none when the key has no key equivalent
+    std::uint64_t modifier_mask = 0;
+};
+
+// What the backend computes for the accelerator the core hands it on macOS.
+corvanta::Result<KeyEquivalent> key_equivalent_of(const ParsedAccelerator& accelerator) {
+    auto native = platform_accelerator(accelerator, macos_menu_conventions().modifiers);
+    if (!native.ok())
+        return native.error();
+    std::optional<char16_t> character = appkit::key_equivalent_character(native->key);
+    return KeyEquivalent{character ? std::u16string(1, *character) : std::u16string(),
+                         appkit::modifier_mask_of(native->modifiers)};
 }
 
 struct EquivalentCase {
@@ -105,6 +126,8 @@ TEST_P(UnsupportedKeys, FailWhenTheNativeItemIsMade) {
     auto equivalent = key_equivalent_of(parsed(c.text));
     ASSERT_FALSE(equivalent.ok()) << c.text;
     EXPECT_EQ(equivalent.error().message, message);
+    // Nor would the backend have a character to set for it.
+    EXPECT_EQ(appkit::key_equivalent_character(parsed(c.text).key), std::nullopt) << c.text;
     for (const auto& conventions : {linux_menu_conventions(), macos_menu_conventions()}) {
         auto native = platform_accelerator(parsed(c.text), conventions.modifiers);
         ASSERT_FALSE(native.ok()) << c.text;

@@ -86,39 +86,23 @@ void AppKitBackend::take_scheme_task(WKWebView* view, id<WKURLSchemeTask> task) 
         return;
     }
     NSURLRequest* request = [task request];
-    SchemeRequest out;
-    out.id = m_next_request++;
-    out.webview = record->id;
-    out.scheme = to_utf8([[request URL] scheme]);
-    out.method = [request HTTPMethod] ? to_utf8([request HTTPMethod]) : "GET";
-    out.uri = to_utf8([[request URL] absoluteString]);
-    out.headers = read_headers(request);
-    LiveRequest live;
-    live.task = task;
-    live.webview = record->id;
-    m_requests.emplace(out.id, live);
-    report(fact::SchemeRequested{std::move(out)});
+    SchemeRequest head;
+    head.webview = record->id;
+    head.scheme = to_utf8([[request URL] scheme]);
+    head.method = [request HTTPMethod] ? to_utf8([request HTTPMethod]) : "GET";
+    head.uri = to_utf8([[request URL] absoluteString]);
+    head.headers = read_headers(request);
+    OpenRequest open;
+    open.task = task;
+    open_request(std::move(head), std::move(open));
 }
 
 void AppKitBackend::drop_scheme_task(id<WKURLSchemeTask> task) {
-    for (auto it = m_requests.begin(); it != m_requests.end(); ++it) {
-        if (it->second.task != task)
-            continue;
-        RequestId request = it->first;
-        retire_reader(it->second);
-        m_requests.erase(it);
-        report(fact::RequestCancelled{request});
-        return;
-    }
+    cancel_requests([task](WebViewId, const OpenRequest& open) { return open.task == task; });
 }
 
-void AppKitBackend::finish_scheme_request(RequestId request, SchemeResponse response) {
-    auto it = m_requests.find(request);
-    if (it == m_requests.end())
-        return; // already answered, or its web view is gone
-    id<WKURLSchemeTask> task = it->second.task;
-    retire_reader(it->second);
-    m_requests.erase(it);
+void AppKitBackend::answer_request(OpenRequest& open, SchemeResponse response) {
+    id<WKURLSchemeTask> task = open.task;
     NSMutableDictionary* fields = [NSMutableDictionary dictionary];
     for (const auto& [name, value] : response.headers)
         [fields setObject:to_ns(value) forKey:to_ns(name)];
@@ -131,25 +115,14 @@ void AppKitBackend::finish_scheme_request(RequestId request, SchemeResponse resp
     [task didFinish];
 }
 
-void AppKitBackend::fail_scheme_request(RequestId request) {
-    auto it = m_requests.find(request);
-    if (it == m_requests.end())
-        return;
-    id<WKURLSchemeTask> task = it->second.task;
-    retire_reader(it->second);
-    m_requests.erase(it);
-    [task didFailWithError:refused_error()];
+void AppKitBackend::refuse_request(OpenRequest& open) {
+    [open.task didFailWithError:refused_error()];
 }
 
-void AppKitBackend::read_scheme_body(RequestId request, std::size_t cap) {
-    auto it = m_requests.find(request);
-    if (it == m_requests.end())
-        return; // its end was reported already
-    LiveRequest& live = it->second;
-    NSURLRequest* head = [live.task request];
-    bool taken = std::exchange(live.body_taken, true);
-    NSInputStream* stream = taken ? nil : [head HTTPBodyStream];
-    if (!taken && !stream) {
+void AppKitBackend::start_body_read(RequestId request, OpenRequest& open, std::size_t cap) {
+    NSURLRequest* head = [open.task request];
+    NSInputStream* stream = [head HTTPBodyStream];
+    if (!stream) {
         // The whole body is at hand (or there is none, which reads as empty).
         NSData* data = [head HTTPBody];
         SchemeBody body;
@@ -163,51 +136,24 @@ void AppKitBackend::read_scheme_body(RequestId request, std::size_t cap) {
         });
         return;
     }
-    if (!stream) { // a second read has nothing left
-        schedule(std::chrono::milliseconds(0), [this, request] {
-            report_scheme_body(request, SchemeBody{SchemeBody::Outcome::Failed, {}});
-        });
-        return;
-    }
     CVBodyReader* reader = [CVBodyReader new];
     reader->backend = this;
     reader->request = request;
     reader->cap = cap;
     reader->stream = stream;
-    live.reader = reader;
+    open.reader = reader;
     [reader start];
-}
-
-void AppKitBackend::report_scheme_body(RequestId request, SchemeBody body) {
-    auto it = m_requests.find(request);
-    if (it == m_requests.end())
-        return;
-    retire_reader(it->second);
-    report(fact::SchemeBodyRead{request, std::move(body)});
 }
 
 // A reader is let go of from inside its own stream callback (its end reported, and the core may
 // answer the request at once): it stops now and is released on a later turn of the loop.
-void AppKitBackend::retire_reader(LiveRequest& live) {
-    CVBodyReader* reader = live.reader;
-    live.reader = nullptr;
+void AppKitBackend::stop_body_read(OpenRequest& open) {
+    CVBodyReader* reader = open.reader;
+    open.reader = nullptr;
     if (!reader)
         return;
     [reader close];
     schedule(std::chrono::milliseconds(0), [reader] { (void)reader; });
-}
-
-void AppKitBackend::cancel_requests_of(WebViewId webview) {
-    std::vector<RequestId> gone;
-    for (auto& [request, live] : m_requests)
-        if (live.webview == webview)
-            gone.push_back(request);
-    for (RequestId request : gone) {
-        auto it = m_requests.find(request);
-        retire_reader(it->second);
-        m_requests.erase(it);
-        report(fact::RequestCancelled{request});
-    }
 }
 
 } // namespace corvanta::native::macos

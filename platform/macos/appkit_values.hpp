@@ -1,6 +1,6 @@
 #pragma once
 // The AppKit numbers the shell's behaviour is defined in, computed from the portable values so the
-// macOS backend only passes them on and the core's tests can pin them.
+// backend's Objective-C only passes them on. Plain C++, so the unit tests can pin them.
 
 #include <cstdint>
 #include <optional>
