@@ -14,7 +14,7 @@
 #include "menus/menu_element.hpp"
 #include "native/backend.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 class InstalledMenus {
   public:
@@ -71,4 +71,4 @@ class InstalledMenus {
     MenuElement::Ptr m_popup;                           // what the last context menu was made from
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

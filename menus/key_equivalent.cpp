@@ -3,7 +3,7 @@
 #include "menus/unsupported_key.hpp"
 #include "native/appkit_values.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 namespace {
 
@@ -31,4 +31,4 @@ Result<KeyEquivalent> key_equivalent_of(const ParsedAccelerator& accelerator) {
     return KeyEquivalent{std::u16string(1, *character), modifier_mask(accelerator.modifiers)};
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

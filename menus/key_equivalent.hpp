@@ -9,7 +9,7 @@
 #include "menus/accelerator.hpp"
 #include "native/appkit_values.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 namespace appkit {
 inline constexpr std::uint64_t kModifierShift = native::appkit::modifier::shift;
@@ -29,4 +29,4 @@ struct KeyEquivalent {
 // error.
 Result<KeyEquivalent> key_equivalent_of(const ParsedAccelerator& accelerator);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace corvanta::shell;
+using namespace corvanta::menus;
 
 ParsedAccelerator parsed(const std::string& text) {
     auto result = parse_accelerator(text);

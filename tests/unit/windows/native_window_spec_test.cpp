@@ -17,9 +17,9 @@
 namespace {
 
 using namespace corvanta;
-using shell::InnerSize;
-using shell::Unit;
-using shell::WindowSettings;
+using windows::InnerSize;
+using windows::Unit;
+using windows::WindowSettings;
 namespace mask = native::appkit::style_mask;
 namespace change = native::window_change;
 using corvanta::testing::property;
@@ -28,7 +28,7 @@ constexpr double dmax = std::numeric_limits<double>::max();
 
 // The settings of the default window entry (visible title bar: full-size content view on).
 WindowSettings entry_defaults() {
-    return shell::settings_from_entry(config::WindowEntry{});
+    return windows::settings_from_entry(config::WindowEntry{});
 }
 
 struct MaskCase {
@@ -48,7 +48,7 @@ TEST_P(StyleAndLevel, FollowFlags) {
     const auto& c = GetParam();
     auto s = entry_defaults();
     c.configure(s);
-    auto spec = shell::build_window_spec(s, {});
+    auto spec = windows::build_window_spec(s, {});
     EXPECT_EQ(native::appkit::style_mask_of(property<change::Style>(spec)->style), c.mask);
     EXPECT_EQ(native::appkit::window_level_of(property<change::Level>(spec)->level), c.level);
 }
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](WindowSettings& s) {
                      config::WindowEntry e;
                      e.always_on_top = e.always_on_bottom = true;
-                     s = shell::settings_from_entry(e);
+                     s = windows::settings_from_entry(e);
                  },
                  framed | mask::full_size_content_view, 5}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -117,9 +117,9 @@ TEST_P(SpecSizes, InPointsOfTheTargetScreen) {
     const auto& c = GetParam();
     auto s = entry_defaults();
     c.configure(s);
-    shell::NativeWindowContext context;
+    windows::NativeWindowContext context;
     context.monitors = monitors;
-    auto spec = shell::build_window_spec(s, context);
+    auto spec = windows::build_window_spec(s, context);
     EXPECT_EQ(property<change::InnerSize>(spec)->size, c.inner);
     EXPECT_EQ(property<change::SizeLimits>(spec)->min, c.min);
     EXPECT_EQ(property<change::SizeLimits>(spec)->max, c.max);
@@ -152,14 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"min_width_only_opens_height",
                  [](WindowSettings& s) {
                      s.inner_size = InnerSize{200, 600, Unit::Logical};
-                     s.constraints.min_width = shell::Dimension{300, Unit::Logical};
+                     s.constraints.min_width = windows::Dimension{300, Unit::Logical};
                  },
                  {300, 600},
                  native::LogicalSize{300, -dmax},
                  std::nullopt},
         SizeCase{"max_height_only_opens_width",
                  [](WindowSettings& s) {
-                     s.constraints.max_height = shell::Dimension{1000, Unit::Physical};
+                     s.constraints.max_height = windows::Dimension{1000, Unit::Physical};
                  },
                  {800, 500},
                  std::nullopt,
@@ -179,7 +179,7 @@ TEST_P(AutomaticTabbing, OnlyForDecoratedOpaqueTabGroups) {
     s.mac.tabbing_identifier = c.identifier;
     s.transparent = c.transparent;
     s.decorations = c.decorations;
-    EXPECT_EQ(shell::allows_automatic_tabbing(s), c.allowed);
+    EXPECT_EQ(windows::allows_automatic_tabbing(s), c.allowed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, AutomaticTabbing,
@@ -196,10 +196,10 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     entry.visible = false;
     entry.hidden_title = true;
     entry.fullscreen = true;
-    auto s = shell::settings_from_entry(entry);
+    auto s = windows::settings_from_entry(entry);
 
-    shell::NativeWindowContext context{7, 3, {}, default_pixels};
-    auto spec = shell::build_window_spec(s, context);
+    windows::NativeWindowContext context{7, 3, {}, default_pixels};
+    auto spec = windows::build_window_spec(s, context);
     EXPECT_EQ(spec.id, 7u);
     EXPECT_EQ(spec.parent, std::optional<native::WindowId>(3));
     EXPECT_EQ(property<change::Title>(spec)->text, "Corvanta");
@@ -212,13 +212,13 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     EXPECT_EQ(property<change::Icon>(spec)->icon, default_pixels);
 
     s.icon = own_pixels;
-    EXPECT_EQ(property<change::Icon>(shell::build_window_spec(s, context))->icon, own_pixels);
+    EXPECT_EQ(property<change::Icon>(windows::build_window_spec(s, context))->icon, own_pixels);
 }
 
 // Whoever builds the window applies its state last, after size and position, and each property
 // once: a window manager maximizes or fills the screen from the size it was given.
 TEST(WindowSpec, ListsEachPropertyOnceWithStateLast) {
-    auto spec = shell::build_window_spec(entry_defaults(), {});
+    auto spec = windows::build_window_spec(entry_defaults(), {});
     std::vector<std::size_t> kinds;
     for (const auto& p : spec.properties)
         kinds.push_back(p.index());
