@@ -29,8 +29,8 @@ Application::Application(AppContext context, std::string invoke_key, std::string
         [this](native::WindowId id, const std::string& title) { return m_menus.bar_of_new(id, title); });
 }
 
-std::vector<shell::ListedWindow> Application::open_windows() const {
-    std::vector<shell::ListedWindow> open;
+std::vector<menus::ListedWindow> Application::open_windows() const {
+    std::vector<menus::ListedWindow> open;
     for (native::WindowId id : m_windows.window_ids())
         if (auto window = m_windows.window(id))
             open.push_back({id, window->desired.title});
@@ -79,7 +79,7 @@ void Application::on_launched() {
         // Calls arrive only as facts this loop delivers after this one: none can precede it.
         m_bridge.families().freeze();
         if (!m_panic)
-            dispatch_app_event(shell::Ready{});
+            dispatch_app_event(windows::Ready{});
     });
 }
 
@@ -102,31 +102,32 @@ void Application::on_wake() {
     guarded([this] { m_main.drain(); });
 }
 
-void Application::dispatch_app_event(const shell::AppEvent& event) {
-    m_bridge.families().for_each([&](bridge::CommandFamily& family) { family.on_event(event); });
+void Application::dispatch_app_event(const windows::AppEvent& event) {
+    m_bridge.families().for_each([&](calls::CommandFamily& family) { family.on_event(event); });
     if (m_run_callback)
         m_run_callback(*this, event);
 }
 
-void Application::dispatch_window_event(native::WindowId id, const shell::WindowEvent& event) {
+void Application::dispatch_window_event(native::WindowId id, const windows::WindowEvent& event) {
     auto label = m_windows.window_label(id);
     if (!label)
         return;
-    dispatch_app_event(shell::WindowEventOf{*label, event});
+    dispatch_app_event(windows::WindowEventOf{*label, event});
     for (const auto& listener : m_windows.listeners(id))
         listener(event, nullptr);
 }
 
-void Application::forward_window_events(native::WindowId id, std::vector<shell::WindowEvent> events) {
+void Application::forward_window_events(native::WindowId id, std::vector<windows::WindowEvent> events) {
     for (const auto& event : events) {
-        if (std::holds_alternative<shell::CloseRequested>(event))
+        if (std::holds_alternative<windows::CloseRequested>(event))
             close_sequence(id);
         else
             dispatch_window_event(id, event);
     }
 }
 
-void Application::forward_window_event(native::WindowId id, const std::optional<shell::WindowEvent>& event) {
+void Application::forward_window_event(native::WindowId id,
+                                       const std::optional<windows::WindowEvent>& event) {
     if (event)
         forward_window_events(id, {*event});
 }
@@ -137,11 +138,11 @@ void Application::close_sequence(native::WindowId id) {
     auto label = m_windows.window_label(id);
     if (!label)
         return;
-    shell::PreventSignal prevent;
-    const shell::WindowEvent event = shell::CloseRequested{};
+    windows::PreventSignal prevent;
+    const windows::WindowEvent event = windows::CloseRequested{};
     for (const auto& listener : m_windows.listeners(id))
         listener(event, &prevent);
-    dispatch_app_event(shell::WindowEventOf{*label, event});
+    dispatch_app_event(windows::WindowEventOf{*label, event});
     if (!prevent.prevented())
         m_backend.window_action(id, native::window_action::Destroy{});
 }
@@ -157,8 +158,8 @@ void Application::on_window_closing(native::WindowId id) {
             return;
         auto listeners = m_windows.listeners(id);
         m_windows.unregister_window(id);
-        const shell::WindowEvent event = shell::Destroyed{};
-        dispatch_app_event(shell::WindowEventOf{*label, event});
+        const windows::WindowEvent event = windows::Destroyed{};
+        dispatch_app_event(windows::WindowEventOf{*label, event});
         for (const auto& listener : listeners)
             listener(event, nullptr);
         // The handles its pages held go with the window: web views' first, then its own.
@@ -176,8 +177,8 @@ void Application::on_window_closing(native::WindowId id) {
 }
 
 void Application::request_exit(std::optional<int> code) {
-    shell::PreventSignal prevent;
-    dispatch_app_event(shell::ExitRequested{code, &prevent});
+    windows::PreventSignal prevent;
+    dispatch_app_event(windows::ExitRequested{code, &prevent});
     if (prevent.prevented())
         return;
     m_exit_status = k_exit_ok;
@@ -186,7 +187,7 @@ void Application::request_exit(std::optional<int> code) {
 
 void Application::deliver_exit() {
     m_exit_delivered = true;
-    dispatch_app_event(shell::Exit{});
+    dispatch_app_event(windows::Exit{});
     m_bridge.resources().release_all();
 }
 

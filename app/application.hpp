@@ -1,7 +1,7 @@
 #pragma once
 // The running application: the built-in context, the run-loop side of the native layer and the
 // program's lifecycle. It receives every native fact and hands it to its owner: the window model
-// (shell), the bridge host, or its own lifecycle. Everything here runs on the main thread unless a
+// (windows/), the bridge host, or its own lifecycle. Everything here runs on the main thread unless a
 // method says otherwise.
 
 #include <chrono>
@@ -30,7 +30,7 @@ namespace corvanta::app {
 
 class Application;
 using SetupHook = std::function<Status(Application&)>;
-using RunCallback = std::function<void(Application&, const shell::AppEvent&)>;
+using RunCallback = std::function<void(Application&, const windows::AppEvent&)>;
 using LineSink = std::function<void(const std::string&)>;
 // Adds command families a test build carries beyond the product's, with their grants, while the
 // registry is still open.
@@ -64,10 +64,10 @@ class Application final : public native::Listener {
     const AppContext& context() const { return m_context; }
     native::Backend& backend() { return m_backend; }
     MainThread& main_thread() { return m_main; }
-    shell::WindowModel& windows() { return m_windows; }
-    bridge::EventRegistry& event_registry() { return m_bridge.event_registry(); }
-    bridge::EventEmitter& events() { return m_bridge.events(); }
-    bridge::FamilyRegistry& families() { return m_bridge.families(); }
+    windows::WindowModel& windows() { return m_windows; }
+    events::EventRegistry& event_registry() { return m_bridge.event_registry(); }
+    events::EventEmitter& events() { return m_bridge.events(); }
+    calls::FamilyRegistry& families() { return m_bridge.families(); }
     const std::vector<std::string>& process_arguments() const { return m_arguments; }
     void set_process_arguments(std::vector<std::string> args) { m_arguments = std::move(args); }
     // Test builds copy every page's console to standard output for their logs.
@@ -79,7 +79,7 @@ class Application final : public native::Listener {
     // Creates a window and its web view from an entry (main thread).
     Status create_window(const config::WindowEntry& entry) { return m_creator.create_window(entry); }
     // Adds a listener to a window's own list.
-    void listen_window(native::WindowId id, shell::WindowListener listener) {
+    void listen_window(native::WindowId id, windows::WindowListener listener) {
         m_windows.add_listener(id, std::move(listener));
     }
     // Ends the loop with a fatal error: the message is reported and the status is 101.
@@ -93,7 +93,7 @@ class Application final : public native::Listener {
 
   private:
     // The windows lists of open windows show, in the order they opened.
-    std::vector<shell::ListedWindow> open_windows() const;
+    std::vector<menus::ListedWindow> open_windows() const;
     // Lifecycle (application.cpp).
     void on_launched();
     void on_wake();
@@ -105,10 +105,10 @@ class Application final : public native::Listener {
     Status install_default_menu();
     void guarded(const std::function<void()>& body);
     void setup();
-    void dispatch_app_event(const shell::AppEvent& event);
-    void dispatch_window_event(native::WindowId id, const shell::WindowEvent& event);
-    void forward_window_events(native::WindowId id, std::vector<shell::WindowEvent> events);
-    void forward_window_event(native::WindowId id, const std::optional<shell::WindowEvent>& event);
+    void dispatch_app_event(const windows::AppEvent& event);
+    void dispatch_window_event(native::WindowId id, const windows::WindowEvent& event);
+    void forward_window_events(native::WindowId id, std::vector<windows::WindowEvent> events);
+    void forward_window_event(native::WindowId id, const std::optional<windows::WindowEvent>& event);
     void close_sequence(native::WindowId id);
     void request_exit(std::optional<int> code);
     void deliver_exit();
@@ -125,16 +125,16 @@ class Application final : public native::Listener {
     native::Backend& m_backend;
     LineSink m_stderr_line;
     MainThread m_main;
-    shell::WindowModel m_windows;
+    windows::WindowModel m_windows;
     bridge::BridgeHost m_bridge;
-    shell::WindowCreator m_creator;
-    shell::PermissionPolicy m_permissions;
-    shell::SideButtons m_side_buttons{
+    windows::WindowCreator m_creator;
+    web::PermissionPolicy m_permissions;
+    web::SideButtons m_side_buttons{
         m_backend, [this](native::WebViewId id) { return m_windows.webview(id).has_value(); },
-        bridge::render_side_button_script};
-    shell::Downloads m_downloads;
-    shell::MenuIds m_menu_ids; // every menu element's automatic id
-    shell::InstalledMenus m_menus;
+        page_scripts::render_side_button_script};
+    web::Downloads m_downloads;
+    menus::MenuIds m_menu_ids; // every menu element's automatic id
+    menus::InstalledMenus m_menus;
     // The pages' channels for menu items, filled by the menu family; let go before the bridge.
     commands::MenuHandlers m_menu_handlers;
     std::vector<std::string> m_arguments;

@@ -89,9 +89,8 @@ native::Verdict Application::on_ask(const native::Ask& question) {
     return std::visit(
         Overloaded{
             [&](const native::ask::Navigation& a) {
-                return shell::navigation_allowed(a.url, m_context.config.build.base_address())
-                           ? Verdict::Allow
-                           : Verdict::Deny;
+                return web::navigation_allowed(a.url, m_context.config.build.base_address()) ? Verdict::Allow
+                                                                                             : Verdict::Deny;
             },
             // Pages get no second window: window.open answers null.
             [](const native::ask::NewWindow&) { return Verdict::Deny; },
@@ -113,7 +112,7 @@ native::Verdict Application::on_ask(const native::Ask& question) {
 }
 
 native::PermissionQuestion Application::permission_question(const native::PermissionRequest& request) {
-    return shell::permission_question(request);
+    return web::permission_question(request);
 }
 
 bool Application::may_download(native::WebViewId id) {
@@ -131,7 +130,7 @@ std::optional<native::SaveQuestion> Application::save_question(const native::Sav
 // A failure is told in the window the download came from, while it is open.
 void Application::on_download_ended(const native::fact::DownloadEnded& ended) {
     guarded([&] {
-        auto alert = shell::Downloads::alert(ended);
+        auto alert = web::Downloads::alert(ended);
         auto webview = m_windows.webview(ended.webview);
         if (alert && webview)
             m_backend.show_alert(webview->window, *alert);
@@ -150,13 +149,13 @@ void Application::on_menu_item(native::MenuHandle handle) {
         auto element = m_menus.find(handle);
         if (!element)
             return;
-        if (element->kind() == shell::MenuKind::Check) {
+        if (element->kind() == menus::MenuKind::Check) {
             element->set_checked(!element->checked());
             m_menus.update_item(*element);
         }
         m_menu_handlers.activated(element->id());
         if (m_run_callback)
-            m_run_callback(*this, shell::MenuEvent{element->id()});
+            m_run_callback(*this, windows::MenuEvent{element->id()});
     });
 }
 
@@ -173,10 +172,10 @@ void Application::on_scale(native::WindowId id, double scale_factor) {
 // "ipc" carries calls, to the bridge; anything else is the built-in content.
 void Application::on_scheme_request(native::SchemeRequest request) {
     guarded([&] {
-        if (request.scheme == bridge::kIpcScheme)
+        if (request.scheme == page_scripts::kIpcScheme)
             return m_bridge.scheme().on_request(request);
         auto webview = m_windows.webview(request.webview);
-        shell::AssetResponder responder(m_context.assets, webview ? webview->origin : "null");
+        web::AssetResponder responder(m_context.assets, webview ? webview->origin : "null");
         m_backend.finish_scheme_request(request.id, responder.respond(request.uri));
     });
 }

@@ -26,7 +26,7 @@ std::unique_ptr<commands::PathFamily> make_path_family(const AppContext& context
 
 // Application-wide requests go to the backend in call order; the core decides, the backend acts.
 std::unique_ptr<commands::AppFamily> make_app_family(const AppContext& context, native::Backend& backend,
-                                                     bridge::ResourceTables& resources) {
+                                                     handles::ResourceTables& resources) {
     commands::AppFamily::Facts facts{context.package.name, context.package.version_text(),
                                      context.config.identifier, config::bundle_type(), std::nullopt};
     if (!context.default_window_icon.rgba.empty())
@@ -46,11 +46,11 @@ commands::MenuFamily::Facts menu_facts(const AppContext& context, const std::str
 }
 
 std::unique_ptr<commands::MenuFamily> make_menu_family(const AppContext& context, const std::string& app_name,
-                                                       shell::MenuIds& ids, bridge::BridgeHost& bridge,
+                                                       menus::MenuIds& ids, bridge::BridgeHost& bridge,
                                                        commands::MenuHandlers& handlers,
-                                                       shell::InstalledMenus& menus,
-                                                       const shell::WindowModel& windows) {
-    auto open_channel = [&bridge](const bridge::Caller& caller, std::uint32_t callback) {
+                                                       menus::InstalledMenus& menus,
+                                                       const windows::WindowModel& windows) {
+    auto open_channel = [&bridge](const calls::Caller& caller, std::uint32_t callback) {
         return bridge.open_channel(caller, callback);
     };
     return std::make_unique<commands::MenuFamily>(menu_facts(context, app_name), ids, bridge.resources(),
@@ -62,7 +62,7 @@ std::unique_ptr<commands::MenuFamily> make_menu_family(const AppContext& context
 // The menu bar every window shows until a page installs another; no window exists yet.
 Status Application::install_default_menu() {
     auto facts = menu_facts(m_context, m_application_name);
-    auto menu = shell::build_default_menu(
+    auto menu = menus::build_default_menu(
         m_menu_ids, {facts.package_name, facts.version, facts.app_name, facts.copyright, facts.publisher});
     TRY_STATUS(m_menus.set_app_menu(std::move(menu)));
     return {};
@@ -75,13 +75,13 @@ Status Application::build() {
     auto& families = m_bridge.families();
     auto plugin_config = [this](const std::string& name) {
         auto it = m_context.config.plugins.find(name);
-        return it == m_context.config.plugins.end() ? bridge::Json() : it->second;
+        return it == m_context.config.plugins.end() ? calls::Json() : it->second;
     };
     TRY_STATUS(families.add(make_path_family(m_context), plugin_config("path")));
     TRY_STATUS(families.add(
         std::make_unique<commands::EventFamily>(
             m_bridge.event_registry(), m_bridge.events(),
-            [this](const bridge::Caller& caller, std::string script, bridge::EvaluationDone done) {
+            [this](const calls::Caller& caller, std::string script, events::EvaluationDone done) {
                 m_bridge.evaluate_for(caller, std::move(script), std::move(done));
             }),
         plugin_config("event")));
@@ -92,10 +92,11 @@ Status Application::build() {
     };
     TRY_STATUS(families.add(std::make_unique<commands::WindowFamily>(
                                 m_backend, m_windows, m_bridge.resources(), std::move(window_host),
-                                TRY(bridge::family_script(bridge::Family::Window))),
+                                TRY(page_scripts::family_script(page_scripts::Family::Window))),
                             plugin_config("window")));
     TRY_STATUS(families.add(std::make_unique<commands::WebviewFamily>(
-                                TRY(bridge::family_script(bridge::Family::Webview)), m_windows, m_backend,
+                                TRY(page_scripts::family_script(page_scripts::Family::Webview)), m_windows,
+                                m_backend,
                                 [this](const config::WindowEntry& entry) { return create_window(entry); }),
                             plugin_config("webview")));
     TRY_STATUS(

@@ -9,7 +9,7 @@
 namespace corvanta::app {
 
 commands::PathInputs path_inputs(const AppContext& context) {
-    return {shell::process_environment, user_database_home, executable_path(), context.config.identifier,
+    return {web::process_environment, user_database_home, executable_path(), context.config.identifier,
             context.config.product_name.value_or(context.package.name)};
 }
 

@@ -27,18 +27,18 @@ std::string describe(const Error& error) {
 native::ProcessSpec process_spec(const std::string& identifier, const std::string& key,
                                  const StartOptions& options) {
     native::ProcessSpec spec;
-    for (std::string_view scheme : {bridge::kIpcScheme, bridge::kAssetScheme})
+    for (std::string_view scheme : {page_scripts::kIpcScheme, page_scripts::kAssetScheme})
         spec.schemes.push_back({std::string(scheme), true, true});
-    spec.message_handler_name = bridge::kMessageHandlerName;
-    auto directories = shell::website_data_directories(identifier, shell::process_environment);
+    spec.message_handler_name = page_scripts::kMessageHandlerName;
+    auto directories = web::website_data_directories(identifier, web::process_environment);
     spec.data_directory = std::move(directories.data);
     spec.cache_directory = std::move(directories.cache);
     spec.invoke_key = key;
-    spec.max_message_bytes = bridge::kMaxCallBytes;
+    spec.max_message_bytes = calls::kMaxCallBytes;
     spec.shut_down_limit = k_shut_down_limit;
     spec.keep_platform_diagnostics = options.keep_platform_diagnostics;
     spec.describe_menus = options.describe_menus;
-    spec.menu_keys = shell::platform_menu_conventions().keys;
+    spec.menu_keys = menus::platform_menu_conventions().keys;
     spec.application_name = config::display_name;
     return spec;
 }
@@ -54,7 +54,7 @@ int run_application(StartOptions options) {
     auto key = generate_invoke_key();
     if (!key.ok())
         return fatal("failed to draw the invoke key: " + key.error().message);
-    auto invoke_script = bridge::render_invoke_script(*key);
+    auto invoke_script = page_scripts::render_invoke_script(*key);
     if (!invoke_script.ok())
         return fatal("failed to render the invoke script: " + invoke_script.error().message);
 

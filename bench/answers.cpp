@@ -7,7 +7,8 @@
 #include "events/event_emitter.hpp"
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::calls;
+using namespace corvanta::events;
 
 namespace {
 

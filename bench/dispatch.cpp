@@ -11,7 +11,7 @@
 #include "doubles/fake_backend.hpp"
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::calls;
 
 namespace {
 
@@ -77,7 +77,7 @@ void read_and_dispatch(benchmark::State& state) {
         void read_scheme_body(native::RequestId id, std::size_t) override { read(id); }
         void finish_scheme_request(native::RequestId, native::SchemeResponse r) override { finished(r); }
     } backend;
-    shell::WindowModel windows;
+    windows::WindowModel windows;
     windows.add_webview({1, "main", 1, "main", "", 0});
     IpcSchemeServer server(*setup.dispatcher, backend, windows);
     backend.read = [&](native::RequestId id) {

@@ -43,18 +43,18 @@ class BridgeHost {
         std::function<void(const std::string&)> stderr_line; // the wrong-key line
     };
 
-    BridgeHost(native::Backend& backend, MainThread& main, shell::WindowModel& windows, Setup setup);
+    BridgeHost(native::Backend& backend, MainThread& main, windows::WindowModel& windows, Setup setup);
 
-    FamilyRegistry& families() { return m_families; }
-    EventRegistry& event_registry() { return m_event_registry; }
-    EventEmitter& events() { return m_emitter; }
-    ResourceTables& resources() { return m_resources; }
+    calls::FamilyRegistry& families() { return m_families; }
+    events::EventRegistry& event_registry() { return m_event_registry; }
+    events::EventEmitter& events() { return m_emitter; }
+    handles::ResourceTables& resources() { return m_resources; }
     // Where channels park large values for their page to fetch.
-    const std::shared_ptr<ChannelDataStore>& channel_data() const { return m_channel_data; }
+    const std::shared_ptr<calls::ChannelDataStore>& channel_data() const { return m_channel_data; }
     // A channel to the page of the call that made it; its values are handed to that web view
     // (dropped once it is gone) and large ones parked in the channel data store. It may be sent
     // on from any thread (a test build's load family does, from its worker).
-    std::shared_ptr<Channel> open_channel(const Caller& caller, std::uint32_t callback);
+    std::shared_ptr<calls::Channel> open_channel(const calls::Caller& caller, std::uint32_t callback);
 
     // Once the program's families are registered: the channel family goes last, then the
     // dispatcher and the transports are made. Calls are served from then on.
@@ -68,20 +68,20 @@ class BridgeHost {
     // Hands script over for evaluation in that document, and only there (dropped when it or its
     // web view is gone); from another thread it is posted to the main thread. Fails only when it
     // cannot be handed over: after the loop has ended, with the send error.
-    Status hand_over_script(PageDocument to, std::string script);
+    Status hand_over_script(calls::PageDocument to, std::string script);
     // The same, waiting for the outcome: `done` receives it, or an error once kScriptTimeBound
     // passed; after the loop has ended it receives the send error at once.
-    void evaluate_script(PageDocument to, std::string script, EvaluationDone done);
+    void evaluate_script(calls::PageDocument to, std::string script, events::EvaluationDone done);
     static constexpr std::chrono::seconds kScriptTimeBound{10};
     // The same for a call's own script: its outcome is a failure when the caller's document is no
     // longer the one its web view shows, since what the script made went with it (or, run in the
     // new document, means nothing there).
-    void evaluate_for(const Caller& caller, std::string script, EvaluationDone done);
+    void evaluate_for(const calls::Caller& caller, std::string script, events::EvaluationDone done);
     static constexpr std::string_view kCallerGone = "the document that made the call is gone";
 
     // The call transports, once open(): the backend's call facts go to them directly.
-    IpcSchemeServer& scheme() { return *m_ipc_server; }
-    FallbackServer& messages() { return *m_fallback; }
+    calls::IpcSchemeServer& scheme() { return *m_ipc_server; }
+    calls::FallbackServer& messages() { return *m_fallback; }
 
     // The backend's facts about documents.
     void on_document(native::WebViewId webview, native::DocumentId document);
@@ -89,24 +89,24 @@ class BridgeHost {
     void on_webview_closed(native::WebViewId webview);
 
   private:
-    void forward_to_pages(native::WindowId window, const std::string& label, const shell::WindowEvent& event,
-                          shell::PreventSignal* prevent);
+    void forward_to_pages(native::WindowId window, const std::string& label,
+                          const windows::WindowEvent& event, windows::PreventSignal* prevent);
     void document_gone(native::WebViewId webview);
     void report_wrong_key();
 
     native::Backend& m_backend;
     MainThread& m_main;
-    shell::WindowModel& m_windows;
+    windows::WindowModel& m_windows;
     Setup m_setup;
-    EventRegistry m_event_registry;
-    EventEmitter m_emitter;
-    FamilyRegistry m_families{&m_main};
-    std::shared_ptr<ChannelDataStore> m_channel_data = std::make_shared<ChannelDataStore>();
-    std::unique_ptr<Dispatcher> m_dispatcher;
-    std::unique_ptr<IpcSchemeServer> m_ipc_server;
-    std::unique_ptr<FallbackServer> m_fallback;
-    WrongKeyLog m_wrong_key_log;
-    ResourceTables m_resources;
+    events::EventRegistry m_event_registry;
+    events::EventEmitter m_emitter;
+    calls::FamilyRegistry m_families{&m_main};
+    std::shared_ptr<calls::ChannelDataStore> m_channel_data = std::make_shared<calls::ChannelDataStore>();
+    std::unique_ptr<calls::Dispatcher> m_dispatcher;
+    std::unique_ptr<calls::IpcSchemeServer> m_ipc_server;
+    std::unique_ptr<calls::FallbackServer> m_fallback;
+    calls::WrongKeyLog m_wrong_key_log;
+    handles::ResourceTables m_resources;
 };
 
 } // namespace corvanta::bridge

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 namespace {
 
@@ -18,7 +18,7 @@ const std::vector<config::Grant>* find_grants(const std::map<std::string, std::v
 
 } // namespace
 
-bool grant_applies_to(const config::Grant& grant, const CallOrigin& origin) {
+bool grant_applies_to(const config::Grant& grant, const web::CallOrigin& origin) {
     if (!grant.context.remote)
         return origin.is_local();
     if (origin.is_local())
@@ -51,4 +51,4 @@ std::optional<std::vector<config::Grant>> resolve_access(const config::Permissio
     return kept;
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

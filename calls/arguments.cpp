@@ -1,6 +1,6 @@
 #include "calls/arguments.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 namespace {
 
 const Json& payload_of(const CallBody& body) {
@@ -35,4 +35,4 @@ Error ArgumentReader::wrap(std::string_view key, const std::string& detail) cons
                           "`: " + detail);
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -11,7 +11,7 @@
 #include "calls/call.hpp"
 #include "support/json_read.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 // The typed reader over a call's payload: a missing argument and one of the wrong shape are told
 // as argument errors naming the key and the command, and a raw-bytes payload has no arguments.
@@ -33,4 +33,4 @@ class ArgumentReader final : public json::MemberReader {
     bool m_bytes;
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

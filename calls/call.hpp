@@ -17,7 +17,7 @@
 #include "support/invariant.hpp"
 #include "support/url.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 // The program's one JSON value type (support/json.hpp), under the name the bridge has always used.
 using Json = corvanta::Json;
@@ -106,4 +106,4 @@ struct Call {
     bool local = false; // the call's origin was classified local
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -5,7 +5,7 @@
 #include "calls/json_reader.hpp"
 #include "page_scripts/page_scripts.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 std::uint32_t ChannelDataStore::park(PageDocument owner, CallAnswer value) {
     std::uint32_t id = m_next.fetch_add(1);
@@ -39,14 +39,14 @@ Channel::Channel(std::uint32_t callback_id, PageDocument owner, std::shared_ptr<
     : m_id(callback_id), m_owner(owner), m_store(std::move(store)), m_evaluate(std::move(evaluate)) {}
 
 Channel::~Channel() {
-    evaluate(render_channel_end_script(m_id, m_index.load()));
+    evaluate(page_scripts::render_channel_end_script(m_id, m_index.load()));
 }
 
 void Channel::send(const Json& value) {
     std::uint32_t index = m_index.fetch_add(1);
-    std::string text = json_text(value);
+    std::string text = page_scripts::json_text(value);
     if (text.size() < kDirectJsonLimit)
-        evaluate(render_channel_message_script(m_id, text, index));
+        evaluate(page_scripts::render_channel_message_script(m_id, text, index));
     else
         park({CallAnswer::Kind::Json, value, {}}, index);
 }
@@ -54,7 +54,7 @@ void Channel::send(const Json& value) {
 void Channel::send_bytes(const Bytes& bytes) {
     std::uint32_t index = m_index.fetch_add(1);
     if (bytes.size() < kDirectBytesLimit)
-        evaluate(render_channel_bytes_script(m_id, bytes, index));
+        evaluate(page_scripts::render_channel_bytes_script(m_id, bytes, index));
     else
         park({CallAnswer::Kind::Bytes, nullptr, bytes}, index);
 }
@@ -67,7 +67,7 @@ void Channel::evaluate(Result<std::string> script) {
 
 void Channel::park(CallAnswer value, std::uint32_t index) {
     std::uint32_t data_id = m_store->park(m_owner, std::move(value));
-    auto script = render_channel_fetch_script(m_id, data_id, index);
+    auto script = page_scripts::render_channel_fetch_script(m_id, data_id, index);
     if (!script.ok()) {
         // Nothing will ask for it.
         (void)m_store->take(data_id, m_owner);
@@ -110,4 +110,4 @@ Status ChannelFamily::fetch(Call& call) {
     return {};
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -16,7 +16,7 @@
 #include "calls/command_family.hpp"
 #include "page_scripts/protocol_names.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 constexpr size_t kDirectJsonLimit = 8192;  // JSON texts shorter than this go inline
 constexpr size_t kDirectBytesLimit = 1024; // raw byte values shorter than this go inline
@@ -78,7 +78,7 @@ Result<std::uint32_t> parse_channel_id(const Json& value);
 class ChannelFamily : public CommandFamily {
   public:
     explicit ChannelFamily(std::shared_ptr<ChannelDataStore> store);
-    std::string_view name() const override { return kChannelFamily; }
+    std::string_view name() const override { return page_scripts::kChannelFamily; }
     const CommandTable& commands() const override { return m_commands; }
 
   private:
@@ -88,4 +88,4 @@ class ChannelFamily : public CommandFamily {
     CommandTable m_commands;
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -10,7 +10,7 @@
 #include "calls/command_table.hpp"
 #include "windows/app_event.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 class CommandFamily {
   public:
@@ -30,10 +30,10 @@ class CommandFamily {
     virtual const CommandTable& commands() const = 0;
     // Sees every application event after the application's own processing, in registration
     // order; may prevent an exit request.
-    virtual void on_event(const shell::AppEvent& /*event*/) {}
+    virtual void on_event(const windows::AppEvent& /*event*/) {}
     // A web view's main-frame document is gone (a new one shows, or the web view closed): what the
     // family keeps for that document goes with it. Main thread.
     virtual void on_document_gone(native::WebViewId /*webview*/) {}
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

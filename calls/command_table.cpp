@@ -1,6 +1,6 @@
 #include "calls/command_table.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 const CommandTable::Row* CommandTable::find(std::string_view name) const {
     for (const auto& row : m_rows)
@@ -29,4 +29,4 @@ void settle(Call& call, const Status& outcome) {
         call.resolver.reject_message(outcome.error().message);
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

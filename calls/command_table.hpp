@@ -12,7 +12,7 @@
 #include "base/result.hpp"
 #include "calls/call.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 // Every call is dispatched on the main thread. Now: inside the dispatch that brought it. Later: on
 // a later turn of the main loop, never inside the page's own call (for work that may take the
@@ -47,4 +47,4 @@ class CommandTable {
 // A handler's returned error becomes the call's rejection.
 void settle(Call& call, const Status& outcome);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

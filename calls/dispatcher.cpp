@@ -4,7 +4,7 @@
 #include "page_scripts/protocol_names.hpp"
 #include "web/origin.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 std::optional<FamilyCommand> split_family_command(std::string_view full_name) {
     constexpr std::string_view prefix = "plugin:";
@@ -48,11 +48,11 @@ void Dispatcher::dispatch(const Caller& caller, CallRequest request, Responder r
 
 std::optional<Dispatcher::Admitted> Dispatcher::admit(const Caller& caller, CallRequest request,
                                                       Responder responder) const {
-    CallOrigin origin = classify_origin(request.url, m_base);
+    web::CallOrigin origin = web::classify_origin(request.url, m_base);
     auto grants =
         resolve_access(m_table, {request.command, caller.window_label, caller.webview_label, origin});
     auto family_command = split_family_command(request.command);
-    bool allowed = grants.has_value() || request.command == kChannelFetchCommand ||
+    bool allowed = grants.has_value() || request.command == page_scripts::kChannelFetchCommand ||
                    (!family_command && origin.is_local() && !m_table.has_app_commands);
     Resolver resolver(std::move(responder));
     if (!allowed) {
@@ -84,4 +84,4 @@ void Dispatcher::answer_unrouted(FamilyRegistry::Outcome outcome, Admitted& admi
     }
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

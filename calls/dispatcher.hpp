@@ -10,7 +10,7 @@
 #include "config/permission_table.hpp"
 #include "support/url.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 // Told of every call dropped for its invoke key (which writes the bounded standard-error line).
 using WrongKeyHandler = std::function<void()>;
@@ -61,4 +61,4 @@ struct FamilyCommand {
 };
 std::optional<FamilyCommand> split_family_command(std::string_view full_name);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

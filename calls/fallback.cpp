@@ -7,7 +7,7 @@
 #include "support/http_token.hpp"
 #include "support/json_read.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 namespace {
 
@@ -70,16 +70,17 @@ Result<CallRequest> parse_fallback_envelope(std::string_view text, const Url& fr
 }
 
 std::string console_error_script(std::string_view message) {
-    return "console.error(" + json_text(Json(std::string(message))) + ")";
+    return "console.error(" + page_scripts::json_text(Json(std::string(message))) + ")";
 }
 
 Result<std::string> answer_script(const CallAnswer& answer, std::uint32_t callback, std::uint32_t error) {
     std::uint32_t id = answer.kind == CallAnswer::Kind::Error ? error : callback;
-    std::string value =
-        answer.kind == CallAnswer::Kind::Bytes ? bytes_json_array(answer.bytes) : json_text(answer.value);
-    auto script = render_answer_script(id, value);
+    std::string value = answer.kind == CallAnswer::Kind::Bytes ? bytes_json_array(answer.bytes)
+                                                               : page_scripts::json_text(answer.value);
+    auto script = page_scripts::render_answer_script(id, value);
     if (!script.ok())
-        return render_answer_script(error, json_text(Json(script.error().message)));
+        return page_scripts::render_answer_script(error,
+                                                  page_scripts::json_text(Json(script.error().message)));
     return script;
 }
 
@@ -118,4 +119,4 @@ void FallbackServer::on_message(native::WebViewId webview, native::ScriptMessage
                            });
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

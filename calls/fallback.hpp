@@ -13,7 +13,7 @@
 #include "native/backend.hpp"
 #include "windows/window_model.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 // Envelope text to call request; the url is the posting frame's URL. The error message is the
 // one shown in the page's console.
@@ -36,7 +36,7 @@ void serve_fallback_message(std::string_view body, std::string_view frame_url,
 // answers go straight back to the posting document as scripts. Main thread.
 class FallbackServer {
   public:
-    FallbackServer(Dispatcher& dispatcher, native::Backend& backend, const shell::WindowModel& windows)
+    FallbackServer(Dispatcher& dispatcher, native::Backend& backend, const windows::WindowModel& windows)
         : m_dispatcher(dispatcher), m_backend(backend), m_windows(windows) {}
 
     // Judged by the document that posted it, as the backend saw it: a message from a document its
@@ -48,7 +48,7 @@ class FallbackServer {
   private:
     Dispatcher& m_dispatcher;
     native::Backend& m_backend;
-    const shell::WindowModel& m_windows;
+    const windows::WindowModel& m_windows;
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -2,7 +2,7 @@
 
 #include "support/invariant.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 Status FamilyRegistry::add(std::unique_ptr<CommandFamily> family, const Json& config) {
     if (frozen())
@@ -79,4 +79,4 @@ std::vector<std::string> FamilyRegistry::page_scripts() const {
     return scripts;
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -14,7 +14,7 @@
 #include "calls/command_family.hpp"
 #include "support/main_thread.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 class FamilyRegistry {
   public:
@@ -54,4 +54,4 @@ class FamilyRegistry {
     std::atomic<bool> m_frozen{false};
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -7,7 +7,7 @@
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 namespace {
 
@@ -188,4 +188,4 @@ Result<CallRequest> read_ipc_request(const native::SchemeRequest& request,
     return complete_ipc_request(TRY(read_ipc_head(request)), body);
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

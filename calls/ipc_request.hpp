@@ -9,7 +9,7 @@
 #include "calls/call.hpp"
 #include "native/webview.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 // A request read up to its body: everything but the body is checked and in `call`.
 struct IpcHead {
@@ -40,4 +40,4 @@ std::optional<std::uint32_t> parse_decimal_u32(std::string_view text);
 // replaced by U+FFFD.
 std::string command_from_uri(std::string_view uri);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

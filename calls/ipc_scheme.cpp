@@ -5,7 +5,7 @@
 #include "calls/caller.hpp"
 #include "calls/json_reader.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 namespace {
 
@@ -45,7 +45,7 @@ native::SchemeResponse response_for_answer(const CallAnswer& answer) {
     if (answer.kind == CallAnswer::Kind::Bytes)
         return answer_response("application/octet-stream", "ok", answer.bytes);
     return answer_response("application/json", answer.kind == CallAnswer::Kind::Error ? "error" : "ok",
-                           to_bytes(json_text(answer.value)));
+                           to_bytes(page_scripts::json_text(answer.value)));
 }
 
 native::SchemeResponse response_for_answer(CallAnswer&& answer) {
@@ -127,4 +127,4 @@ void IpcSchemeServer::on_cancelled(native::RequestId id) {
     m_waiting.erase(id);
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -14,7 +14,7 @@
 #include "native/backend.hpp"
 #include "windows/window_model.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 // 200 with "Nuvet-Response" ok or error and the matching content type and body. An answer handed
 // over gives up its bytes rather than have them copied.
@@ -29,7 +29,7 @@ inline constexpr std::string_view kBodyUnreadableMessage = "request body could n
 // the answers go straight back to the backend. Main thread.
 class IpcSchemeServer {
   public:
-    IpcSchemeServer(Dispatcher& dispatcher, native::Backend& backend, const shell::WindowModel& windows)
+    IpcSchemeServer(Dispatcher& dispatcher, native::Backend& backend, const windows::WindowModel& windows)
         : m_dispatcher(dispatcher), m_backend(backend), m_windows(windows) {}
 
     // A call belongs to the document its web view shows when the request arrives.
@@ -47,8 +47,8 @@ class IpcSchemeServer {
 
     Dispatcher& m_dispatcher;
     native::Backend& m_backend;
-    const shell::WindowModel& m_windows;
+    const windows::WindowModel& m_windows;
     std::map<native::RequestId, Waiting> m_waiting;
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 namespace {
 
@@ -193,4 +193,4 @@ std::string bytes_json_array(const std::vector<std::uint8_t>& bytes) {
     return out + "]";
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

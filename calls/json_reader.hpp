@@ -11,7 +11,7 @@
 #include "page_scripts/template.hpp" // json_text
 #include "support/json.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 constexpr int kMaxJsonDepth = 128;
 
@@ -20,4 +20,4 @@ Result<Json> read_json(std::string_view text);
 // Raw bytes as a JSON array of numbers, "[1,2,3]".
 std::string bytes_json_array(const std::vector<std::uint8_t>& bytes);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

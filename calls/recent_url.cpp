@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 Result<Url> parse_recent_url(std::string_view text) {
     thread_local std::string last_text;
@@ -18,4 +18,4 @@ Result<Url> parse_recent_url(std::string_view text) {
     return url;
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

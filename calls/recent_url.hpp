@@ -6,10 +6,10 @@
 
 #include "support/url.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 // The same outcome as Url::parse(text). Only a success is kept, so a failure is parsed (and told)
 // afresh each time.
 Result<Url> parse_recent_url(std::string_view text);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

@@ -1,6 +1,6 @@
 #include "calls/wrong_key_log.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 WrongKeyLog::Outcome WrongKeyLog::dropped(Clock::time_point now) {
     if (m_lines < kLinesAtOnce) {
@@ -31,4 +31,4 @@ WrongKeyLog::Clock::duration WrongKeyLog::until_flush(Clock::time_point now) con
     return due > now ? due - now : Clock::duration::zero();
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

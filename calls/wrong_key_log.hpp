@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace corvanta::bridge {
+namespace corvanta::calls {
 
 class WrongKeyLog {
   public:
@@ -37,4 +37,4 @@ class WrongKeyLog {
     Clock::time_point m_last_line{};
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::calls

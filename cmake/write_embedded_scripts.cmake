@@ -16,7 +16,7 @@ endforeach()
 set(_content "// Generated from page_scripts/js/*.js at build time. Do not edit.
 #include \"page_scripts/embedded_scripts.hpp\"
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 namespace {
 constexpr EmbeddedScript kScripts[] = {
@@ -25,7 +25,7 @@ ${_body}};
 
 std::span<const EmbeddedScript> embedded_scripts() { return kScripts; }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts
 ")
 
 file(WRITE "${OUTPUT}" "${_content}")

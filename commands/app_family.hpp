@@ -16,7 +16,7 @@ namespace corvanta::commands {
 // The version of the shell runtime, compiled in.
 inline constexpr const char* kShellVersion = "2.0.0";
 
-class AppFamily final : public bridge::CommandFamily {
+class AppFamily final : public calls::CommandFamily {
   public:
     struct Facts {
         std::string name;       // the package name
@@ -31,21 +31,21 @@ class AppFamily final : public bridge::CommandFamily {
         std::function<void(std::optional<native::Theme>)> set_theme;
     };
 
-    AppFamily(Facts facts, Actions actions, bridge::ResourceTables& resources);
+    AppFamily(Facts facts, Actions actions, handles::ResourceTables& resources);
 
     std::string_view name() const override { return "app"; }
-    const bridge::CommandTable& commands() const override { return m_commands; }
+    const calls::CommandTable& commands() const override { return m_commands; }
 
   private:
-    Status default_window_icon(bridge::Call& call);
-    Status set_app_theme(bridge::Call& call);
-    Status set_dock_visibility(bridge::Call& call);
-    Status remove_data_store(bridge::Call& call);
+    Status default_window_icon(calls::Call& call);
+    Status set_app_theme(calls::Call& call);
+    Status set_dock_visibility(calls::Call& call);
+    Status remove_data_store(calls::Call& call);
 
     Facts m_facts;
     Actions m_actions;
-    bridge::ResourceTables& m_resources;
-    bridge::CommandTable m_commands;
+    handles::ResourceTables& m_resources;
+    calls::CommandTable m_commands;
 };
 
 } // namespace corvanta::commands

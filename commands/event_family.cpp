@@ -7,12 +7,12 @@
 namespace corvanta::commands {
 namespace {
 
-using bridge::ArgumentReader;
-using bridge::EventTarget;
+using calls::ArgumentReader;
+using events::EventTarget;
 
 Result<std::string> parse_event_name(const Json& value) {
     auto name = TRY(json::read_string(value));
-    TRY_STATUS(bridge::check_event_name(name));
+    TRY_STATUS(events::check_event_name(name));
     return name;
 }
 
@@ -23,27 +23,27 @@ Result<EventTarget> parse_target(const Json& value) {
 } // namespace
 
 Status EventFamily::initialize(const Json&) {
-    m_page_script = TRY(bridge::family_script(bridge::Family::Event));
+    m_page_script = TRY(page_scripts::family_script(page_scripts::Family::Event));
     return {};
 }
 
-EventFamily::EventFamily(bridge::EventRegistry& registry, bridge::EventEmitter& emitter, Evaluate evaluate)
+EventFamily::EventFamily(events::EventRegistry& registry, events::EventEmitter& emitter, Evaluate evaluate)
     : m_registry(registry), m_emitter(emitter), m_evaluate(std::move(evaluate)),
-      m_commands({{"listen", [this](bridge::Call& call) { return listen(call); }},
-                  {"unlisten", [this](bridge::Call& call) { return unlisten(call); }},
-                  {"emit", [this](bridge::Call& call) { return emit(call, false); }},
-                  {"emit_to", [this](bridge::Call& call) { return emit(call, true); }}}) {}
+      m_commands({{"listen", [this](calls::Call& call) { return listen(call); }},
+                  {"unlisten", [this](calls::Call& call) { return unlisten(call); }},
+                  {"emit", [this](calls::Call& call) { return emit(call, false); }},
+                  {"emit_to", [this](calls::Call& call) { return emit(call, true); }}}) {}
 
 // The record is kept only once the page holds the listener, so a registration script that fails
 // leaves nothing behind but the id it took.
-Status EventFamily::listen(bridge::Call& call) {
+Status EventFamily::listen(calls::Call& call) {
     ArgumentReader args(call);
     auto event = TRY(args.required<std::string>("event", parse_event_name));
     auto target = TRY(args.required<EventTarget>("target", parse_target));
     auto handler = TRY(args.required<std::uint32_t>("handler", json::read_u32));
     auto id = m_registry.next_id();
-    bridge::ListenerRecord record{target, id, call.local};
-    auto script = TRY(bridge::render_listen_script(event, id, target.to_json().dump(), handler));
+    events::ListenerRecord record{target, id, call.local};
+    auto script = TRY(page_scripts::render_listen_script(event, id, target.to_json().dump(), handler));
     m_evaluate(call.caller, std::move(script),
                [registry = &m_registry, label = call.caller.webview_label, event, record,
                 resolver = call.resolver](Status outcome) mutable {
@@ -57,7 +57,7 @@ Status EventFamily::listen(bridge::Call& call) {
     return {};
 }
 
-Status EventFamily::unlisten(bridge::Call& call) {
+Status EventFamily::unlisten(calls::Call& call) {
     ArgumentReader args(call);
     auto event = TRY(args.required<std::string>("event", parse_event_name));
     auto id = TRY(args.required<std::uint32_t>("eventId", json::read_u32));
@@ -66,9 +66,9 @@ Status EventFamily::unlisten(bridge::Call& call) {
     return {};
 }
 
-Status EventFamily::emit(bridge::Call& call, bool to_target) {
+Status EventFamily::emit(calls::Call& call, bool to_target) {
     ArgumentReader args(call);
-    bridge::EmitScope scope = bridge::EmitToEverything{};
+    events::EmitScope scope = events::EmitToEverything{};
     if (to_target) {
         auto target = TRY(args.required<EventTarget>("target", parse_target));
         if (target.kind != EventTarget::Kind::Any)

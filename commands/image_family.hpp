@@ -7,20 +7,20 @@
 
 namespace corvanta::commands {
 
-class ImageFamily final : public bridge::CommandFamily {
+class ImageFamily final : public calls::CommandFamily {
   public:
-    explicit ImageFamily(bridge::ResourceTables& resources);
+    explicit ImageFamily(handles::ResourceTables& resources);
 
     std::string_view name() const override { return "image"; }
-    const bridge::CommandTable& commands() const override { return m_commands; }
+    const calls::CommandTable& commands() const override { return m_commands; }
 
   private:
-    Status create(bridge::Call& call);
-    Status rgba(bridge::Call& call);
-    Status size(bridge::Call& call);
+    Status create(calls::Call& call);
+    Status rgba(calls::Call& call);
+    Status size(calls::Call& call);
 
-    bridge::ResourceTables& m_resources;
-    bridge::CommandTable m_commands;
+    handles::ResourceTables& m_resources;
+    calls::CommandTable m_commands;
 };
 
 } // namespace corvanta::commands

@@ -5,29 +5,29 @@
 namespace corvanta::commands {
 namespace {
 
-using shell::MenuElement;
+using menus::MenuElement;
 
-Result<shell::MenuImage> resolve_image(const Json& value, const bridge::ResourceTable& table) {
-    return bridge::read_image(value, table);
+Result<menus::MenuImage> resolve_image(const Json& value, const handles::ResourceTable& table) {
+    return handles::read_image(value, table);
 }
 
-std::optional<shell::ParsedAccelerator> accelerator_of(const std::optional<std::string>& text) {
-    return text ? shell::item_accelerator(*text) : std::nullopt;
+std::optional<menus::ParsedAccelerator> accelerator_of(const std::optional<std::string>& text) {
+    return text ? menus::item_accelerator(*text) : std::nullopt;
 }
 
 } // namespace
 
-Result<shell::MenuIcon> resolve_icon(const IconDescription& icon, const bridge::ResourceTable& table) {
+Result<menus::MenuIcon> resolve_icon(const IconDescription& icon, const handles::ResourceTable& table) {
     if (icon.value.is_string())
-        if (auto named = shell::native_icon_named(icon.value.get_ref<const std::string&>()))
-            return shell::MenuIcon(*named);
-    return shell::MenuIcon(TRY(resolve_image(icon.value, table)));
+        if (auto named = menus::native_icon_named(icon.value.get_ref<const std::string&>()))
+            return menus::MenuIcon(*named);
+    return menus::MenuIcon(TRY(resolve_image(icon.value, table)));
 }
 
 Result<MenuElement::Ptr> MenuBuilder::predefined(const PredefinedDescription& description,
                                                  const std::optional<std::string>& text) {
-    std::optional<shell::AboutMetadata> about;
-    if (description.kind == shell::PredefinedKind::About) {
+    std::optional<menus::AboutMetadata> about;
+    if (description.kind == menus::PredefinedKind::About) {
         about = description.about;
         if (description.about_icon)
             about->icon = TRY(resolve_image(*description.about_icon, m_table));
@@ -46,14 +46,14 @@ Result<MenuElement::Ptr> MenuBuilder::build(const ItemDescription& d) {
     std::string text = d.text.value_or("");
     switch (d.form) {
     case Form::Existing:
-        if (d.existing.kind == shell::MenuKind::Menu)
+        if (d.existing.kind == menus::MenuKind::Menu)
             return Error::invalid(kUnexpectedKind);
         return find_element(m_table, d.existing);
     case Form::Predefined:
         return predefined(d.predefined, d.text);
     case Form::Menu:
     case Form::Submenu: {
-        std::optional<shell::MenuIcon> icon;
+        std::optional<menus::MenuIcon> icon;
         if (d.icon && d.form == Form::Submenu)
             icon = TRY(resolve_icon(*d.icon, m_table));
         auto children = TRY(build_all(d.items));
@@ -68,7 +68,7 @@ Result<MenuElement::Ptr> MenuBuilder::build(const ItemDescription& d) {
         made = MenuElement::check(m_ids, d.id, text, d.enabled, d.checked, accelerator_of(d.accelerator));
         break;
     case Form::Icon: {
-        std::optional<shell::MenuIcon> icon;
+        std::optional<menus::MenuIcon> icon;
         if (d.icon)
             icon = TRY(resolve_icon(*d.icon, m_table));
         made = MenuElement::icon_item(m_ids, d.id, text, d.enabled, accelerator_of(d.accelerator),

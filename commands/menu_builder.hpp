@@ -18,26 +18,26 @@ inline constexpr const char* kUnexpectedKind = "unexpected menu item kind";
 
 class MenuBuilder {
   public:
-    MenuBuilder(shell::MenuIds& ids, const bridge::ResourceTable& table, std::string_view app_name)
+    MenuBuilder(menus::MenuIds& ids, const handles::ResourceTable& table, std::string_view app_name)
         : m_ids(ids), m_table(table), m_app_name(app_name) {}
 
-    Result<shell::MenuElement::Ptr> build(const ItemDescription& description);
-    Result<std::vector<shell::MenuElement::Ptr>> build_all(const std::vector<ItemDescription>& descriptions);
+    Result<menus::MenuElement::Ptr> build(const ItemDescription& description);
+    Result<std::vector<menus::MenuElement::Ptr>> build_all(const std::vector<ItemDescription>& descriptions);
 
     // The (item id, channel callback) pairs the built descriptions asked for, in order.
     const std::vector<std::pair<std::string, std::uint32_t>>& handlers() const { return m_handlers; }
 
   private:
-    Result<shell::MenuElement::Ptr> predefined(const PredefinedDescription& description,
+    Result<menus::MenuElement::Ptr> predefined(const PredefinedDescription& description,
                                                const std::optional<std::string>& text);
 
-    shell::MenuIds& m_ids;
-    const bridge::ResourceTable& m_table;
+    menus::MenuIds& m_ids;
+    const handles::ResourceTable& m_table;
     std::string_view m_app_name;
     std::vector<std::pair<std::string, std::uint32_t>> m_handlers;
 };
 
 // A native icon by name, or the image the value gives (inline or a handle).
-Result<shell::MenuIcon> resolve_icon(const IconDescription& icon, const bridge::ResourceTable& table);
+Result<menus::MenuIcon> resolve_icon(const IconDescription& icon, const handles::ResourceTable& table);
 
 } // namespace corvanta::commands

@@ -8,7 +8,7 @@
 namespace corvanta::commands {
 namespace {
 
-using shell::PredefinedKind;
+using menus::PredefinedKind;
 
 // Every predefined kind's page name, About included, in enum order.
 constexpr std::array<std::string_view, 18> kPredefinedNames{
@@ -80,7 +80,7 @@ Status read_item_members(const json::MemberReader& m, ItemDescription& out) {
     out.id = TRY(m.optional("id", json::read_string));
     out.enabled = TRY(m.optional("enabled", json::read_bool)).value_or(true);
     out.accelerator = TRY(m.optional("accelerator", json::read_string));
-    out.handler = TRY(m.optional("handler", bridge::parse_channel_id));
+    out.handler = TRY(m.optional("handler", calls::parse_channel_id));
     return {};
 }
 
@@ -165,7 +165,7 @@ Result<PredefinedDescription> read_predefined(const Json& value) {
 }
 
 Result<IconDescription> read_icon(const Json& value) {
-    if ((value.is_string() && shell::native_icon_named(value.get_ref<const std::string&>())) ||
+    if ((value.is_string() && menus::native_icon_named(value.get_ref<const std::string&>())) ||
         image_shaped(value))
         return IconDescription{value};
     return Error::invalid("data did not match any variant of untagged enum Icon");

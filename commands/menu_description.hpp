@@ -20,8 +20,8 @@ struct IconDescription {
 };
 
 struct PredefinedDescription {
-    shell::PredefinedKind kind = shell::PredefinedKind::Separator;
-    shell::AboutMetadata about; // without its icon, which is resolved when made
+    menus::PredefinedKind kind = menus::PredefinedKind::Separator;
+    menus::AboutMetadata about; // without its icon, which is resolved when made
     std::optional<Json> about_icon;
     bool has_about = false; // {"About": {...}} rather than {"About": null}
 };

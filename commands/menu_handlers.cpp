@@ -18,7 +18,7 @@ Status MenuHandlers::set(std::vector<Registration> registrations) {
                                   " menu item handlers");
     }
     // Replaced channels tell their pages they ended once they are let go, after the table is whole.
-    std::vector<std::shared_ptr<bridge::Channel>> replaced;
+    std::vector<std::shared_ptr<calls::Channel>> replaced;
     for (auto& [id, channel] : registrations)
         replaced.push_back(std::exchange(m_channels[id], std::move(channel)));
     std::erase_if(counts, [](const auto& entry) { return entry.second == 0; });
@@ -30,13 +30,13 @@ bool MenuHandlers::activated(const std::string& item_id) {
     auto it = m_channels.find(item_id);
     if (it == m_channels.end())
         return false;
-    std::shared_ptr<bridge::Channel> channel = it->second; // the page's answer may replace it
+    std::shared_ptr<calls::Channel> channel = it->second; // the page's answer may replace it
     channel->send(Json(item_id));
     return true;
 }
 
 void MenuHandlers::drop_webview(native::WebViewId webview) {
-    std::vector<std::shared_ptr<bridge::Channel>> dropped;
+    std::vector<std::shared_ptr<calls::Channel>> dropped;
     std::erase_if(m_channels, [&](auto& entry) {
         if (entry.second->owner().webview != webview)
             return false;

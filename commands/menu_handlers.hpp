@@ -21,7 +21,7 @@ class MenuHandlers {
     // cannot make the program hold channels without end.
     static constexpr std::size_t kMaxPerDocument = 100'000;
 
-    using Registration = std::pair<std::string, std::shared_ptr<bridge::Channel>>;
+    using Registration = std::pair<std::string, std::shared_ptr<calls::Channel>>;
     // All of them, in order, or none: a document may hold at most kMaxPerDocument.
     Status set(std::vector<Registration> registrations);
     // Sends the id, as a JSON string, to the channel registered for it; false when there is none.
@@ -32,11 +32,11 @@ class MenuHandlers {
 
   private:
     using DocumentKey = std::pair<native::WebViewId, native::DocumentId>;
-    static DocumentKey key_of(const bridge::Channel& channel) {
+    static DocumentKey key_of(const calls::Channel& channel) {
         return {channel.owner().webview, channel.owner().document};
     }
 
-    std::unordered_map<std::string, std::shared_ptr<bridge::Channel>> m_channels;
+    std::unordered_map<std::string, std::shared_ptr<calls::Channel>> m_channels;
     std::map<DocumentKey, std::size_t> m_counts; // channels held per document
 };
 

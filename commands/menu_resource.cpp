@@ -6,12 +6,12 @@
 
 namespace corvanta::commands {
 
-using shell::MenuKind;
+using menus::MenuKind;
 
-Result<shell::MenuElement::Ptr> find_element(const bridge::ResourceTable& table, const ElementRef& ref) {
+Result<menus::MenuElement::Ptr> find_element(const handles::ResourceTable& table, const ElementRef& ref) {
     auto held = TRY(table.get<MenuResource>(ref.rid));
     if (held->element->kind() != ref.kind)
-        return bridge::invalid_resource(ref.rid);
+        return handles::invalid_resource(ref.rid);
     return held->element;
 }
 
@@ -21,7 +21,7 @@ Result<MenuKind> read_menu_kind(const Json& value) {
     if (!value.is_string())
         return json::invalid_type(value, "a string");
     const auto& text = value.get_ref<const std::string&>();
-    auto kind = shell::menu_kind_named(text);
+    auto kind = menus::menu_kind_named(text);
     if (!kind)
         return json::unknown_variant(text, names);
     return *kind;
@@ -37,23 +37,24 @@ Result<ElementRef> read_element_ref(const Json& value) {
 
 namespace {
 
-Json element_answer(bridge::ResourceId rid, const shell::MenuElement& element, bool with_kind) {
+Json element_answer(handles::ResourceId rid, const menus::MenuElement& element, bool with_kind) {
     Json answer = Json::array({Json(rid), Json(element.id())});
     if (with_kind)
-        answer.push_back(Json(std::string(shell::menu_kind_name(element.kind()))));
+        answer.push_back(Json(std::string(menus::menu_kind_name(element.kind()))));
     return answer;
 }
 
 } // namespace
 
-Result<Json> register_element(bridge::ResourceTable& table, shell::MenuElement::Ptr element, bool with_kind) {
+Result<Json> register_element(handles::ResourceTable& table, menus::MenuElement::Ptr element,
+                              bool with_kind) {
     auto rid = TRY(table.add(std::make_shared<MenuResource>(element)));
     return element_answer(rid, *element, with_kind);
 }
 
-Result<Json> register_elements(bridge::ResourceTable& table,
-                               const std::vector<shell::MenuElement::Ptr>& elements) {
-    std::vector<std::shared_ptr<bridge::Resource>> resources;
+Result<Json> register_elements(handles::ResourceTable& table,
+                               const std::vector<menus::MenuElement::Ptr>& elements) {
+    std::vector<std::shared_ptr<handles::Resource>> resources;
     resources.reserve(elements.size());
     for (const auto& element : elements)
         resources.push_back(std::make_shared<MenuResource>(element));

@@ -10,9 +10,9 @@
 
 namespace corvanta::commands {
 
-using bridge::Json;
+using calls::Json;
 
-class PathFamily final : public bridge::CommandFamily {
+class PathFamily final : public calls::CommandFamily {
   public:
     PathFamily(PathResolver resolver, path_text::CurrentDirectory current_directory);
 
@@ -20,20 +20,20 @@ class PathFamily final : public bridge::CommandFamily {
     // Renders the page script, so that a script that cannot be made stops the start.
     Status initialize(const Json& config) override;
     std::string page_script() const override { return m_page_script; }
-    const bridge::CommandTable& commands() const override { return m_commands; }
+    const calls::CommandTable& commands() const override { return m_commands; }
 
   private:
-    Status resolve_directory(bridge::Call& call) const;
-    Status resolve(bridge::Call& call) const;
-    Status join(bridge::Call& call) const;
-    Status basename(bridge::Call& call) const;
+    Status resolve_directory(calls::Call& call) const;
+    Status resolve(calls::Call& call) const;
+    Status join(calls::Call& call) const;
+    Status basename(calls::Call& call) const;
     // The commands that take one "path" and answer with a path or a failure.
-    Status on_path(bridge::Call& call, Result<std::string> (*operation)(std::string_view)) const;
+    Status on_path(calls::Call& call, Result<std::string> (*operation)(std::string_view)) const;
 
     PathResolver m_resolver;
     path_text::CurrentDirectory m_current_directory;
     std::string m_page_script;
-    bridge::CommandTable m_commands;
+    calls::CommandTable m_commands;
 };
 
 } // namespace corvanta::commands

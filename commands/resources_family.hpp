@@ -6,18 +6,18 @@
 
 namespace corvanta::commands {
 
-class ResourcesFamily final : public bridge::CommandFamily {
+class ResourcesFamily final : public calls::CommandFamily {
   public:
-    explicit ResourcesFamily(bridge::ResourceTables& tables);
+    explicit ResourcesFamily(handles::ResourceTables& tables);
 
     std::string_view name() const override { return "resources"; }
-    const bridge::CommandTable& commands() const override { return m_commands; }
+    const calls::CommandTable& commands() const override { return m_commands; }
 
   private:
-    Status close(bridge::Call& call);
+    Status close(calls::Call& call);
 
-    bridge::ResourceTables& m_tables;
-    bridge::CommandTable m_commands;
+    handles::ResourceTables& m_tables;
+    calls::CommandTable m_commands;
 };
 
 } // namespace corvanta::commands

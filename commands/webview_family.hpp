@@ -17,37 +17,37 @@ inline constexpr const char* kChildWebviewRefused =
     "creating a child webview needs the `unstable` build option, which this program does not enable";
 inline constexpr const char* kReparentRefused = "cannot reparent when using a WebviewWindow";
 
-class WebviewFamily final : public bridge::CommandFamily {
+class WebviewFamily final : public calls::CommandFamily {
   public:
     // Makes a window and its web view from an entry as start-up does; called on the main thread.
     using CreateWindow = std::function<Status(const config::WindowEntry&)>;
 
-    WebviewFamily(std::string page_script, shell::WindowModel& windows, native::Backend& backend,
+    WebviewFamily(std::string page_script, windows::WindowModel& windows, native::Backend& backend,
                   CreateWindow create_window);
 
     std::string_view name() const override { return "webview"; }
     std::string page_script() const override { return m_page_script; }
-    const bridge::CommandTable& commands() const override { return m_commands; }
+    const calls::CommandTable& commands() const override { return m_commands; }
 
   private:
     enum class Part { Position, Size };
 
-    Status create_webview_window(bridge::Call& call);
-    Status get_all_webviews(bridge::Call& call);
-    Status geometry(bridge::Call& call, Part part);
-    template <typename T> Status keep_filling(bridge::Call& call, Result<T> (*read)(const Json&));
-    Status set_zoom(bridge::Call& call);
-    Status set_background_color(bridge::Call& call);
-    Status set_visible(bridge::Call& call, bool visible);
-    Status act(bridge::Call& call, native::WebViewAction action);
-    Status close(bridge::Call& call);
-    Status reparent(bridge::Call& call);
+    Status create_webview_window(calls::Call& call);
+    Status get_all_webviews(calls::Call& call);
+    Status geometry(calls::Call& call, Part part);
+    template <typename T> Status keep_filling(calls::Call& call, Result<T> (*read)(const Json&));
+    Status set_zoom(calls::Call& call);
+    Status set_background_color(calls::Call& call);
+    Status set_visible(calls::Call& call, bool visible);
+    Status act(calls::Call& call, native::WebViewAction action);
+    Status close(calls::Call& call);
+    Status reparent(calls::Call& call);
 
     std::string m_page_script;
-    shell::WindowModel& m_windows;
+    windows::WindowModel& m_windows;
     native::Backend& m_backend;
     CreateWindow m_create_window;
-    bridge::CommandTable m_commands;
+    calls::CommandTable m_commands;
 };
 
 } // namespace corvanta::commands

@@ -2,8 +2,9 @@
 
 namespace corvanta::commands {
 
-Result<shell::WebViewRecord> select_webview(const shell::WindowModel& windows, const bridge::Caller& caller,
-                                            const std::optional<std::string>& label) {
+Result<windows::WebViewRecord> select_webview(const windows::WindowModel& windows,
+                                              const calls::Caller& caller,
+                                              const std::optional<std::string>& label) {
     auto record =
         label && !label->empty() ? windows.webview_by_label(*label) : windows.webview(caller.webview);
     if (!record)

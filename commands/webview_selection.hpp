@@ -14,7 +14,8 @@ namespace corvanta::commands {
 inline constexpr const char* kWebviewNotFound = "webview not found";
 
 // A caller whose web view has gone finds nothing.
-Result<shell::WebViewRecord> select_webview(const shell::WindowModel& windows, const bridge::Caller& caller,
-                                            const std::optional<std::string>& label);
+Result<windows::WebViewRecord> select_webview(const windows::WindowModel& windows,
+                                              const calls::Caller& caller,
+                                              const std::optional<std::string>& label);
 
 } // namespace corvanta::commands

@@ -4,7 +4,7 @@
 
 namespace corvanta::commands {
 
-Json webview_reference(const shell::WebViewRecord& webview) {
+Json webview_reference(const windows::WebViewRecord& webview) {
     Json reference = Json::object();
     reference["window_label"] = webview.window_label;
     reference["label"] = webview.label;

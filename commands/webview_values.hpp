@@ -12,7 +12,7 @@
 
 namespace corvanta::commands {
 
-Json webview_reference(const shell::WebViewRecord& webview);
+Json webview_reference(const windows::WebViewRecord& webview);
 
 // Any number above 0 (1 is 100 %); 0 and below would leave no page to see.
 Result<double> read_zoom_factor(const Json& value);

@@ -12,13 +12,13 @@ Error window_not_found() {
     return Error::not_found("window not found");
 }
 
-Result<std::optional<std::string>> read_label(const bridge::ArgumentReader& args) {
+Result<std::optional<std::string>> read_label(const calls::ArgumentReader& args) {
     return args.optional<std::string>("label", json::read_string);
 }
 
-std::vector<bridge::CommandTable::Row>
-joined(std::initializer_list<std::vector<bridge::CommandTable::Row>> parts) {
-    std::vector<bridge::CommandTable::Row> rows;
+std::vector<calls::CommandTable::Row>
+joined(std::initializer_list<std::vector<calls::CommandTable::Row>> parts) {
+    std::vector<calls::CommandTable::Row> rows;
     for (const auto& part : parts)
         rows.insert(rows.end(), part.begin(), part.end());
     return rows;
@@ -26,14 +26,14 @@ joined(std::initializer_list<std::vector<bridge::CommandTable::Row>> parts) {
 
 } // namespace
 
-WindowFamily::WindowFamily(native::Backend& backend, shell::WindowModel& windows,
-                           bridge::ResourceTables& resources, Host host, std::string page_script)
+WindowFamily::WindowFamily(native::Backend& backend, windows::WindowModel& windows,
+                           handles::ResourceTables& resources, Host host, std::string page_script)
     : m_backend(backend), m_windows(windows), m_resources(resources), m_host(std::move(host)),
       m_page_script(std::move(page_script)),
       m_commands(joined({lifecycle_rows(), query_rows(), state_rows(), geometry_rows(), appearance_rows(),
                          pointer_rows()})) {}
 
-Result<native::WindowId> WindowFamily::target(const bridge::Call& call,
+Result<native::WindowId> WindowFamily::target(const calls::Call& call,
                                               const std::optional<std::string>& label) const {
     if (!label || label->empty()) {
         if (m_windows.window_label(call.caller.window))
@@ -45,8 +45,8 @@ Result<native::WindowId> WindowFamily::target(const bridge::Call& call,
     return window_not_found();
 }
 
-Status WindowFamily::run_query(bridge::Call& call, const ReadQuery& read) {
-    bridge::ArgumentReader args(call);
+Status WindowFamily::run_query(calls::Call& call, const ReadQuery& read) {
+    calls::ArgumentReader args(call);
     auto label = TRY(read_label(args));
     Query query = TRY(read(args));
     auto id = TRY(target(call, label));
@@ -54,8 +54,8 @@ Status WindowFamily::run_query(bridge::Call& call, const ReadQuery& read) {
     return {};
 }
 
-Status WindowFamily::run_change(bridge::Call& call, const ReadChange& read) {
-    bridge::ArgumentReader args(call);
+Status WindowFamily::run_change(calls::Call& call, const ReadChange& read) {
+    calls::ArgumentReader args(call);
     auto label = TRY(read_label(args));
     Change change = TRY(read(args));
     auto id = TRY(target(call, label));
@@ -67,12 +67,12 @@ Status WindowFamily::run_change(bridge::Call& call, const ReadChange& read) {
 WindowFamily::Row WindowFamily::query(std::string name, Query query) {
     return this->query(
         std::move(name),
-        [query = std::move(query)](const bridge::ArgumentReader&) -> Result<Query> { return query; });
+        [query = std::move(query)](const calls::ArgumentReader&) -> Result<Query> { return query; });
 }
 
 // The answer goes first, while the calling page may still be there to take it.
-Status WindowFamily::answer_then(const Change& change, bridge::Call& call) {
-    bridge::ArgumentReader args(call);
+Status WindowFamily::answer_then(const Change& change, calls::Call& call) {
+    calls::ArgumentReader args(call);
     auto id = TRY(target(call, TRY(read_label(args))));
     call.resolver.resolve(Json());
     change(id);
@@ -85,20 +85,20 @@ WindowFamily::Row WindowFamily::query(std::string name, ReadQuery read) {
             std::bind(&WindowFamily::run_query, this, std::placeholders::_1, std::move(read))};
 }
 
-WindowFamily::Row WindowFamily::setter(std::string name, ReadWrite read, shell::AskAgain again) {
-    return action(
-        std::move(name),
-        [this, read = std::move(read), again](const bridge::ArgumentReader& args) -> Result<Change> {
-            Write write = TRY(read(args));
-            return Change(
-                [this, write = std::move(write), again](native::WindowId id) { update(id, write, again); });
-        });
+WindowFamily::Row WindowFamily::setter(std::string name, ReadWrite read, windows::AskAgain again) {
+    return action(std::move(name),
+                  [this, read = std::move(read), again](const calls::ArgumentReader& args) -> Result<Change> {
+                      Write write = TRY(read(args));
+                      return Change([this, write = std::move(write), again](native::WindowId id) {
+                          update(id, write, again);
+                      });
+                  });
 }
 
-WindowFamily::Row WindowFamily::setter(std::string name, Write write, shell::AskAgain again) {
+WindowFamily::Row WindowFamily::setter(std::string name, Write write, windows::AskAgain again) {
     return setter(
         std::move(name),
-        [write = std::move(write)](const bridge::ArgumentReader&) -> Result<Write> { return write; }, again);
+        [write = std::move(write)](const calls::ArgumentReader&) -> Result<Write> { return write; }, again);
 }
 
 WindowFamily::Row WindowFamily::action(std::string name, ReadChange read) {
@@ -109,22 +109,22 @@ WindowFamily::Row WindowFamily::action(std::string name, ReadChange read) {
 WindowFamily::Row WindowFamily::action(std::string name, Change change) {
     return action(
         std::move(name),
-        [change = std::move(change)](const bridge::ArgumentReader&) -> Result<Change> { return change; });
+        [change = std::move(change)](const calls::ArgumentReader&) -> Result<Change> { return change; });
 }
 
 std::vector<WindowFamily::Row> WindowFamily::lifecycle_rows() {
     return {
         // Built exactly as start-up builds its windows; label rules and duplicates are checked there.
         {"create",
-         [this](bridge::Call& call) -> Status {
-             bridge::ArgumentReader args(call);
+         [this](calls::Call& call) -> Status {
+             calls::ArgumentReader args(call);
              auto entry = TRY(args.required<config::WindowEntry>("options", config::read_window_entry));
              TRY_STATUS(m_host.create(entry));
              call.resolver.resolve(Json());
              return {};
          }},
         {"get_all_windows",
-         [this](bridge::Call& call) -> Status {
+         [this](calls::Call& call) -> Status {
              call.resolver.resolve(Json(m_windows.window_labels()));
              return {};
          }},
@@ -133,11 +133,11 @@ std::vector<WindowFamily::Row> WindowFamily::lifecycle_rows() {
         {"close", std::bind_front(&WindowFamily::answer_then, this, Change([this](native::WindowId id) {
              m_host.request_close(id);
          })),
-         bridge::Runs::Later},
+         calls::Runs::Later},
         {"destroy", std::bind_front(&WindowFamily::answer_then, this, Change([this](native::WindowId id) {
              act(id, native::window_action::Destroy{});
          })),
-         bridge::Runs::Later},
+         calls::Runs::Later},
     };
 }
 
@@ -155,22 +155,22 @@ double WindowFamily::scale_of(native::WindowId id) const {
 
 // Enabling and the theme are no window properties: a disabled window is an action on it, and the
 // theme is the application's appearance.
-void WindowFamily::update(native::WindowId id, const Write& write, shell::AskAgain again) {
-    shell::WindowSettings before;
-    auto after = m_windows.update_desired(id, [&](shell::WindowSettings& s) {
+void WindowFamily::update(native::WindowId id, const Write& write, windows::AskAgain again) {
+    windows::WindowSettings before;
+    auto after = m_windows.update_desired(id, [&](windows::WindowSettings& s) {
         before = s;
         write(s);
     });
     if (!after)
         return;
-    shell::PropertyContext context{shell::usable_scale(scale_of(id)), {}};
-    for (const auto& property : shell::changed_properties(before, *after, context, again))
+    windows::PropertyContext context{windows::usable_scale(scale_of(id)), {}};
+    for (const auto& property : windows::changed_properties(before, *after, context, again))
         m_backend.change_window(id, property);
     if (before.enabled != after->enabled)
         act(id, native::window_action::Enable{after->enabled});
     if (before.title != after->title && m_host.retitled)
         m_host.retitled(id, after->title);
-    if (before.theme != after->theme || shell::asks_again(again, shell::AskAgain::Appearance))
+    if (before.theme != after->theme || windows::asks_again(again, windows::AskAgain::Appearance))
         m_backend.set_appearance(after->theme);
 }
 

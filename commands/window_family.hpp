@@ -19,7 +19,7 @@
 
 namespace corvanta::commands {
 
-class WindowFamily final : public bridge::CommandFamily {
+class WindowFamily final : public calls::CommandFamily {
   public:
     // What only the application does, on the main thread.
     struct Host {
@@ -31,35 +31,35 @@ class WindowFamily final : public bridge::CommandFamily {
         std::function<void(native::WindowId, const std::string&)> retitled;
     };
 
-    WindowFamily(native::Backend& backend, shell::WindowModel& windows, bridge::ResourceTables& resources,
+    WindowFamily(native::Backend& backend, windows::WindowModel& windows, handles::ResourceTables& resources,
                  Host host, std::string page_script);
 
     std::string_view name() const override { return "window"; }
     std::string page_script() const override { return m_page_script; }
-    const bridge::CommandTable& commands() const override { return m_commands; }
+    const calls::CommandTable& commands() const override { return m_commands; }
 
   private:
     using Query = std::function<Result<Json>(native::WindowId)>;
     using Change = std::function<void(native::WindowId)>;
     // What a setter writes into the window's settings; what it sends follows from the difference.
-    using Write = std::function<void(shell::WindowSettings&)>;
+    using Write = std::function<void(windows::WindowSettings&)>;
     // Reads a command's arguments after "label": what to ask, write or do once the window is known.
-    using ReadQuery = std::function<Result<Query>(const bridge::ArgumentReader&)>;
-    using ReadWrite = std::function<Result<Write>(const bridge::ArgumentReader&)>;
-    using ReadChange = std::function<Result<Change>(const bridge::ArgumentReader&)>;
-    using Row = bridge::CommandTable::Row;
+    using ReadQuery = std::function<Result<Query>(const calls::ArgumentReader&)>;
+    using ReadWrite = std::function<Result<Write>(const calls::ArgumentReader&)>;
+    using ReadChange = std::function<Result<Change>(const calls::ArgumentReader&)>;
+    using Row = calls::CommandTable::Row;
 
     // The window a call acts on, looked up now.
-    Result<native::WindowId> target(const bridge::Call& call, const std::optional<std::string>& label) const;
-    Status run_query(bridge::Call& call, const ReadQuery& read);
-    Status run_change(bridge::Call& call, const ReadChange& read);
-    Status answer_then(const Change& change, bridge::Call& call);
+    Result<native::WindowId> target(const calls::Call& call, const std::optional<std::string>& label) const;
+    Status run_query(calls::Call& call, const ReadQuery& read);
+    Status run_change(calls::Call& call, const ReadChange& read);
+    Status answer_then(const Change& change, calls::Call& call);
 
     Row query(std::string name, Query query);
     Row query(std::string name, ReadQuery read);
     // {command, argument reader, settings writer}.
-    Row setter(std::string name, ReadWrite read, shell::AskAgain again = shell::AskAgain::Nothing);
-    Row setter(std::string name, Write write, shell::AskAgain again = shell::AskAgain::Nothing);
+    Row setter(std::string name, ReadWrite read, windows::AskAgain again = windows::AskAgain::Nothing);
+    Row setter(std::string name, Write write, windows::AskAgain again = windows::AskAgain::Nothing);
     // What a window is asked to do rather than to be: no settings change.
     Row action(std::string name, ReadChange read);
     Row action(std::string name, Change change);
@@ -74,15 +74,16 @@ class WindowFamily final : public bridge::CommandFamily {
     std::optional<native::WindowSnapshot> snapshot(native::WindowId id) const;
     double scale_of(native::WindowId id) const;
     // Records the desired settings and sends what changed; nothing when the window is gone.
-    void update(native::WindowId id, const Write& write, shell::AskAgain again = shell::AskAgain::Nothing);
+    void update(native::WindowId id, const Write& write,
+                windows::AskAgain again = windows::AskAgain::Nothing);
     void act(native::WindowId id, const native::WindowAction& action);
 
     native::Backend& m_backend;
-    shell::WindowModel& m_windows;
-    bridge::ResourceTables& m_resources;
+    windows::WindowModel& m_windows;
+    handles::ResourceTables& m_resources;
     Host m_host;
     std::string m_page_script;
-    bridge::CommandTable m_commands;
+    calls::CommandTable m_commands;
 };
 
 } // namespace corvanta::commands

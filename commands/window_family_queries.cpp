@@ -17,7 +17,7 @@ Error window_not_found() {
 
 std::vector<WindowFamily::Row> WindowFamily::query_rows() {
     // What the core asked for, read from the model.
-    auto desired = [this](std::function<Json(const shell::WindowSettings&)> read) -> Query {
+    auto desired = [this](std::function<Json(const windows::WindowSettings&)> read) -> Query {
         return [this, read = std::move(read)](native::WindowId id) -> Result<Json> {
             auto view = m_windows.window(id);
             if (!view)
@@ -34,14 +34,14 @@ std::vector<WindowFamily::Row> WindowFamily::query_rows() {
             return read(*taken);
         };
     };
-    auto geometry = [&](std::function<Json(const shell::PhysicalGeometry&)> read) {
+    auto geometry = [&](std::function<Json(const windows::PhysicalGeometry&)> read) {
         return measured([read = std::move(read)](const native::WindowSnapshot& s) {
-            return read(shell::project(s.geometry));
+            return read(windows::project(s.geometry));
         });
     };
-    using S = shell::WindowSettings;
+    using S = windows::WindowSettings;
     using W = native::WindowSnapshot;
-    using G = shell::PhysicalGeometry;
+    using G = windows::PhysicalGeometry;
     return {
         query("title", desired([](const S& s) { return Json(s.title); })),
         // A theme the core forced wins over the one the window last reported.
@@ -53,7 +53,7 @@ std::vector<WindowFamily::Row> WindowFamily::query_rows() {
                   return to_json(view->desired.theme.value_or(view->reported.theme));
               }),
         query("scale_factor",
-              measured([](const W& s) { return Json(shell::usable_scale(s.geometry.scale_factor)); })),
+              measured([](const W& s) { return Json(windows::usable_scale(s.geometry.scale_factor)); })),
         query("inner_position", geometry([](const G& g) { return to_json(g.inner_position); })),
         query("outer_position", geometry([](const G& g) { return to_json(g.outer_position); })),
         query("inner_size", geometry([](const G& g) { return to_json(g.inner_size); })),
@@ -72,24 +72,24 @@ std::vector<WindowFamily::Row> WindowFamily::query_rows() {
         query("is_always_on_top", desired([](const S& s) { return Json(s.always_on_top); })),
         query("current_monitor", measured([this](const W& s) {
                   auto monitors = m_backend.desktop().monitors;
-                  return monitor_json(shell::monitor_of_frame(monitors, s.geometry.frame));
+                  return monitor_json(windows::monitor_of_frame(monitors, s.geometry.frame));
               })),
         query("primary_monitor",
               [this](native::WindowId) -> Result<Json> {
                   auto monitors = m_backend.desktop().monitors;
-                  return monitor_json(shell::primary_monitor(monitors));
+                  return monitor_json(windows::primary_monitor(monitors));
               }),
         query(
             "available_monitors",
             [this](native::WindowId) -> Result<Json> { return monitors_json(m_backend.desktop().monitors); }),
         // The point is in physical pixels, each monitor measured at its own scale.
         query("monitor_from_point",
-              [this](const bridge::ArgumentReader& args) -> Result<Query> {
+              [this](const calls::ArgumentReader& args) -> Result<Query> {
                   double x = TRY(args.required<double>("x", json::read_f64));
                   double y = TRY(args.required<double>("y", json::read_f64));
                   return Query([this, x, y](native::WindowId) -> Result<Json> {
                       auto monitors = m_backend.desktop().monitors;
-                      return monitor_json(shell::monitor_at_pixel(monitors, x, y));
+                      return monitor_json(windows::monitor_at_pixel(monitors, x, y));
                   });
               }),
         // On the desktop, in pixels of the monitor under the pointer; not rounded.
@@ -98,8 +98,8 @@ std::vector<WindowFamily::Row> WindowFamily::query_rows() {
                   auto desktop = m_backend.desktop();
                   if (!desktop.cursor)
                       return Error::runtime("runtime error: failed to get cursor position");
-                  const native::Monitor* under = shell::monitor_at(desktop.monitors, *desktop.cursor);
-                  double scale = shell::usable_scale(under ? under->scale_factor : 1);
+                  const native::Monitor* under = windows::monitor_at(desktop.monitors, *desktop.cursor);
+                  double scale = windows::usable_scale(under ? under->scale_factor : 1);
                   return to_json(CursorPosition{desktop.cursor->x * scale, desktop.cursor->y * scale});
               }),
     };

@@ -17,35 +17,35 @@ namespace corvanta::commands {
 namespace {
 
 namespace action = native::window_action;
-using shell::AskAgain;
-using shell::WindowSettings;
+using windows::AskAgain;
+using windows::WindowSettings;
 
-shell::InnerSize inner_size_of(const Size& size) {
-    if (auto* physical = std::get_if<shell::PhysicalSize>(&size))
-        return {double(physical->width), double(physical->height), shell::Unit::Physical};
+windows::InnerSize inner_size_of(const Size& size) {
+    if (auto* physical = std::get_if<windows::PhysicalSize>(&size))
+        return {double(physical->width), double(physical->height), windows::Unit::Physical};
     const auto& logical = std::get<native::LogicalSize>(size);
-    return {logical.width, logical.height, shell::Unit::Logical};
+    return {logical.width, logical.height, windows::Unit::Logical};
 }
 
 // A size as the two limits it sets; none clears both.
-std::pair<std::optional<shell::Dimension>, std::optional<shell::Dimension>>
+std::pair<std::optional<windows::Dimension>, std::optional<windows::Dimension>>
 limit_of(const std::optional<Size>& size) {
     if (!size)
         return {};
-    shell::InnerSize inner = inner_size_of(*size);
-    return {shell::Dimension{inner.width, inner.unit}, shell::Dimension{inner.height, inner.unit}};
+    windows::InnerSize inner = inner_size_of(*size);
+    return {windows::Dimension{inner.width, inner.unit}, windows::Dimension{inner.height, inner.unit}};
 }
 
-std::optional<shell::Dimension> dimension_of(const std::optional<PixelUnit>& unit) {
+std::optional<windows::Dimension> dimension_of(const std::optional<PixelUnit>& unit) {
     if (!unit)
         return std::nullopt;
     if (auto* physical = std::get_if<PhysicalPixels>(&*unit))
-        return shell::Dimension{double(physical->value), shell::Unit::Physical};
-    return shell::Dimension{std::get<LogicalPixels>(*unit).value, shell::Unit::Logical};
+        return windows::Dimension{double(physical->value), windows::Unit::Physical};
+    return windows::Dimension{std::get<LogicalPixels>(*unit).value, windows::Unit::Logical};
 }
 
 native::LogicalPoint logical_point(const Position& position, double scale) {
-    if (auto* physical = std::get_if<shell::PhysicalPosition>(&position))
+    if (auto* physical = std::get_if<windows::PhysicalPosition>(&position))
         return {physical->x / scale, physical->y / scale};
     return std::get<native::LogicalPoint>(position);
 }
@@ -63,10 +63,10 @@ Result<std::string> read_text(const Json& value) {
 std::vector<WindowFamily::Row> WindowFamily::state_rows() {
     // A boolean "value" written into the settings.
     auto flag = [this](std::string name, std::function<void(WindowSettings&, bool)> set,
-                       shell::AskAgain again = shell::AskAgain::Nothing) {
+                       windows::AskAgain again = windows::AskAgain::Nothing) {
         return setter(
             std::move(name),
-            [set = std::move(set)](const bridge::ArgumentReader& args) -> Result<Write> {
+            [set = std::move(set)](const calls::ArgumentReader& args) -> Result<Write> {
                 bool value = TRY(args.required<bool>("value", json::read_bool));
                 return Write([set, value](WindowSettings& s) { set(s, value); });
             },
@@ -103,7 +103,8 @@ std::vector<WindowFamily::Row> WindowFamily::state_rows() {
         flag(
             "set_fullscreen",
             [](WindowSettings& s, bool v) {
-                s.fullscreen = v ? shell::Fullscreen::BorderlessOnCurrentMonitor : shell::Fullscreen::None;
+                s.fullscreen =
+                    v ? windows::Fullscreen::BorderlessOnCurrentMonitor : windows::Fullscreen::None;
             },
             AskAgain::FullScreen),
         // Leaving simple full screen leaves the native kind alone.
@@ -111,9 +112,9 @@ std::vector<WindowFamily::Row> WindowFamily::state_rows() {
             "set_simple_fullscreen",
             [](WindowSettings& s, bool v) {
                 if (v)
-                    s.fullscreen = shell::Fullscreen::Simple;
-                else if (s.fullscreen == shell::Fullscreen::Simple)
-                    s.fullscreen = shell::Fullscreen::None;
+                    s.fullscreen = windows::Fullscreen::Simple;
+                else if (s.fullscreen == windows::Fullscreen::Simple)
+                    s.fullscreen = windows::Fullscreen::None;
             },
             AskAgain::FullScreen),
         flag("set_skip_taskbar", [](WindowSettings& s, bool v) { s.skip_taskbar = v; }),
@@ -144,7 +145,7 @@ std::vector<WindowFamily::Row> WindowFamily::state_rows() {
                }),
         action("set_focus", [this](native::WindowId id) { act(id, action::Focus{}); }),
         action("request_user_attention",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto kind = TRY(args.optional<UserAttention>("value", read_user_attention));
                    return Change(
                        [this, kind](native::WindowId id) { act(id, action::RequestAttention{kind}); });
@@ -156,40 +157,40 @@ std::vector<WindowFamily::Row> WindowFamily::geometry_rows() {
     return {
         setter(
             "set_size",
-            [](const bridge::ArgumentReader& args) -> Result<Write> {
+            [](const calls::ArgumentReader& args) -> Result<Write> {
                 auto inner = inner_size_of(TRY(args.required<Size>("value", read_size)));
                 return Write([inner](WindowSettings& s) { s.inner_size = inner; });
             },
             AskAgain::InnerSize),
         // Limits are kept as the page gave them and sent in logical units of the window's scale.
         setter("set_min_size",
-               [](const bridge::ArgumentReader& args) -> Result<Write> {
+               [](const calls::ArgumentReader& args) -> Result<Write> {
                    auto limit = limit_of(TRY(args.optional<Size>("value", read_size)));
                    return Write([limit](WindowSettings& s) {
                        std::tie(s.constraints.min_width, s.constraints.min_height) = limit;
                    });
                }),
         setter("set_max_size",
-               [](const bridge::ArgumentReader& args) -> Result<Write> {
+               [](const calls::ArgumentReader& args) -> Result<Write> {
                    auto limit = limit_of(TRY(args.optional<Size>("value", read_size)));
                    return Write([limit](WindowSettings& s) {
                        std::tie(s.constraints.max_width, s.constraints.max_height) = limit;
                    });
                }),
         setter("set_size_constraints",
-               [](const bridge::ArgumentReader& args) -> Result<Write> {
+               [](const calls::ArgumentReader& args) -> Result<Write> {
                    auto given = TRY(args.required<SizeConstraints>("value", read_size_constraints));
-                   shell::SizeConstraints limits{
+                   windows::SizeConstraints limits{
                        dimension_of(given.min_width), dimension_of(given.min_height),
                        dimension_of(given.max_width), dimension_of(given.max_height)};
                    return Write([limits](WindowSettings& s) { s.constraints = limits; });
                }),
         // The window's scale is read when the change runs, as the window may have moved screens.
         action("set_position",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto position = TRY(args.required<Position>("value", read_position));
                    return Change([this, position](native::WindowId id) {
-                       auto point = logical_point(position, shell::usable_scale(scale_of(id)));
+                       auto point = logical_point(position, windows::usable_scale(scale_of(id)));
                        update(
                            id, [point](WindowSettings& s) { s.position = point; }, AskAgain::Position);
                    });
@@ -201,15 +202,16 @@ std::vector<WindowFamily::Row> WindowFamily::geometry_rows() {
                    if (!taken)
                        return;
                    auto monitors = m_backend.desktop().monitors;
-                   const native::Monitor* monitor = shell::monitor_of_frame(monitors, taken->geometry.frame);
+                   const native::Monitor* monitor =
+                       windows::monitor_of_frame(monitors, taken->geometry.frame);
                    if (!monitor)
-                       monitor = shell::primary_monitor(monitors);
+                       monitor = windows::primary_monitor(monitors);
                    if (!monitor)
                        return;
-                   shell::PhysicalMonitor area = shell::project(*monitor);
+                   windows::PhysicalMonitor area = windows::project(*monitor);
                    double scale = area.scale_factor;
-                   auto outer = shell::project(taken->geometry.frame.size, scale);
-                   auto centre = shell::centre_in(area.work_area, outer);
+                   auto outer = windows::project(taken->geometry.frame.size, scale);
+                   auto centre = windows::centre_in(area.work_area, outer);
                    native::LogicalPoint point{centre.x / scale, centre.y / scale};
                    update(
                        id, [point](WindowSettings& s) { s.position = point; }, AskAgain::Position);
@@ -220,12 +222,12 @@ std::vector<WindowFamily::Row> WindowFamily::geometry_rows() {
 std::vector<WindowFamily::Row> WindowFamily::appearance_rows() {
     return {
         setter("set_title",
-               [](const bridge::ArgumentReader& args) -> Result<Write> {
+               [](const calls::ArgumentReader& args) -> Result<Write> {
                    auto title = TRY(args.required<std::string>("value", json::read_string));
                    return Write([title](WindowSettings& s) { s.title = title; });
                }),
         setter("set_background_color",
-               [](const bridge::ArgumentReader& args) -> Result<Write> {
+               [](const calls::ArgumentReader& args) -> Result<Write> {
                    auto colour = TRY(args.optional<native::Rgba>("value", config::read_color));
                    return Write([colour](WindowSettings& s) { s.background_color = colour; });
                }),
@@ -233,32 +235,33 @@ std::vector<WindowFamily::Row> WindowFamily::appearance_rows() {
         // application's own theme command may have changed it since.
         setter(
             "set_theme",
-            [](const bridge::ArgumentReader& args) -> Result<Write> {
+            [](const calls::ArgumentReader& args) -> Result<Write> {
                 auto theme = TRY(args.optional<native::Theme>("value", config::read_theme));
                 return Write([theme](WindowSettings& s) { s.theme = theme; });
             },
             AskAgain::Appearance),
         setter("set_title_bar_style",
-               [](const bridge::ArgumentReader& args) -> Result<Write> {
+               [](const calls::ArgumentReader& args) -> Result<Write> {
                    auto style =
                        TRY(args.required<config::TitleBarStyle>("value", config::read_title_bar_style));
-                   return Write([style](WindowSettings& s) { shell::apply_title_bar_style(style, s.mac); });
+                   return Write([style](WindowSettings& s) { windows::apply_title_bar_style(style, s.mac); });
                }),
         // The image is checked here, so a bad one is the page's error; the pixels go with the task.
         {"set_icon",
-         [this](bridge::Call& call) {
-             return run_change(call, [this, &call](const bridge::ArgumentReader& args) -> Result<Change> {
+         [this](calls::Call& call) {
+             return run_change(call, [this, &call](const calls::ArgumentReader& args) -> Result<Change> {
                  auto table = m_resources.webview(call.caller.webview);
-                 auto argument = TRY(args.required<bridge::ImageArgument>(
-                     "value", [&](const Json& value) { return bridge::read_image_argument(value, *table); }));
-                 auto image = TRY(bridge::pixels_of(std::move(argument)));
+                 auto argument = TRY(args.required<handles::ImageArgument>("value", [&](const Json& value) {
+                     return handles::read_image_argument(value, *table);
+                 }));
+                 auto image = TRY(handles::pixels_of(std::move(argument)));
                  return Change([this, image](native::WindowId id) {
                      update(id, [&image](WindowSettings& s) { s.icon = image; });
                  });
              });
          }},
         action("set_effects",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto effects = TRY(args.optional<config::WindowEffects>("value", read_effects));
                    action::Effects native;
                    if (effects) {
@@ -270,18 +273,18 @@ std::vector<WindowFamily::Row> WindowFamily::appearance_rows() {
                    return Change([this, native](native::WindowId id) { act(id, native); });
                }),
         action("set_progress_bar",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto state = TRY(args.required<ProgressBarState>("value", read_progress_bar_state));
                    action::Progress progress{state.status, state.fraction()};
                    return Change([this, progress](native::WindowId id) { act(id, progress); });
                }),
         action("set_badge_label",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto text = TRY(args.optional<std::string>("value", read_text));
                    return Change([this, text](native::WindowId id) { act(id, action::Badge{text}); });
                }),
         action("set_badge_count",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto count = TRY(args.optional<std::int64_t>("value", json::read_i64));
                    std::optional<std::string> text;
                    if (count)
@@ -294,7 +297,7 @@ std::vector<WindowFamily::Row> WindowFamily::appearance_rows() {
 std::vector<WindowFamily::Row> WindowFamily::pointer_rows() {
     auto pointer_flag = [this](std::string name, std::function<native::WindowAction(bool)> make) {
         return action(std::move(name),
-                      [this, make = std::move(make)](const bridge::ArgumentReader& args) -> Result<Change> {
+                      [this, make = std::move(make)](const calls::ArgumentReader& args) -> Result<Change> {
                           bool value = TRY(args.required<bool>("value", json::read_bool));
                           return Change(
                               [this, action = make(value)](native::WindowId id) { act(id, action); });
@@ -307,27 +310,27 @@ std::vector<WindowFamily::Row> WindowFamily::pointer_rows() {
         pointer_flag("set_ignore_cursor_events",
                      [](bool v) -> native::WindowAction { return action::IgnoreCursorEvents{v}; }),
         action("set_cursor_icon",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto icon = TRY(args.required<CursorIcon>("value", read_cursor_icon));
                    return Change([this, icon](native::WindowId id) { act(id, action::Cursor{icon}); });
                }),
         // Relative to the window's content area, like every position a page gives for its window.
         action("set_cursor_position",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto position = TRY(args.required<Position>("value", read_position));
                    return Change([this, position](native::WindowId id) {
                        auto taken = snapshot(id);
                        if (!taken)
                            return;
                        auto offset =
-                           logical_point(position, shell::usable_scale(taken->geometry.scale_factor));
+                           logical_point(position, windows::usable_scale(taken->geometry.scale_factor));
                        const auto& content = taken->geometry.content.origin;
                        act(id, action::MoveCursor{{content.x + offset.x, content.y + offset.y}});
                    });
                }),
         action("start_dragging", [this](native::WindowId id) { act(id, action::StartMove{}); }),
         action("start_resize_dragging",
-               [this](const bridge::ArgumentReader& args) -> Result<Change> {
+               [this](const calls::ArgumentReader& args) -> Result<Change> {
                    auto edge = TRY(args.required<ResizeDirection>("value", read_resize_direction));
                    return Change([this, edge](native::WindowId id) { act(id, action::StartResize{edge}); });
                }),

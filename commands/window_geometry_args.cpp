@@ -27,8 +27,8 @@ Result<Out> read_pair(const Json& value, std::string_view name, std::string_view
 Result<Size> read_size(const Json& value) {
     auto unit = TRY(json::read_newtype_variant(value, units));
     if (unit.index == 0)
-        return Size(TRY(read_pair<shell::PhysicalSize>(*unit.content, "struct PhysicalSize", "width",
-                                                       "height", json::read_u32)));
+        return Size(TRY(read_pair<windows::PhysicalSize>(*unit.content, "struct PhysicalSize", "width",
+                                                         "height", json::read_u32)));
     return Size(TRY(read_pair<native::LogicalSize>(*unit.content, "struct LogicalSize", "width", "height",
                                                    json::read_f64)));
 }
@@ -36,8 +36,8 @@ Result<Size> read_size(const Json& value) {
 Result<Position> read_position(const Json& value) {
     auto unit = TRY(json::read_newtype_variant(value, units));
     if (unit.index == 0)
-        return Position(TRY(read_pair<shell::PhysicalPosition>(*unit.content, "struct PhysicalPosition", "x",
-                                                               "y", json::read_i32)));
+        return Position(TRY(read_pair<windows::PhysicalPosition>(*unit.content, "struct PhysicalPosition",
+                                                                 "x", "y", json::read_i32)));
     return Position(TRY(
         read_pair<native::LogicalPoint>(*unit.content, "struct LogicalPosition", "x", "y", json::read_f64)));
 }

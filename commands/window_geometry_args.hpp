@@ -17,8 +17,8 @@
 
 namespace corvanta::commands {
 
-using Size = std::variant<shell::PhysicalSize, native::LogicalSize>;
-using Position = std::variant<shell::PhysicalPosition, native::LogicalPoint>;
+using Size = std::variant<windows::PhysicalSize, native::LogicalSize>;
+using Position = std::variant<windows::PhysicalPosition, native::LogicalPoint>;
 
 struct PhysicalPixels {
     std::int32_t value = 0;

@@ -2,14 +2,14 @@
 
 namespace corvanta::commands {
 
-Json to_json(shell::PhysicalSize size) {
+Json to_json(windows::PhysicalSize size) {
     Json out = Json::object();
     out["width"] = size.width;
     out["height"] = size.height;
     return out;
 }
 
-Json to_json(shell::PhysicalPosition position) {
+Json to_json(windows::PhysicalPosition position) {
     Json out = Json::object();
     out["x"] = position.x;
     out["y"] = position.y;
@@ -27,7 +27,7 @@ Json to_json(native::Theme theme) {
     return theme == native::Theme::Dark ? "dark" : "light";
 }
 
-Json monitor_json(const std::optional<std::string>& name, const shell::PhysicalMonitor& monitor) {
+Json monitor_json(const std::optional<std::string>& name, const windows::PhysicalMonitor& monitor) {
     Json work_area = Json::object();
     work_area["position"] = to_json(monitor.work_area.position);
     work_area["size"] = to_json(monitor.work_area.size);
@@ -43,7 +43,7 @@ Json monitor_json(const std::optional<std::string>& name, const shell::PhysicalM
 Json monitor_json(const native::Monitor* monitor) {
     if (!monitor)
         return Json();
-    return monitor_json(monitor->name, shell::project(*monitor));
+    return monitor_json(monitor->name, windows::project(*monitor));
 }
 
 Json monitors_json(std::span<const native::Monitor> monitors) {

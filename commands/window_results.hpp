@@ -20,12 +20,12 @@ struct CursorPosition {
     bool operator==(const CursorPosition&) const = default;
 };
 
-Json to_json(shell::PhysicalSize size);
-Json to_json(shell::PhysicalPosition position);
+Json to_json(windows::PhysicalSize size);
+Json to_json(windows::PhysicalPosition position);
 Json to_json(CursorPosition position);
 Json to_json(native::Theme theme); // "light" or "dark"
 
-Json monitor_json(const std::optional<std::string>& name, const shell::PhysicalMonitor& monitor);
+Json monitor_json(const std::optional<std::string>& name, const windows::PhysicalMonitor& monitor);
 // Projected at the monitor's own scale factor; none answers null.
 Json monitor_json(const native::Monitor* monitor);
 Json monitors_json(std::span<const native::Monitor> monitors);

@@ -1,6 +1,6 @@
 #include "events/builtin_events.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 namespace {
 
 using json = corvanta::Json;
@@ -25,16 +25,16 @@ std::optional<json> paths_json(const std::vector<std::string>& paths) {
     return out;
 }
 
-json position_json(shell::PhysicalPosition p) {
+json position_json(windows::PhysicalPosition p) {
     return {{"x", p.x}, {"y", p.y}};
 }
-json size_json(shell::PhysicalSize s) {
+json size_json(windows::PhysicalSize s) {
     return {{"width", s.width}, {"height", s.height}};
 }
 
 } // namespace
 
-std::optional<BuiltinEvent> builtin_event_for(const std::string& label, const shell::WindowEvent& event,
+std::optional<BuiltinEvent> builtin_event_for(const std::string& label, const windows::WindowEvent& event,
                                               bool single_webview) {
     const EmitScope own = EmitToWindowOwn{label};
     const EmitScope drag_scope =
@@ -42,44 +42,44 @@ std::optional<BuiltinEvent> builtin_event_for(const std::string& label, const sh
     return std::visit(
         [&](const auto& e) -> std::optional<BuiltinEvent> {
             using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, shell::Resized>) {
+            if constexpr (std::is_same_v<E, windows::Resized>) {
                 return BuiltinEvent{"nuvet://resize", size_json(e.size), own};
-            } else if constexpr (std::is_same_v<E, shell::Moved>) {
+            } else if constexpr (std::is_same_v<E, windows::Moved>) {
                 return BuiltinEvent{"nuvet://move", position_json(e.position), own};
-            } else if constexpr (std::is_same_v<E, shell::CloseRequested>) {
+            } else if constexpr (std::is_same_v<E, windows::CloseRequested>) {
                 return BuiltinEvent{"nuvet://close-requested", nullptr, own};
-            } else if constexpr (std::is_same_v<E, shell::Destroyed>) {
+            } else if constexpr (std::is_same_v<E, windows::Destroyed>) {
                 return BuiltinEvent{"nuvet://destroyed", nullptr, own};
-            } else if constexpr (std::is_same_v<E, shell::Focused>) {
+            } else if constexpr (std::is_same_v<E, windows::Focused>) {
                 return BuiltinEvent{e.focused ? "nuvet://focus" : "nuvet://blur", nullptr, own};
-            } else if constexpr (std::is_same_v<E, shell::ScaleFactorChanged>) {
+            } else if constexpr (std::is_same_v<E, windows::ScaleFactorChanged>) {
                 return BuiltinEvent{"nuvet://scale-change",
                                     {{"scaleFactor", e.scale_factor}, {"size", size_json(e.inner_size)}},
                                     own};
-            } else if constexpr (std::is_same_v<E, shell::ThemeChanged>) {
+            } else if constexpr (std::is_same_v<E, windows::ThemeChanged>) {
                 return BuiltinEvent{"nuvet://theme-changed",
                                     e.theme == native::Theme::Dark ? "dark" : "light", own};
-            } else if constexpr (std::is_same_v<E, shell::DragEntered> ||
-                                 std::is_same_v<E, shell::DragDropped>) {
+            } else if constexpr (std::is_same_v<E, windows::DragEntered> ||
+                                 std::is_same_v<E, windows::DragDropped>) {
                 auto paths = paths_json(e.paths);
                 if (!paths)
                     return std::nullopt;
                 const char* name =
-                    std::is_same_v<E, shell::DragEntered> ? "nuvet://drag-enter" : "nuvet://drag-drop";
+                    std::is_same_v<E, windows::DragEntered> ? "nuvet://drag-enter" : "nuvet://drag-drop";
                 // Full local paths: only for pages that listened as local pages.
                 return BuiltinEvent{name,
                                     {{"paths", *paths}, {"position", position_json(e.position)}},
                                     drag_scope,
                                     Audience::LocalOnly};
-            } else if constexpr (std::is_same_v<E, shell::DragOver>) {
+            } else if constexpr (std::is_same_v<E, windows::DragOver>) {
                 return BuiltinEvent{
                     "nuvet://drag-over", {{"position", position_json(e.position)}}, drag_scope};
             } else {
-                static_assert(std::is_same_v<E, shell::DragLeft>);
+                static_assert(std::is_same_v<E, windows::DragLeft>);
                 return BuiltinEvent{"nuvet://drag-leave", nullptr, drag_scope};
             }
         },
         event);
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

@@ -10,7 +10,7 @@
 #include "events/event_target.hpp"
 #include "windows/window_event.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 
 struct BuiltinEvent {
     std::string name;
@@ -22,6 +22,6 @@ struct BuiltinEvent {
 // `single_webview`: the window's content is one web view (drag events then go to every holder of
 // the label). Nothing when the event has no page form or its payload cannot be written.
 std::optional<BuiltinEvent> builtin_event_for(const std::string& window_label,
-                                              const shell::WindowEvent& event, bool single_webview);
+                                              const windows::WindowEvent& event, bool single_webview);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

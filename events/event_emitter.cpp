@@ -2,7 +2,7 @@
 
 #include "page_scripts/page_scripts.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 
 Status EventEmitter::emit(const std::string& event, const Json& payload, const EmitScope& scope,
                           Audience audience) {
@@ -16,7 +16,8 @@ Status EventEmitter::emit(const std::string& event, const Json& payload, const E
     std::vector<std::pair<std::string, std::string>> scripts;
     scripts.reserve(deliveries.size());
     for (const auto& delivery : deliveries) {
-        auto script = TRY(render_emit_script(kListenersFunctionName, event, payload_json, delivery.ids));
+        auto script = TRY(page_scripts::render_emit_script(page_scripts::kListenersFunctionName, event,
+                                                           payload_json, delivery.ids));
         scripts.emplace_back(delivery.webview_label, std::move(script));
     }
     for (auto& [label, script] : scripts)
@@ -24,4 +25,4 @@ Status EventEmitter::emit(const std::string& event, const Json& payload, const E
     return {};
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

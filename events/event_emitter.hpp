@@ -10,7 +10,7 @@
 #include "base/result.hpp"
 #include "events/event_registry.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 
 // Receives the outcome of a script evaluation (main thread).
 using EvaluationDone = std::function<void(Status)>;
@@ -35,4 +35,4 @@ class EventEmitter {
     Evaluate m_evaluate;
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

@@ -2,7 +2,7 @@
 
 #include "support/unicode_class.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 
 Status check_event_name(std::string_view name) {
     if (!is_event_name_text(name))
@@ -10,4 +10,4 @@ Status check_event_name(std::string_view name) {
     return {};
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

@@ -5,8 +5,8 @@
 
 #include "base/result.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 
 Status check_event_name(std::string_view name);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

@@ -1,6 +1,6 @@
 #include "events/event_registry.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 
 void EventRegistry::add(const std::string& webview_label, const std::string& event, ListenerRecord record) {
     m_by_webview[webview_label][event].push_back(std::move(record));
@@ -51,4 +51,4 @@ bool EventRegistry::any_listener(const std::string& event,
     return false;
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

@@ -10,7 +10,7 @@
 
 #include "events/event_target.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 
 struct ListenerRecord {
     EventTarget target;
@@ -47,4 +47,4 @@ class EventRegistry {
     std::uint32_t m_next_id = 0;
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

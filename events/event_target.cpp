@@ -5,7 +5,7 @@
 
 #include "support/json_read.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 namespace {
 
 using Kind = EventTarget::Kind;
@@ -105,4 +105,4 @@ bool listener_matches(const EventTarget& listener, const EmitScope& scope) {
     return false;
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

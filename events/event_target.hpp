@@ -8,7 +8,7 @@
 
 #include "base/result.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::events {
 
 struct EventTarget {
     enum class Kind { Any, AnyLabel, App, Window, Webview, WebviewWindow };
@@ -35,4 +35,4 @@ using EmitScope = std::variant<EmitToEverything, EventTarget, EmitToWindowOwn, E
 // Whether a listener registered with `listener` hears an emit addressed to `scope`.
 bool listener_matches(const EventTarget& listener, const EmitScope& scope);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::events

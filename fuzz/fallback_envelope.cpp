@@ -13,14 +13,14 @@ using namespace corvanta;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     static const Url frame = *Url::parse("https://studio.corvanta.app/editor?v=3");
-    auto call = bridge::parse_fallback_envelope(text, frame);
-    auto again = bridge::parse_fallback_envelope(text, frame);
+    auto call = calls::parse_fallback_envelope(text, frame);
+    auto again = calls::parse_fallback_envelope(text, frame);
     FUZZ_CHECK(call.ok() == again.ok());
     if (!call.ok()) {
         FUZZ_CHECK(call.error().message == again.error().message);
         return 0;
     }
-    auto json = bridge::read_json(text);
+    auto json = calls::read_json(text);
     FUZZ_CHECK(json.ok() && json->is_object());
     FUZZ_CHECK(json->contains("cmd") && (*json)["cmd"].is_string());
     FUZZ_CHECK((*json)["cmd"].get<std::string>() == call->command);

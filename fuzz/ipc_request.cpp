@@ -61,25 +61,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::uint8_t> body = input.ConsumeRemainingBytes<std::uint8_t>();
 
-    auto read = bridge::read_ipc_request(request, body);
-    auto key = bridge::find_header(request.headers, "Nuvet-Invoke-Key");
-    auto type = bridge::find_header(request.headers, "Content-Type");
+    auto read = calls::read_ipc_request(request, body);
+    auto key = calls::find_header(request.headers, "Nuvet-Invoke-Key");
+    auto type = calls::find_header(request.headers, "Content-Type");
     if (!read.ok()) {
         FUZZ_CHECK(is_refusal(read.error().message, type));
         return 0;
     }
-    const bridge::CallRequest& call = *read;
+    const calls::CallRequest& call = *read;
     FUZZ_CHECK(key && std::string(*key) == call.invoke_key);
-    auto callback = bridge::find_header(request.headers, "Nuvet-Callback");
-    auto error = bridge::find_header(request.headers, "Nuvet-Error");
-    FUZZ_CHECK(callback && bridge::parse_decimal_u32(*callback) == call.callback);
-    FUZZ_CHECK(error && bridge::parse_decimal_u32(*error) == call.error);
-    auto origin = bridge::find_header(request.headers, "Origin");
+    auto callback = calls::find_header(request.headers, "Nuvet-Callback");
+    auto error = calls::find_header(request.headers, "Nuvet-Error");
+    FUZZ_CHECK(callback && calls::parse_decimal_u32(*callback) == call.callback);
+    FUZZ_CHECK(error && calls::parse_decimal_u32(*error) == call.error);
+    auto origin = calls::find_header(request.headers, "Origin");
     FUZZ_CHECK(origin && Url::parse(*origin).ok());
-    FUZZ_CHECK(call.command == bridge::command_from_uri(request.uri));
+    FUZZ_CHECK(call.command == calls::command_from_uri(request.uri));
     if (!type || *type == "application/octet-stream")
-        FUZZ_CHECK(std::get<bridge::Bytes>(call.body) == body);
+        FUZZ_CHECK(std::get<calls::Bytes>(call.body) == body);
     else
-        FUZZ_CHECK(*type == "application/json" && std::holds_alternative<bridge::Json>(call.body));
+        FUZZ_CHECK(*type == "application/json" && std::holds_alternative<calls::Json>(call.body));
     return 0;
 }

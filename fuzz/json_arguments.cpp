@@ -61,7 +61,7 @@ void check_descriptions(const Json& value) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto value = bridge::read_json(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto value = calls::read_json(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!value.ok())
         return 0;
     const Json& json = *value;
@@ -79,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto position = read_twice(commands::read_position, json); position.ok())
         FUZZ_CHECK(json.is_object() && json.size() == 1);
     read_twice(commands::read_size_constraints, json);
-    read_twice(bridge::EventTarget::from_json, json);
+    read_twice(events::EventTarget::from_json, json);
     if (json.is_string()) {
         auto name = json.get<std::string>();
-        if (bridge::check_event_name(name).ok())
+        if (events::check_event_name(name).ok())
             for (unsigned char c : name)
                 FUZZ_CHECK(c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
                            (c >= 'A' && c <= 'Z') || c == '-' || c == '/' || c == ':' || c == '_');

@@ -10,13 +10,13 @@ using namespace corvanta;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    auto value = bridge::read_json(text);
+    auto value = calls::read_json(text);
     if (!value.ok()) {
         FUZZ_CHECK(!value.error().message.empty());
         return 0;
     }
     std::string written = value->dump();
-    auto back = bridge::read_json(written);
+    auto back = calls::read_json(written);
     FUZZ_CHECK(back.ok());
     FUZZ_CHECK(*back == *value);
     FUZZ_CHECK(back->dump() == written);

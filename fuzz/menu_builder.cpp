@@ -16,7 +16,7 @@
 #include "menus/native_menu.hpp"
 
 using namespace corvanta;
-using shell::MenuElement;
+using menus::MenuElement;
 
 namespace {
 
@@ -28,7 +28,7 @@ void check_picture(const native::IconView& icon) {
 // Counts the shown tree's elements below the root and its levels, checking every picture.
 void check_shown(const native::MenuElement& element, std::size_t level, std::size_t& shown,
                  std::size_t& levels) {
-    FUZZ_CHECK(level <= shell::kMaxMenuLevels);
+    FUZZ_CHECK(level <= menus::kMaxMenuLevels);
     levels = std::max(levels, level);
     check_picture(element.icon);
     if (element.about)
@@ -40,16 +40,16 @@ void check_shown(const native::MenuElement& element, std::size_t level, std::siz
 }
 
 void check_showable(const MenuElement& root) {
-    if (!shell::check_tree_shape(root).ok())
+    if (!menus::check_tree_shape(root).ok())
         return;
     std::size_t shown = 0, levels = 0;
-    check_shown(shell::native_tree(root), 1, shown, levels);
-    FUZZ_CHECK(shown <= shell::kMaxMenuElements);
+    check_shown(menus::native_tree(root), 1, shown, levels);
+    FUZZ_CHECK(shown <= menus::kMaxMenuElements);
 }
 
 struct Held {
-    shell::MenuIds ids;
-    bridge::ResourceTable table{[n = std::uint32_t(0)]() mutable -> Result<std::uint32_t> { return ++n; }};
+    menus::MenuIds ids;
+    handles::ResourceTable table{[n = std::uint32_t(0)]() mutable -> Result<std::uint32_t> { return ++n; }};
     MenuElement::Ptr shared; // rid 1, "Submenu": already holds an item twice
     Held() {
         shared = MenuElement::submenu(ids, "shared", "Shared", true);
@@ -58,7 +58,7 @@ struct Held {
         (void)commands::register_element(table, shared);                                  // rid 1
         (void)commands::register_element(table, item);                                    // rid 2
         auto pixels = native::RgbaImage::checked(std::vector<std::uint8_t>(16, 7), 2, 2); // rid 3
-        (void)table.add(std::make_shared<bridge::Image>(std::move(*pixels)));
+        (void)table.add(std::make_shared<handles::Image>(std::move(*pixels)));
     }
 };
 
@@ -71,17 +71,17 @@ void build_and_append(const std::vector<commands::ItemDescription>& descriptions
     for (const auto& element : *elements)
         check_showable(*element);
     auto children = held.shared->children_with(held.shared->children().size(), *elements);
-    if (!shell::check_tree_shape(*held.shared, shell::PendingChildren{held.shared.get(), &children}).ok())
+    if (!menus::check_tree_shape(*held.shared, menus::PendingChildren{held.shared.get(), &children}).ok())
         return;
     held.shared->append(*elements);
-    FUZZ_CHECK(shell::check_tree_shape(*held.shared).ok());
+    FUZZ_CHECK(menus::check_tree_shape(*held.shared).ok());
     check_showable(*held.shared);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto value = bridge::read_json(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto value = calls::read_json(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!value.ok())
         return 0;
     const Json& json = *value;
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     Held held;
-    if (auto image = bridge::read_image(json, held.table); image.ok()) {
+    if (auto image = handles::read_image(json, held.table); image.ok()) {
         FUZZ_CHECK(image->size() == std::size_t(image->width()) * image->height() * 4);
         FUZZ_CHECK(json.is_number() || json.is_object());
     }

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again.ok());
         FUZZ_CHECK(again->href() == url->href());
         FUZZ_CHECK(again->origin() == url->origin());
-        FUZZ_CHECK(bridge::classify_origin(*url, studio).is_local() ==
-                   bridge::classify_origin(*again, studio).is_local());
+        FUZZ_CHECK(web::classify_origin(*url, studio).is_local() ==
+                   web::classify_origin(*again, studio).is_local());
     }
     return 0;
 }

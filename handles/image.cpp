@@ -2,7 +2,7 @@
 
 #include "support/json_read.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::handles {
 namespace {
 
 Error matches_no_form() {
@@ -68,4 +68,4 @@ Result<native::RgbaImage> checked_icon(std::vector<std::uint8_t> rgba, std::uint
     return image;
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::handles

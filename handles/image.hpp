@@ -13,7 +13,7 @@
 #include "native/image.hpp"
 #include "support/json.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::handles {
 
 // An image a page holds by handle; its pixels were checked when it was made.
 struct Image final : Resource {
@@ -42,4 +42,4 @@ Result<native::RgbaImage> read_image(const Json& value, const ResourceTable& web
 Result<native::RgbaImage> checked_icon(std::vector<std::uint8_t> rgba, std::uint32_t width,
                                        std::uint32_t height);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::handles

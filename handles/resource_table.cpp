@@ -7,7 +7,7 @@
 
 #include <sys/random.h> // getentropy lives here on macOS
 
-namespace corvanta::bridge {
+namespace corvanta::handles {
 
 Result<std::uint32_t> system_random_u32() {
     std::array<unsigned char, 4> bytes{};
@@ -77,4 +77,4 @@ std::size_t ResourceTable::size() const {
     return m_entries.size();
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::handles

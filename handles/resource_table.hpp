@@ -12,7 +12,7 @@
 
 #include "base/result.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::handles {
 
 using ResourceId = std::uint32_t;
 
@@ -67,4 +67,4 @@ class ResourceTable {
     std::size_t m_image_bytes = 0;
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::handles

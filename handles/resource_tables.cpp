@@ -1,6 +1,6 @@
 #include "handles/resource_tables.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::handles {
 
 ResourceTables::ResourceTables(RandomU32 random)
     : m_random(std::move(random)), m_application(std::make_shared<ResourceTable>(m_random)) {}
@@ -62,4 +62,4 @@ void ResourceTables::release_all() {
     m_application->clear();
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::handles

@@ -8,7 +8,7 @@
 #include "handles/resource_table.hpp"
 #include "native/units.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::handles {
 
 class ResourceTables {
   public:
@@ -39,4 +39,4 @@ class ResourceTables {
     std::map<std::uint64_t, std::shared_ptr<ResourceTable>> m_windows, m_webviews;
 };
 
-} // namespace corvanta::bridge
+} // namespace corvanta::handles

@@ -4,7 +4,7 @@
 #include "support/ascii.hpp"
 #include "support/white_space.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::optional<ParsedAccelerator> item_accelerator(std::string_view text) {
     return *parsed;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -17,7 +17,7 @@
 #include "base/result.hpp"
 #include "native/menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 enum AcceleratorModifier : std::uint32_t {
     kAccelShift = 1u << 0,
@@ -54,4 +54,4 @@ Result<ParsedAccelerator> parse_accelerator(std::string_view text);
 // not parse leaves the item without one, and that is not reported to anyone.
 std::optional<ParsedAccelerator> item_accelerator(std::string_view text);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -1,6 +1,6 @@
 #include "menus/default_menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 MenuElement::Ptr build_default_menu(MenuIds& ids, const DefaultMenuFacts& facts) {
     auto item = [&](PredefinedKind kind) {
@@ -36,4 +36,4 @@ MenuElement::Ptr build_default_menu(MenuIds& ids, const DefaultMenuFacts& facts)
     return menu;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

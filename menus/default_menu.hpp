@@ -6,7 +6,7 @@
 
 #include "menus/menu_element.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 struct DefaultMenuFacts {
     std::string_view package_name; // the About panel's name
@@ -21,4 +21,4 @@ struct DefaultMenuFacts {
 
 MenuElement::Ptr build_default_menu(MenuIds& ids, const DefaultMenuFacts& facts);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

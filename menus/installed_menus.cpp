@@ -4,7 +4,7 @@
 #include "menus/native_menu.hpp"
 #include "menus/predefined_item.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 Status InstalledMenus::check_showable(const MenuElement& menu) {
     TRY_STATUS(check_tree_shape(menu));
@@ -147,4 +147,4 @@ MenuElement::Ptr InstalledMenus::find(native::MenuHandle handle) const {
     return find_by_handle(m_popup, handle);
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

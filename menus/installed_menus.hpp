@@ -15,7 +15,7 @@
 #include "menus/window_list.hpp"
 #include "native/backend.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 class InstalledMenus {
   public:
@@ -88,4 +88,4 @@ class InstalledMenus {
     WindowList m_window_list;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <unordered_map>
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 using native::KeyCode;
 
@@ -121,4 +121,4 @@ std::string key_code_name(KeyCode key) {
     return found == names.end() ? std::string() : found->second;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

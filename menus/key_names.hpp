@@ -7,7 +7,7 @@
 
 #include "native/menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 // The key a name denotes, ignoring the case of ASCII letters: "a" and "KeyA" are the A key,
 // "Down" and "ArrowDown" the down arrow, "Num5" and "Numpad5" the keypad 5. Letters come back as
@@ -19,4 +19,4 @@ std::optional<native::KeyCode> key_from_name(std::string_view name);
 // no accelerator can name.
 std::string key_code_name(native::KeyCode key);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

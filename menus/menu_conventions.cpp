@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 namespace {
 
 using native::MenuElement;
@@ -113,4 +113,4 @@ native::MenuItemState shown_item_state(native::MenuItemState state, MenuRole rol
     return state;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -11,7 +11,7 @@
 
 #include "native/menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 // The native modifier each of an accelerator's modifiers becomes (native::KeyModifier flags).
 struct ModifierMap {
@@ -55,4 +55,4 @@ native::MenuElement shown_tree(native::MenuElement tree, const MenuConventions& 
 native::MenuItemState shown_item_state(native::MenuItemState state, native::MenuRole role, bool submenu,
                                        const MenuConventions& conventions);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

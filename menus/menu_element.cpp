@@ -6,7 +6,7 @@
 
 #include "menus/menu_text.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 namespace {
 
 constexpr std::string_view kind_names[] = {"Menu", "Submenu", "MenuItem", "Check", "Icon", "Predefined"};
@@ -179,4 +179,4 @@ InstalledRoles roles_of_application_menu(const MenuElement& menu) {
     return {submenu_with(kWindowMenuId), submenu_with(kHelpMenuId)};
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

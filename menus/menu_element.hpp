@@ -19,7 +19,7 @@
 #include "native/image.hpp"
 #include "native/units.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 enum class MenuKind { Menu, Submenu, MenuItem, Check, Icon, Predefined };
 // The names pages use: "Menu", "Submenu", "MenuItem", "Check", "Icon", "Predefined".
@@ -136,4 +136,4 @@ struct InstalledRoles {
 };
 InstalledRoles roles_of_application_menu(const MenuElement& menu);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 class MenuIds {
   public:
@@ -18,4 +18,4 @@ class MenuIds {
     std::atomic<std::uint64_t> m_last{0};
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

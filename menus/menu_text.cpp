@@ -1,6 +1,6 @@
 #include "menus/menu_text.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 std::string strip_mnemonics(std::string_view text) {
     std::string out;
@@ -18,4 +18,4 @@ std::string strip_mnemonics(std::string_view text) {
     return out;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

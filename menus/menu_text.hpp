@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 std::string strip_mnemonics(std::string_view text);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

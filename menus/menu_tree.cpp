@@ -7,7 +7,7 @@
 
 #include "menus/platform_accelerator.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 namespace {
 
 const std::vector<MenuElement::Ptr>& children_of(const MenuElement& element,
@@ -106,4 +106,4 @@ MenuElement::Ptr find_by_handle(const MenuElement::Ptr& root, native::MenuHandle
     return found ? *found : nullptr;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -11,7 +11,7 @@
 #include "menus/menu_element.hpp"
 #include "native/menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 // Far above any real menu bar or context menu, and low enough that showing a tree never stalls
 // the loop or runs a platform's menu code out of stack.
@@ -35,4 +35,4 @@ Status check_accelerators(const MenuElement& element);
 // The element with that handle in the tree under `root` (itself included), or null.
 MenuElement::Ptr find_by_handle(const MenuElement::Ptr& root, native::MenuHandle handle);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

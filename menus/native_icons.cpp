@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 namespace {
 
 constexpr std::string_view names[] = {
@@ -78,4 +78,4 @@ std::string_view native_icon_name(NativeIcon icon) {
     return names[std::size_t(icon)];
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 enum class NativeIcon : std::size_t {};
 inline constexpr std::size_t native_icon_count = 56;
@@ -15,4 +15,4 @@ inline constexpr std::size_t native_icon_count = 56;
 std::optional<NativeIcon> native_icon_named(std::string_view name);
 std::string_view native_icon_name(NativeIcon icon);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

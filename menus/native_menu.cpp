@@ -4,7 +4,7 @@
 #include "menus/native_icons.hpp"
 #include "menus/platform_accelerator.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 namespace {
 
 native::AboutPanel about_panel(const AboutMetadata& about) {
@@ -77,4 +77,4 @@ native::MenuElement native_tree(const MenuElement& element, const InstalledRoles
     return out;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

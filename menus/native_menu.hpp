@@ -6,7 +6,7 @@
 #include "menus/menu_element.hpp"
 #include "native/menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 // `roles` are the submenus an installed application menu hands the platform, beside the roles
 // given to submenus directly. The tree must have passed check_tree_shape: this walk recurses.
@@ -14,4 +14,4 @@ native::MenuElement native_tree(const MenuElement& menu, const InstalledRoles& r
 // What the element's own native item shows, before a platform's conventions.
 native::MenuItemState native_item_state(const MenuElement& element);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -2,7 +2,7 @@
 
 #include "menus/unsupported_key.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 Result<native::Accelerator> platform_accelerator(const ParsedAccelerator& accelerator,
                                                  const ModifierMap& modifiers) {
@@ -20,4 +20,4 @@ Result<native::Accelerator> platform_accelerator(const ParsedAccelerator& accele
     return native::Accelerator{accelerator.key, native};
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

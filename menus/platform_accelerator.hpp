@@ -7,11 +7,11 @@
 #include "menus/menu_conventions.hpp"
 #include "native/menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 // Fails for keys without key equivalent, with check_key_equivalent's error, on every platform.
 Result<native::Accelerator>
 platform_accelerator(const ParsedAccelerator& accelerator,
                      const ModifierMap& modifiers = platform_menu_conventions().modifiers);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

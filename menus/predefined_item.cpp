@@ -4,7 +4,7 @@
 
 #include "menus/menu_text.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 namespace {
 
 struct Row {
@@ -93,4 +93,4 @@ native::MenuRole predefined_role(PredefinedKind kind) {
     return row(kind).role;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

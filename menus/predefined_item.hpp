@@ -9,7 +9,7 @@
 #include "menus/accelerator.hpp"
 #include "native/menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 enum class PredefinedKind {
     Separator,
@@ -41,4 +41,4 @@ std::string predefined_text(PredefinedKind kind, std::string_view app_name);
 std::optional<ParsedAccelerator> predefined_accelerator(PredefinedKind kind);
 native::MenuRole predefined_role(PredefinedKind kind);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

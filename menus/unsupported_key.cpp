@@ -3,7 +3,7 @@
 #include "config/issue_tracker.hpp"
 #include "menus/key_names.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 using native::KeyCode;
 
@@ -30,4 +30,4 @@ Status check_key_equivalent(KeyCode key) {
                           std::string(config::kIssueTrackerAddress));
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -6,7 +6,7 @@
 #include "base/result.hpp"
 #include "native/menu.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 bool has_key_equivalent(native::KeyCode key);
 
@@ -14,4 +14,4 @@ bool has_key_equivalent(native::KeyCode key);
 // asks for a report.
 Status check_key_equivalent(native::KeyCode key);
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -2,7 +2,7 @@
 
 #include "menus/menu_element.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 namespace {
 
@@ -59,4 +59,4 @@ native::MenuHandle WindowList::item_for(native::WindowId window) {
     return it->second;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

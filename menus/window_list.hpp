@@ -12,7 +12,7 @@
 #include "native/menu.hpp"
 #include "native/units.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::menus {
 
 struct ListedWindow {
     native::WindowId id = 0;
@@ -39,4 +39,4 @@ class WindowList {
     native::MenuHandle m_separator = 0;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::menus

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 struct EmbeddedScript {
     std::string_view file_name;
@@ -14,4 +14,4 @@ struct EmbeddedScript {
 
 std::span<const EmbeddedScript> embedded_scripts();
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

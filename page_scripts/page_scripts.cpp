@@ -12,7 +12,7 @@
 #include "page_scripts/template.hpp"
 #include "support/invoke_key.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 namespace {
 
@@ -260,4 +260,4 @@ Result<std::string> render_channel_fetch_script(std::uint32_t callback_id, std::
     return render(ScriptName::ChannelFetch, values);
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

@@ -11,7 +11,7 @@
 #include "base/result.hpp"
 #include "native/webview.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 inline constexpr std::string_view kOsName = "macos";
 inline constexpr std::string_view kListenersFunctionName = "__internal_unstable_listeners_function_id__";
@@ -75,4 +75,4 @@ Result<std::string> render_channel_end_script(std::uint32_t callback_id, std::ui
 Result<std::string> render_channel_fetch_script(std::uint32_t callback_id, std::uint32_t data_id,
                                                 std::uint64_t index);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 // The family that serves channel values too large to deliver inline, and its one command, which
 // passes the access check from any origin.
@@ -11,9 +11,9 @@ inline constexpr std::string_view kChannelFamily = "__NUVET_CHANNEL__";
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__NUVET_CHANNEL__|fetch";
 static_assert(kChannelFetchCommand.substr(7, kChannelFamily.size()) == kChannelFamily);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 // The scheme calls arrive on, the scheme of the built-in assets, and the message handler a page
 // posts to when the scheme cannot be fetched.
@@ -21,4 +21,4 @@ inline constexpr std::string_view kIpcScheme = "ipc";
 inline constexpr std::string_view kAssetScheme = "nuvet";
 inline constexpr std::string_view kMessageHandlerName = "ipc";
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

@@ -2,7 +2,7 @@
 
 #include "support/json.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::string script_literal(std::string_view json_text) {
     return out;
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 // `json_text` must be valid JSON text.
 std::string script_literal(std::string_view json_text);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

@@ -2,7 +2,7 @@
 
 #include "page_scripts/embedded_scripts.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 std::string_view script_file_name(ScriptName name) {
     switch (name) {
@@ -59,4 +59,4 @@ std::string_view script_source(ScriptName name) {
     return {};
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

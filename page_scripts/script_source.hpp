@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 enum class ScriptName {
     IpcPort,
@@ -42,4 +42,4 @@ std::string_view script_file_name(ScriptName name);
 // The script's text as shipped; empty only if the file was not embedded.
 std::string_view script_source(ScriptName name);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

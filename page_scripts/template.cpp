@@ -1,6 +1,6 @@
 #include "page_scripts/template.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string json_text(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

@@ -11,7 +11,7 @@
 
 #include "base/result.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::page_scripts {
 
 class TemplateValues {
   public:
@@ -36,4 +36,4 @@ std::string json_parse_expression(std::string_view json_text);
 // JSON text of a value; invalid UTF-8 in strings is replaced rather than failing.
 std::string json_text(const Json& value);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::page_scripts

@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 using json = corvanta::Json;
-using namespace corvanta::bridge;
+using namespace corvanta::page_scripts;
 
 namespace {
 

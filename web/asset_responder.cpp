@@ -8,7 +8,7 @@
 #include "support/url_host.hpp"
 #include "support/utf8.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 namespace {
 
 constexpr std::string_view prefix = config::kBuiltinContentBase;
@@ -92,4 +92,4 @@ native::SchemeResponse AssetResponder::answer(int status, std::string content_ty
     return response;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

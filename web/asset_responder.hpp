@@ -8,7 +8,7 @@
 #include "config/asset_table.hpp"
 #include "native/webview.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 // The table key a request URI asks for: query and fragment cut, "nuvet://localhost" and one
 // trailing "/" dropped, percent-decoded (invalid UTF-8 replaced), "index.html" for the root.
@@ -33,4 +33,4 @@ class AssetResponder {
     std::vector<native::Header> m_extra_headers;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

@@ -4,7 +4,7 @@
 #include "support/utf8.hpp"
 #include "support/white_space.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 namespace {
 
 constexpr std::size_t k_name_limit = 255; // bytes in a file name on the usual file systems
@@ -97,4 +97,4 @@ std::optional<native::Alert> Downloads::alert(const native::fact::DownloadEnded&
     return native::Alert{"“" + name + "” could not be saved", reason};
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

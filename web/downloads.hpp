@@ -11,7 +11,7 @@
 #include "native/facts.hpp"
 #include "native/webview.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 // The site's name for a file as a plain name in one folder: path separators become "_"; control
 // and direction-changing characters and invalid bytes go; white space at the ends goes; at most
@@ -43,4 +43,4 @@ class Downloads {
     std::map<native::WindowId, native::DownloadId> m_asking; // windows with a save dialog open
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

@@ -2,7 +2,7 @@
 
 #include "config/asset_table.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 namespace {
 
@@ -20,4 +20,4 @@ bool navigation_allowed(std::string_view url, const Url& base) {
     return is_asset_scheme(base);
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

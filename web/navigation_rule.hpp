@@ -5,7 +5,7 @@
 
 #include "support/url.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 // The shell's asset scheme is the program's own content, and a document there counts as local.
 // When the studio is served from elsewhere nothing has a reason to show that content as a page,
@@ -13,4 +13,4 @@ namespace corvanta::shell {
 // is allowed.
 bool navigation_allowed(std::string_view url, const Url& base);
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

@@ -2,7 +2,7 @@
 
 #include "config/asset_table.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::web {
 
 CallOrigin classify_origin(const Url& url, const Url& base) {
     static const Url builtin = *Url::parse(config::kBuiltinContentBase);
@@ -12,4 +12,4 @@ CallOrigin classify_origin(const Url& url, const Url& base) {
     return {shell_asset || same_site ? CallOrigin::Kind::Local : CallOrigin::Kind::Remote, url};
 }
 
-} // namespace corvanta::bridge
+} // namespace corvanta::web

@@ -6,7 +6,7 @@
 
 #include "support/url.hpp"
 
-namespace corvanta::bridge {
+namespace corvanta::web {
 
 struct CallOrigin {
     enum class Kind { Local, Remote };
@@ -21,4 +21,4 @@ struct CallOrigin {
 // (a default port written out counts as no port; path, query and fragment do not matter).
 CallOrigin classify_origin(const Url& url, const Url& base);
 
-} // namespace corvanta::bridge
+} // namespace corvanta::web

@@ -2,7 +2,7 @@
 
 #include "web/origin.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 namespace {
 
@@ -17,7 +17,7 @@ native::Verdict PermissionPolicy::decide(const native::PermissionRequest& reques
     if (!is_capture(request.kind))
         return native::Verdict::Deny;
     auto url = Url::parse(request.document_url);
-    if (!url || !bridge::classify_origin(*url, m_base).is_local())
+    if (!url || !web::classify_origin(*url, m_base).is_local())
         return native::Verdict::Deny;
     auto it = m_answers.find({url->origin(), request.kind});
     if (it == m_answers.end())
@@ -32,4 +32,4 @@ void PermissionPolicy::remember(const native::PermissionRequest& request, bool g
     m_answers[{url->origin(), request.kind}] = granted;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

@@ -11,7 +11,7 @@
 #include "native/facts.hpp"
 #include "support/url.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 class PermissionPolicy {
   public:
@@ -28,4 +28,4 @@ class PermissionPolicy {
     std::map<Key, bool> m_answers;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

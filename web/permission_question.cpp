@@ -2,7 +2,7 @@
 
 #include "support/url.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 namespace {
 
 const char* wish(native::PermissionKind kind) {
@@ -33,4 +33,4 @@ native::PermissionQuestion permission_question(const native::PermissionRequest& 
     return {origin + " wants to " + wish(request.kind) + ".", "Allow it?"};
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

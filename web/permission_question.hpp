@@ -3,10 +3,10 @@
 
 #include "native/webview.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 // "<origin> wants to use your camera." with "Allow it?": the origin is the part of the
 // document's address a user can judge.
 native::PermissionQuestion permission_question(const native::PermissionRequest& request);
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

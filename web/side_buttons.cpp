@@ -1,6 +1,6 @@
 #include "web/side_buttons.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 void SideButtons::on_button(native::WebViewId webview, const native::SideButtonEvent& event) {
     if (!m_is_live(webview))
@@ -21,4 +21,4 @@ void SideButtons::on_button(native::WebViewId webview, const native::SideButtonE
     });
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

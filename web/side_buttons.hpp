@@ -14,7 +14,7 @@
 #include "base/result.hpp"
 #include "native/backend.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 class SideButtons {
   public:
@@ -33,4 +33,4 @@ class SideButtons {
     Script m_script;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

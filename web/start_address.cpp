@@ -1,6 +1,6 @@
 #include "web/start_address.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 namespace {
 
 Result<Url> resolve(std::string_view url_field, const Url& base) {
@@ -23,4 +23,4 @@ Result<Url> resolve_start_address(std::string_view url_field, const Url& base) {
     return address;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace corvanta::shell {
+namespace corvanta::web {
 namespace {
 
 constexpr std::string_view kFallbackFolder = "corvanta";
@@ -34,4 +34,4 @@ std::optional<std::string> process_environment(std::string_view name) {
     return std::nullopt;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

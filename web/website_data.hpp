@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 struct WebsiteDataDirectories {
     std::string data;
@@ -25,4 +25,4 @@ WebsiteDataDirectories website_data_directories(std::string_view identifier, con
 // The process environment.
 std::optional<std::string> process_environment(std::string_view name);
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

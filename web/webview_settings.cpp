@@ -1,6 +1,6 @@
 #include "web/webview_settings.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 native::WebViewSettings webview_settings_for(const config::WindowEntry& entry, bool echo_console) {
     native::WebViewSettings settings;
@@ -25,4 +25,4 @@ native::EngineMenuItems engine_menu_items() {
     return items;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

@@ -4,7 +4,7 @@
 #include "config/window_entry.hpp"
 #include "native/webview.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::web {
 
 // `echo_console`: the test build copies page console lines to standard output for its logs.
 native::WebViewSettings webview_settings_for(const config::WindowEntry& entry, bool echo_console);
@@ -15,4 +15,4 @@ native::WebViewSettings webview_settings_for(const config::WindowEntry& entry, b
 // out.
 native::EngineMenuItems engine_menu_items();
 
-} // namespace corvanta::shell
+} // namespace corvanta::web

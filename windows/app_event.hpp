@@ -11,7 +11,7 @@
 #include "windows/prevent_signal.hpp"
 #include "windows/window_event.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 struct Ready {};
 struct Resumed {};
@@ -38,4 +38,4 @@ struct MenuEvent {
 using AppEvent = std::variant<Ready, Resumed, MainEventsCleared, WindowEventOf, ExitRequested, Exit, Opened,
                               Reopen, MenuEvent>;
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

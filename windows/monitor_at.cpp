@@ -5,7 +5,7 @@
 
 #include "windows/units.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 bool monitor_holds(const native::Monitor& monitor, native::LogicalPoint point) {
     PhysicalMonitor physical = project(monitor);
@@ -63,4 +63,4 @@ const native::Monitor* primary_monitor(std::span<const native::Monitor> monitors
     return nullptr;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -5,7 +5,7 @@
 
 #include "native/desktop.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 // Whether the monitor's physical frame holds the point, converted with that monitor's own scale:
 // left and top edges inclusive, right and bottom exclusive.
@@ -20,4 +20,4 @@ const native::Monitor* monitor_of_frame(std::span<const native::Monitor> monitor
                                         const native::LogicalRect& frame);
 const native::Monitor* primary_monitor(std::span<const native::Monitor> monitors);
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

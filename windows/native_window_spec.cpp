@@ -6,7 +6,7 @@
 #include "windows/monitor_at.hpp"
 #include "windows/window_properties.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 namespace {
 
 constexpr double unbounded = std::numeric_limits<double>::max();
@@ -110,4 +110,4 @@ native::WindowSpec build_window_spec(const WindowSettings& s, const NativeWindow
     return spec;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -11,7 +11,7 @@
 #include "native/window.hpp"
 #include "windows/window_settings.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 native::WindowStyle window_style_for(const WindowSettings& settings);
 native::WindowLevel window_level_for(const WindowSettings& settings);
@@ -33,4 +33,4 @@ struct NativeWindowContext {
 
 native::WindowSpec build_window_spec(const WindowSettings& settings, const NativeWindowContext& context);
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -6,7 +6,7 @@
 #include "windows/monitor_at.hpp"
 #include "windows/units.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 namespace {
 
 double to_physical(const Dimension& d, double scale) {
@@ -84,4 +84,4 @@ WindowSettings place_window(WindowSettings settings, std::span<const native::Mon
     return settings;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

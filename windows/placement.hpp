@@ -8,7 +8,7 @@
 #include "windows/units.hpp"
 #include "windows/window_settings.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 // The monitor placement works on: the first whose frame holds the requested position (converted
 // with that monitor's scale; left and top edges inclusive), or the primary one when no position
@@ -23,4 +23,4 @@ const native::Monitor* placement_monitor(const WindowSettings& settings,
 // Applies the centre request and the overflow margin. Settings without either come back as they were.
 WindowSettings place_window(WindowSettings settings, std::span<const native::Monitor> monitors);
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

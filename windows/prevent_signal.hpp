@@ -2,7 +2,7 @@
 // A one-shot "prevent" signal for close and exit requests: handlers send it; the loop reads it
 // once after all have run.
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 class PreventSignal {
   public:
@@ -13,4 +13,4 @@ class PreventSignal {
     bool m_prevented = false;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

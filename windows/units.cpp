@@ -1,6 +1,6 @@
 #include "windows/units.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 double usable_scale(double scale_factor) {
     return scale_factor > 0 && std::isfinite(scale_factor) ? scale_factor : 1;
@@ -41,4 +41,4 @@ PhysicalMonitor project(const native::Monitor& m) {
     return out;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

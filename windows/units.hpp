@@ -10,7 +10,7 @@
 #include "native/desktop.hpp"
 #include "native/window.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 struct PhysicalPosition {
     std::int32_t x = 0, y = 0;
@@ -72,4 +72,4 @@ struct PhysicalMonitor {
 };
 PhysicalMonitor project(const native::Monitor& monitor);
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -5,7 +5,7 @@
 #include "windows/window_label.hpp"
 #include "windows/window_plan.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 // Label checks, settings, placement and the native window; then the web view with its scripts;
 // then the records, so a failure leaves nothing registered.
@@ -28,7 +28,7 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     auto plan = TRY(plan_window(entry, plan_context));
     if (m_windows.has_webview_label(entry.label))
         return duplicate_webview_label(entry.label);
-    auto address = TRY(resolve_start_address(entry.url, m_config.build.base_address()));
+    auto address = TRY(web::resolve_start_address(entry.url, m_config.build.base_address()));
 
     std::vector<native::UserScript> scripts;
     if (m_page_scripts)
@@ -38,11 +38,11 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     webview_spec.id = m_windows.next_webview_id();
     webview_spec.label = entry.label;
     webview_spec.url = address.href();
-    webview_spec.settings = webview_settings_for(entry, m_echo_page_console);
+    webview_spec.settings = web::webview_settings_for(entry, m_echo_page_console);
     webview_spec.scripts = std::move(scripts);
     webview_spec.drag_drop_enabled = entry.drag_drop_enabled;
     webview_spec.incognito = entry.incognito;
-    webview_spec.engine_menu = engine_menu_items();
+    webview_spec.engine_menu = web::engine_menu_items();
     // The entry's visibility is the window's: its web view is shown with it whenever that happens,
     // so a window created hidden and shown later is not blank.
     webview_spec.properties = {native::webview_change::Visible{true},
@@ -76,4 +76,4 @@ Status WindowCreator::create_window(const config::WindowEntry& entry) {
     return {};
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -14,7 +14,7 @@
 #include "native/backend.hpp"
 #include "windows/window_model.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 class WindowCreator {
   public:
@@ -53,4 +53,4 @@ class WindowCreator {
     bool m_echo_page_console = false;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -8,7 +8,7 @@
 #include "native/units.hpp"
 #include "windows/units.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 struct Resized {
     PhysicalSize size;
@@ -44,4 +44,4 @@ struct DragLeft {};
 using WindowEvent = std::variant<Resized, Moved, CloseRequested, Destroyed, Focused, ScaleFactorChanged,
                                  ThemeChanged, DragEntered, DragOver, DragDropped, DragLeft>;
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

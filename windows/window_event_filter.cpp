@@ -5,7 +5,7 @@
 
 #include "windows/units.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 WindowEventFilter::WindowEventFilter(native::Theme theme, double scale_factor)
     : m_theme(theme), m_scale_factor(scale_factor) {}
@@ -80,4 +80,4 @@ std::optional<WindowEvent> WindowEventFilter::end_fullscreen_transition() {
     return Resized{m_last_geometry->inner_size};
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -12,7 +12,7 @@
 #include "windows/units.hpp"
 #include "windows/window_event.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 inline constexpr double scale_factor_epsilon = 2.220446049250313e-16;
 
@@ -50,4 +50,4 @@ class WindowEventFilter {
     bool m_in_fullscreen_transition = false;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

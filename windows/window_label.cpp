@@ -4,7 +4,7 @@
 
 #include "support/unicode_class.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 Status check_window_label(std::string_view label) {
     if (!is_name_text(label))
@@ -21,4 +21,4 @@ Error duplicate_webview_label(std::string_view label) {
     return Error::invalid("a webview with label `" + std::string(label) + "` already exists");
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

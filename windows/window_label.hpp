@@ -5,7 +5,7 @@
 
 #include "base/result.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 // Letters and numbers of any script, "-", "/", ":" and "_"; the empty label passes.
 Status check_window_label(std::string_view label);
@@ -13,4 +13,4 @@ Status check_window_label(std::string_view label);
 Error duplicate_window_label(std::string_view label);
 Error duplicate_webview_label(std::string_view label);
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -1,6 +1,6 @@
 #include "windows/window_model.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 void WindowModel::add_window(WindowRecord record) {
     auto id = record.id;
@@ -236,4 +236,4 @@ void WindowModel::on_state(native::WindowId id, const native::WindowState& state
         record->reported.state = state;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

@@ -17,7 +17,7 @@
 #include "windows/window_event_filter.hpp"
 #include "windows/window_settings.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 using WindowListener = std::function<void(const WindowEvent&, PreventSignal*)>;
 
@@ -122,4 +122,4 @@ class WindowModel {
     std::uint64_t m_last_id = 0;
 };
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

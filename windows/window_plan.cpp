@@ -3,7 +3,7 @@
 #include "windows/placement.hpp"
 #include "windows/window_label.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 Result<WindowPlan> plan_window(const config::WindowEntry& entry, const WindowPlanContext& context) {
     TRY_STATUS(check_window_label(entry.label));
@@ -24,4 +24,4 @@ Result<WindowPlan> plan_window(const config::WindowEntry& entry, const WindowPla
     return plan;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

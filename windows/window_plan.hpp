@@ -14,7 +14,7 @@
 #include "windows/native_window_spec.hpp"
 #include "windows/window_settings.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 struct WindowPlanContext {
     native::WindowId id = 0;
@@ -32,4 +32,4 @@ struct WindowPlan {
 
 Result<WindowPlan> plan_window(const config::WindowEntry& entry, const WindowPlanContext& context);
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

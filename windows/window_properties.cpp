@@ -2,7 +2,7 @@
 
 #include "windows/native_window_spec.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 namespace {
 
 namespace change = native::window_change;
@@ -64,4 +64,4 @@ std::vector<native::WindowChange> changed_properties(const WindowSettings& befor
     return out;
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

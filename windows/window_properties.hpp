@@ -8,7 +8,7 @@
 #include "native/window.hpp"
 #include "windows/window_settings.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 struct PropertyContext {
     double scale = 1;              // of the window's screen: physical sizes become points with it
@@ -46,4 +46,4 @@ std::vector<native::WindowChange> changed_properties(const WindowSettings& befor
                                                      const PropertyContext& context,
                                                      AskAgain again = AskAgain::Nothing);
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

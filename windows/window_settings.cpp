@@ -2,7 +2,7 @@
 
 #include <variant>
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 namespace {
 
 void apply_level(const config::WindowEntry& entry, WindowSettings& s) {
@@ -93,4 +93,4 @@ void apply_title_bar_style(config::TitleBarStyle style, MacWindowOptions& mac) {
     }
 }
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

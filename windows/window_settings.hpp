@@ -11,7 +11,7 @@
 #include "native/units.hpp"
 #include "windows/units.hpp"
 
-namespace corvanta::shell {
+namespace corvanta::windows {
 
 enum class Unit { Logical, Physical };
 
@@ -81,4 +81,4 @@ WindowSettings settings_from_entry(const config::WindowEntry& entry);
 // The title-bar options a style stands for.
 void apply_title_bar_style(config::TitleBarStyle style, MacWindowOptions& mac);
 
-} // namespace corvanta::shell
+} // namespace corvanta::windows

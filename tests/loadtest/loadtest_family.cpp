@@ -7,8 +7,8 @@
 namespace corvanta::loadtest {
 namespace {
 
-bridge::Bytes pattern(std::uint64_t offset, std::uint64_t size) {
-    bridge::Bytes out(size);
+calls::Bytes pattern(std::uint64_t offset, std::uint64_t size) {
+    calls::Bytes out(size);
     for (std::uint64_t i = 0; i < size; ++i)
         out[i] = pattern_byte(offset + i);
     return out;
@@ -32,19 +32,19 @@ std::uint8_t pattern_byte(std::uint64_t offset) {
 }
 
 LoadtestFamily::LoadtestFamily(OpenChannel open_channel,
-                               std::shared_ptr<const bridge::ChannelDataStore> parked)
+                               std::shared_ptr<const calls::ChannelDataStore> parked)
     : m_open_channel(std::move(open_channel)), m_parked(std::move(parked)),
       m_commands({
-          {"echo", [this](bridge::Call& call) { return echo(call); }},
-          {"echo_json", [this](bridge::Call& call) { return echo_json(call); }},
-          {"bytes", [this](bridge::Call& call) { return bytes(call); }},
-          {"stream", [this](bridge::Call& call) { return stream(call); }},
-          {"parked", [this](bridge::Call& call) { return parked_count(call); }},
+          {"echo", [this](calls::Call& call) { return echo(call); }},
+          {"echo_json", [this](calls::Call& call) { return echo_json(call); }},
+          {"bytes", [this](calls::Call& call) { return bytes(call); }},
+          {"stream", [this](calls::Call& call) { return stream(call); }},
+          {"parked", [this](calls::Call& call) { return parked_count(call); }},
       }) {}
 
 // The request's raw body, answered as raw bytes.
-Status LoadtestFamily::echo(bridge::Call& call) {
-    auto* raw = std::get_if<bridge::Bytes>(&call.body);
+Status LoadtestFamily::echo(calls::Call& call) {
+    auto* raw = std::get_if<calls::Bytes>(&call.body);
     if (!raw)
         return Error::invalid("command loadtest|echo expects a raw (ArrayBuffer) payload");
     call.resolver.resolve_bytes(std::move(*raw));
@@ -52,7 +52,7 @@ Status LoadtestFamily::echo(bridge::Call& call) {
 }
 
 // The request's JSON payload, answered as it came.
-Status LoadtestFamily::echo_json(bridge::Call& call) {
+Status LoadtestFamily::echo_json(calls::Call& call) {
     auto* value = std::get_if<Json>(&call.body);
     if (!value)
         return Error::invalid("command loadtest|echo_json expects a JSON payload");
@@ -60,8 +60,8 @@ Status LoadtestFamily::echo_json(bridge::Call& call) {
     return {};
 }
 
-Status LoadtestFamily::bytes(bridge::Call& call) {
-    bridge::ArgumentReader args(call);
+Status LoadtestFamily::bytes(calls::Call& call) {
+    calls::ArgumentReader args(call);
     auto size =
         TRY(within("size", TRY(args.required<std::uint64_t>("size", json::read_u64)), 0, kMaxBytesAnswer));
     call.resolver.resolve_bytes(pattern(0, size));
@@ -70,9 +70,9 @@ Status LoadtestFamily::bytes(bridge::Call& call) {
 
 // Answers at once; the chunks follow from the worker, each parked or inline as the channel
 // decides, and the channel's end once the last is sent (or the program stops first).
-Status LoadtestFamily::stream(bridge::Call& call) {
-    bridge::ArgumentReader args(call);
-    auto id = TRY(args.required<std::uint32_t>("channel", bridge::parse_channel_id));
+Status LoadtestFamily::stream(calls::Call& call) {
+    calls::ArgumentReader args(call);
+    auto id = TRY(args.required<std::uint32_t>("channel", calls::parse_channel_id));
     auto total =
         TRY(within("total", TRY(args.required<std::uint64_t>("total", json::read_u64)), 0, kMaxStreamTotal));
     auto chunk =
@@ -90,7 +90,7 @@ Status LoadtestFamily::stream(bridge::Call& call) {
     return {};
 }
 
-Status LoadtestFamily::parked_count(bridge::Call& call) {
+Status LoadtestFamily::parked_count(calls::Call& call) {
     call.resolver.resolve(Json{{"count", m_parked->size()}});
     return {};
 }

@@ -24,26 +24,26 @@ inline constexpr std::uint64_t kMaxBytesAnswer = std::uint64_t(256) << 20;
 inline constexpr std::uint64_t kMaxStreamTotal = std::uint64_t(4) << 30;
 inline constexpr std::uint64_t kMaxStreamChunk = std::uint64_t(64) << 20;
 
-class LoadtestFamily final : public bridge::CommandFamily {
+class LoadtestFamily final : public calls::CommandFamily {
   public:
     // Makes the channel a call names, reaching the calling document.
-    using OpenChannel = std::function<std::shared_ptr<bridge::Channel>(const bridge::Caller&, std::uint32_t)>;
+    using OpenChannel = std::function<std::shared_ptr<calls::Channel>(const calls::Caller&, std::uint32_t)>;
 
-    LoadtestFamily(OpenChannel open_channel, std::shared_ptr<const bridge::ChannelDataStore> parked);
+    LoadtestFamily(OpenChannel open_channel, std::shared_ptr<const calls::ChannelDataStore> parked);
 
     std::string_view name() const override { return kFamilyName; }
-    const bridge::CommandTable& commands() const override { return m_commands; }
+    const calls::CommandTable& commands() const override { return m_commands; }
 
   private:
-    Status echo(bridge::Call& call);
-    Status echo_json(bridge::Call& call);
-    Status bytes(bridge::Call& call);
-    Status stream(bridge::Call& call);
-    Status parked_count(bridge::Call& call);
+    Status echo(calls::Call& call);
+    Status echo_json(calls::Call& call);
+    Status bytes(calls::Call& call);
+    Status stream(calls::Call& call);
+    Status parked_count(calls::Call& call);
 
     OpenChannel m_open_channel;
-    std::shared_ptr<const bridge::ChannelDataStore> m_parked;
-    bridge::CommandTable m_commands;
+    std::shared_ptr<const calls::ChannelDataStore> m_parked;
+    calls::CommandTable m_commands;
     JobThread m_worker; // last: stops its stream before the rest goes
 };
 

@@ -5,7 +5,7 @@
 namespace corvanta::loadtest {
 
 Status add_loadtest_family(bridge::BridgeHost& bridge, config::PermissionTable& permissions) {
-    auto open_channel = [&bridge](const bridge::Caller& caller, std::uint32_t callback) {
+    auto open_channel = [&bridge](const calls::Caller& caller, std::uint32_t callback) {
         return bridge.open_channel(caller, callback);
     };
     auto family = std::make_unique<LoadtestFamily>(open_channel, bridge.channel_data());

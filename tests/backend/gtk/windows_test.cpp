@@ -76,7 +76,7 @@ TEST_F(GtkTest, AnEntrySkippingTheTaskbarMakesAWindowThatSkipsIt) {
         entry.skip_taskbar = skip;
         auto monitors = backend->desktop().monitors;
         WindowId id = skip ? 1 : 2;
-        auto plan = shell::plan_window(entry, {id, {}, {}, monitors, std::nullopt});
+        auto plan = windows::plan_window(entry, {id, {}, {}, monitors, std::nullopt});
         ASSERT_TRUE(plan.ok()) << plan.error().message;
         ASSERT_TRUE(backend->create_window(plan->spec).ok());
         EXPECT_EQ(bool(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(gtk().window_by_id(id)->window))), skip);

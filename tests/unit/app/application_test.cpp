@@ -27,27 +27,27 @@ struct Run {
     int status = -1;
 };
 
-std::string describe(const shell::AppEvent& event) {
+std::string describe(const windows::AppEvent& event) {
     return std::visit(
         [](const auto& e) -> std::string {
             using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, shell::Ready>)
+            if constexpr (std::is_same_v<E, windows::Ready>)
                 return "ready";
-            else if constexpr (std::is_same_v<E, shell::ExitRequested>)
+            else if constexpr (std::is_same_v<E, windows::ExitRequested>)
                 return "exit-requested";
-            else if constexpr (std::is_same_v<E, shell::Exit>)
+            else if constexpr (std::is_same_v<E, windows::Exit>)
                 return "exit";
-            else if constexpr (std::is_same_v<E, shell::WindowEventOf>)
+            else if constexpr (std::is_same_v<E, windows::WindowEventOf>)
                 return std::visit(
                     [&](const auto& w) -> std::string {
                         using W = std::decay_t<decltype(w)>;
-                        if constexpr (std::is_same_v<W, shell::CloseRequested>)
+                        if constexpr (std::is_same_v<W, windows::CloseRequested>)
                             return "close-requested:" + e.label;
-                        else if constexpr (std::is_same_v<W, shell::Destroyed>)
+                        else if constexpr (std::is_same_v<W, windows::Destroyed>)
                             return "destroyed:" + e.label;
-                        else if constexpr (std::is_same_v<W, shell::Resized>)
+                        else if constexpr (std::is_same_v<W, windows::Resized>)
                             return "resized:" + e.label;
-                        else if constexpr (std::is_same_v<W, shell::Moved>)
+                        else if constexpr (std::is_same_v<W, windows::Moved>)
                             return "moved:" + e.label;
                         else
                             return "window-event:" + e.label;
@@ -91,7 +91,7 @@ Run run(Scenario scenario) {
     auto inner_hook = options.setup_hook;
     options.setup_hook = [result, inner_hook](Application& application) {
         application.set_run_callback(
-            [result](Application&, const shell::AppEvent& e) { result->events.push_back(describe(e)); });
+            [result](Application&, const windows::AppEvent& e) { result->events.push_back(describe(e)); });
         return inner_hook(application);
     };
     result->status = app::run_application(std::move(options));
@@ -313,7 +313,7 @@ TEST(Lifecycle, APageListeningForCloseRequestsKeepsTheWindowOpen) {
                    auto* application = static_cast<Application*>(b.listener);
                    auto& registry = application->event_registry();
                    registry.add("main", "nuvet://close-requested",
-                                {{bridge::EventTarget::Kind::Window, "main"}, registry.next_id()});
+                                {{events::EventTarget::Kind::Window, "main"}, registry.next_id()});
                    b.report(native::fact::CloseAsked{main_window(b)});
                },
                [](FakeBackend& b) { b.report(native::fact::QuitAsked{}); }};
@@ -341,15 +341,15 @@ TEST(Lifecycle, WindowEventsReachTheApplicationBeforeTheWindowsListeners) {
     Scenario s;
     s.setup_hook = [&](Application& application) -> Status {
         auto id = *application.windows().window_by_label("main");
-        application.listen_window(id, [&](const shell::WindowEvent& e, shell::PreventSignal*) {
-            if (std::holds_alternative<shell::Resized>(e))
+        application.listen_window(id, [&](const windows::WindowEvent& e, windows::PreventSignal*) {
+            if (std::holds_alternative<windows::Resized>(e))
                 order.push_back("listener");
         });
         return {};
     };
     s.steps = {[&](FakeBackend& b) {
         auto* application = static_cast<Application*>(b.listener);
-        application->set_run_callback([&](Application&, const shell::AppEvent& e) {
+        application->set_run_callback([&](Application&, const windows::AppEvent& e) {
             if (describe(e) == "resized:main")
                 order.push_back("run-callback");
         });
@@ -364,8 +364,8 @@ TEST(Lifecycle, AFailureInsideALoopCallbackIsFatal) {
     Scenario s;
     s.setup_hook = [&](Application& application) -> Status {
         auto id = *application.windows().window_by_label("main");
-        application.listen_window(id, [](const shell::WindowEvent& e, shell::PreventSignal*) {
-            if (std::holds_alternative<shell::Focused>(e))
+        application.listen_window(id, [](const windows::WindowEvent& e, windows::PreventSignal*) {
+            if (std::holds_alternative<windows::Focused>(e))
                 throw std::runtime_error("listener broke");
         });
         return {};
@@ -381,8 +381,8 @@ TEST(Lifecycle, AnExitRequestPreventedByAHookKeepsTheLoopRunning) {
     Scenario s;
     s.steps = {[](FakeBackend& b) {
         auto* application = static_cast<Application*>(b.listener);
-        application->set_run_callback([](Application&, const shell::AppEvent& e) {
-            if (auto* exit = std::get_if<shell::ExitRequested>(&e))
+        application->set_run_callback([](Application&, const windows::AppEvent& e) {
+            if (auto* exit = std::get_if<windows::ExitRequested>(&e))
                 exit->prevent->prevent();
         });
         b.report(native::fact::CloseAsked{main_window(b)});
@@ -423,8 +423,8 @@ TEST(Lifecycle, EveryEndShutsTheBackendDownOnceAfterTheExitEvent) {
         Scenario s;
         s.setup_hook = [](Application& application) -> Status {
             auto id = *application.windows().window_by_label("main");
-            application.listen_window(id, [](const shell::WindowEvent& e, shell::PreventSignal*) {
-                if (std::holds_alternative<shell::Focused>(e))
+            application.listen_window(id, [](const windows::WindowEvent& e, windows::PreventSignal*) {
+                if (std::holds_alternative<windows::Focused>(e))
                     throw std::runtime_error("listener broke");
             });
             return {};
@@ -438,7 +438,7 @@ TEST(Lifecycle, EveryEndShutsTheBackendDownOnceAfterTheExitEvent) {
         s.steps = {[&](FakeBackend& b) {
             static_cast<Application*>(b.listener)
                 ->set_run_callback(
-                    [&](Application&, const shell::AppEvent& e) { events.push_back(describe(e)); });
+                    [&](Application&, const windows::AppEvent& e) { events.push_back(describe(e)); });
             c.end(b);
         }};
         auto r = run(s);
@@ -453,7 +453,7 @@ TEST(Lifecycle, EveryEndShutsTheBackendDownOnceAfterTheExitEvent) {
 // Every window fact reaches the window model, whatever events it made: the model then answers
 // with the settings the window was made with and the last reports.
 TEST(Routing, WindowFactsReachTheWindowModel) {
-    std::optional<shell::WindowView> seen;
+    std::optional<windows::WindowView> seen;
     Scenario s;
     s.steps = {[&](FakeBackend& b) {
         auto* application = static_cast<Application*>(b.listener);

@@ -385,7 +385,7 @@ TEST(BridgeHost, AfterTheLoopEndedAScriptsOutcomeIsTheSendError) {
     FakeBackend backend;
     MainThread main([&] { backend.wake(); });
     main.bind_to_current_thread();
-    shell::WindowModel windows;
+    windows::WindowModel windows;
     bridge::BridgeHost host(backend, main, windows, {});
     auto evaluate = [&](bool from_worker) {
         std::optional<Status> outcome;

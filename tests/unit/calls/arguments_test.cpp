@@ -5,7 +5,7 @@
 namespace {
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::calls;
 
 struct ArgumentCase {
     const char* payload; // JSON text, or nullptr for a raw-bytes body

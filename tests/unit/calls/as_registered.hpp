@@ -10,23 +10,23 @@ namespace corvanta::testing {
 
 class AsRegistered {
   public:
-    AsRegistered(const bridge::CommandFamily& family, MainThread& loop)
+    AsRegistered(const calls::CommandFamily& family, MainThread& loop)
         : m_registry(&loop), m_family_name(family.name()) {
         (void)m_registry.add(std::make_unique<Borrowed>(family), nullptr);
         m_registry.freeze();
     }
-    bridge::FamilyRegistry::Outcome handle(bridge::Call& call) {
+    calls::FamilyRegistry::Outcome handle(calls::Call& call) {
         return m_registry.handle(m_family_name, call);
     }
 
   private:
-    struct Borrowed : bridge::CommandFamily {
-        explicit Borrowed(const bridge::CommandFamily& family) : family(family) {}
+    struct Borrowed : calls::CommandFamily {
+        explicit Borrowed(const calls::CommandFamily& family) : family(family) {}
         std::string_view name() const override { return family.name(); }
-        const bridge::CommandTable& commands() const override { return family.commands(); }
-        const bridge::CommandFamily& family;
+        const calls::CommandTable& commands() const override { return family.commands(); }
+        const calls::CommandFamily& family;
     };
-    bridge::FamilyRegistry m_registry;
+    calls::FamilyRegistry m_registry;
     std::string m_family_name;
 };
 

@@ -6,7 +6,8 @@
 namespace {
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::page_scripts;
+using namespace corvanta::calls;
 
 struct ChannelFixture : ::testing::Test {
     std::shared_ptr<ChannelDataStore> store = std::make_shared<ChannelDataStore>();

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::calls;
 
 config::Grant grant(std::vector<const char*> windows, std::vector<const char*> webviews = {},
                     std::vector<const char*> remote_patterns = {}, bool remote = false) {

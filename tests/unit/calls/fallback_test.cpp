@@ -6,7 +6,8 @@
 namespace {
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::page_scripts;
+using namespace corvanta::calls;
 
 constexpr const char* kKey = "0123456789abcdefghij";
 

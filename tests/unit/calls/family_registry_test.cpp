@@ -11,7 +11,7 @@
 namespace {
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::calls;
 
 // Answers "<family>:<command>" for each command it has, and counts the calls it took.
 class TestFamily : public CommandFamily {

@@ -18,7 +18,8 @@
 namespace {
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::calls;
+using namespace corvanta::events;
 
 constexpr const char* kKey = "0123456789abcdefghij";
 
@@ -34,7 +35,7 @@ struct HostileInput : ::testing::Test {
         EXPECT_TRUE(families
                         .add(std::make_unique<commands::EventFamily>(
                                  registry, emitter,
-                                 [](const bridge::Caller&, std::string, EvaluationDone done) { done({}); }),
+                                 [](const calls::Caller&, std::string, EvaluationDone done) { done({}); }),
                              nullptr)
                         .ok());
         EXPECT_TRUE(
@@ -105,7 +106,7 @@ TEST_F(HostileInput, SchemeRequestsGetOneStatedAnswerOrNoneForAWrongKey) {
         bool body_read = false;
         int lines_before = stderr_lines;
         corvanta::testing::SchemeBackend backend;
-        shell::WindowModel windows;
+        windows::WindowModel windows;
         corvanta::testing::add_main_caller(windows);
         IpcSchemeServer server(*dispatcher, backend, windows);
         backend.on_finish = [&](native::RequestId, native::SchemeResponse response) {

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::calls;
 using native::Header;
 
 constexpr const char* kKey = "0123456789abcdefghij";
@@ -298,7 +298,7 @@ class IpcSchemeTest : public ::testing::Test {
     FamilyRegistry m_families;
     std::optional<Dispatcher> m_dispatcher;
     corvanta::testing::SchemeBackend m_backend;
-    shell::WindowModel m_windows;
+    windows::WindowModel m_windows;
     std::optional<IpcSchemeServer> m_server;
     std::optional<native::SchemeResponse> m_response;
     native::SchemeBody m_body;

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace corvanta;
-using corvanta::bridge::read_json;
+using corvanta::calls::read_json;
 
 TEST(JsonReader, KeepsMembersInThePagesOrder) {
     const std::string text = R"({"z":1,"a":{"y":[true,null],"b":"x"},"m":[{"k":1.5,"c":-2}],"e":{}})";

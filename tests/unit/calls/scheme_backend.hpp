@@ -22,8 +22,8 @@ struct SchemeBackend : FakeBackend {
 };
 
 // Window "main" (id 1) with its web view "main" (id 1), which shows document 0.
-inline void add_main_caller(shell::WindowModel& windows) {
-    shell::WindowRecord window;
+inline void add_main_caller(windows::WindowModel& windows) {
+    windows::WindowRecord window;
     window.id = 1;
     window.label = "main";
     windows.add_window(std::move(window));

@@ -10,7 +10,7 @@
 
 namespace {
 
-using corvanta::bridge::WrongKeyLog;
+using corvanta::calls::WrongKeyLog;
 using O = WrongKeyLog::Outcome;
 using namespace std::chrono_literals;
 

@@ -15,7 +15,7 @@ struct AppFamilyFixture : ::testing::Test {
     std::array<std::uint8_t, 8> pixels{1, 2, 3, 4, 5, 6, 7, 8};
     std::vector<native::AppAction> actions;
     std::vector<std::optional<native::Theme>> themes;
-    bridge::ResourceTables resources{
+    handles::ResourceTables resources{
         [n = std::make_shared<std::uint32_t>(100)]() -> Result<std::uint32_t> { return ++*n; }};
 
     AppFamily make(std::optional<std::string> bundle, bool with_icon) {
@@ -29,15 +29,15 @@ struct AppFamilyFixture : ::testing::Test {
                          resources);
     }
 
-    bridge::CallAnswer call(AppFamily& family, const std::string& command, Json args = Json::object()) {
-        auto answer = std::make_shared<bridge::CallAnswer>();
-        bridge::Call c{{5, "main", 6, "main"},
-                       command,
-                       std::move(args),
-                       {},
-                       {},
-                       bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
-                       true};
+    calls::CallAnswer call(AppFamily& family, const std::string& command, Json args = Json::object()) {
+        auto answer = std::make_shared<calls::CallAnswer>();
+        calls::Call c{{5, "main", 6, "main"},
+                      command,
+                      std::move(args),
+                      {},
+                      {},
+                      calls::Resolver([answer](calls::CallAnswer a) { *answer = std::move(a); }),
+                      true};
         EXPECT_TRUE(family.commands().run(c)) << command;
         return *answer;
     }
@@ -62,13 +62,13 @@ TEST_F(AppFamilyFixture, DefaultWindowIconIsACopyUnderAFreshHandle) {
     auto first = call(family, "default_window_icon").value.get<std::uint32_t>();
     auto second = call(family, "default_window_icon").value.get<std::uint32_t>();
     EXPECT_NE(first, second);
-    auto image = resources.webview(5)->get<bridge::Image>(first);
+    auto image = resources.webview(5)->get<handles::Image>(first);
     ASSERT_TRUE(image.ok());
     EXPECT_EQ((*image)->pixels.width(), 2u);
     EXPECT_EQ((*image)->pixels.bytes(), std::vector<std::uint8_t>(pixels.begin(), pixels.end()));
     EXPECT_NE((*image)->pixels.data(), pixels.data());
     EXPECT_TRUE(resources.close(5, 6, first).ok());
-    EXPECT_TRUE(resources.webview(5)->get<bridge::Image>(second).ok())
+    EXPECT_TRUE(resources.webview(5)->get<handles::Image>(second).ok())
         << "closing one handle keeps the other";
 }
 
@@ -100,7 +100,7 @@ TEST_F(AppFamilyFixture, WrongArgumentsAreRefusedAndChangeNothing) {
                           Refusal{"remove_data_store", {{"uuid", Json::array({1, 2})}}, "uuid"},
                           Refusal{"remove_data_store", {{"uuid", "0123"}}, "uuid"}}) {
         auto answer = call(family, r.command, r.args);
-        ASSERT_EQ(answer.kind, bridge::CallAnswer::Kind::Error) << r.command << " " << r.args;
+        ASSERT_EQ(answer.kind, calls::CallAnswer::Kind::Error) << r.command << " " << r.args;
         EXPECT_NE(answer.value.get<std::string>().find(r.contains), std::string::npos) << answer.value;
     }
     EXPECT_TRUE(actions.empty());

@@ -36,7 +36,7 @@ const std::set<std::string> kGrantedNotFound = {
 const std::set<std::string> kNoRow = {"plugin:window|set_overlay_icon"};
 
 // Page commands that pass the access check without a permission.
-const std::set<std::string> kWithoutPermission = {std::string(bridge::kChannelFetchCommand)};
+const std::set<std::string> kWithoutPermission = {std::string(page_scripts::kChannelFetchCommand)};
 
 // The families and commands as the program registers them.
 Commands registered_commands() {
@@ -45,7 +45,7 @@ Commands registered_commands() {
     options.make_backend = [] { return std::make_shared<FakeBackend>(); };
     options.stderr_line = [](const std::string&) {};
     options.setup_hook = [commands](app::Application& application) -> Status {
-        application.families().for_each([&](bridge::CommandFamily& family) {
+        application.families().for_each([&](calls::CommandFamily& family) {
             auto& names = (*commands)[std::string(family.name())];
             for (auto name : family.commands().names())
                 names.emplace(name);

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace corvanta;
-using bridge::Json;
+using calls::Json;
 
 struct Evaluated {
     std::string webview_label;
@@ -20,14 +20,14 @@ struct Evaluated {
 // outcome comes from `outcome`, a delivery's hand-over from `hand_over` (success unless a test says
 // otherwise).
 struct EventFamilyFixture : ::testing::Test {
-    bridge::EventRegistry registry;
+    events::EventRegistry registry;
     std::vector<Evaluated> evaluated;
     std::function<Status(const Evaluated&)> outcome = [](const Evaluated&) { return Status{}; };
     std::function<Status(const Evaluated&)> hand_over = [](const Evaluated&) { return Status{}; };
-    std::vector<bridge::EvaluationDone> held; // evaluations still running, when `hold` is set
+    std::vector<events::EvaluationDone> held; // evaluations still running, when `hold` is set
     bool hold = false;
 
-    void evaluate(Evaluated e, bridge::EvaluationDone done) {
+    void evaluate(Evaluated e, events::EvaluationDone done) {
         evaluated.push_back(e);
         if (!done)
             return;
@@ -37,42 +37,42 @@ struct EventFamilyFixture : ::testing::Test {
             done(outcome(e));
     }
 
-    bridge::EventEmitter emitter{registry, [this](const std::string& label, std::string script) {
+    events::EventEmitter emitter{registry, [this](const std::string& label, std::string script) {
                                      evaluated.push_back({label, std::move(script)});
                                      return hand_over(evaluated.back());
                                  }};
     commands::EventFamily family{
-        registry, emitter, [this](const bridge::Caller&, std::string script, bridge::EvaluationDone done) {
+        registry, emitter, [this](const calls::Caller&, std::string script, events::EvaluationDone done) {
             evaluate({"(caller)", std::move(script)}, std::move(done));
         }};
 
     // Calls a command from the web view "main"; returns the answer (value, or the error text), or
     // none while it is not answered yet.
-    std::optional<bridge::CallAnswer> try_call(const std::string& command, bridge::CallBody body,
-                                               const std::string& webview_label = "main", bool local = true) {
-        auto answer = std::make_shared<std::optional<bridge::CallAnswer>>();
-        bridge::Call c{{1, webview_label, 1, webview_label},
-                       command,
-                       std::move(body),
-                       {},
-                       {},
-                       bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
-                       local};
+    std::optional<calls::CallAnswer> try_call(const std::string& command, calls::CallBody body,
+                                              const std::string& webview_label = "main", bool local = true) {
+        auto answer = std::make_shared<std::optional<calls::CallAnswer>>();
+        calls::Call c{{1, webview_label, 1, webview_label},
+                      command,
+                      std::move(body),
+                      {},
+                      {},
+                      calls::Resolver([answer](calls::CallAnswer a) { *answer = std::move(a); }),
+                      local};
         EXPECT_TRUE(family.commands().run(c));
         return *answer;
     }
-    bridge::CallAnswer call(const std::string& command, bridge::CallBody body,
-                            const std::string& webview_label = "main", bool local = true) {
+    calls::CallAnswer call(const std::string& command, calls::CallBody body,
+                           const std::string& webview_label = "main", bool local = true) {
         auto answer = try_call(command, std::move(body), webview_label, local);
         EXPECT_TRUE(answer.has_value());
-        return answer.value_or(bridge::CallAnswer{});
+        return answer.value_or(calls::CallAnswer{});
     }
 };
 
 TEST_F(EventFamilyFixture, ListenRegistersInThePageAndTheRegistryAndAnswersTheId) {
     auto first = call("listen", Json{{"event", "saved"}, {"target", {{"kind", "Any"}}}, {"handler", 77}});
     auto second = call("listen", Json{{"event", "saved"}, {"target", {{"kind", "Any"}}}, {"handler", 78}});
-    ASSERT_EQ(first.kind, bridge::CallAnswer::Kind::Json);
+    ASSERT_EQ(first.kind, calls::CallAnswer::Kind::Json);
     EXPECT_EQ(first.value, 0);
     EXPECT_EQ(second.value, 1);
     ASSERT_EQ(evaluated.size(), 2u);
@@ -92,7 +92,7 @@ TEST_F(EventFamilyFixture, UnlistenStopsDeliveryAndIgnoresUnknownIds) {
          Json{{"event", "saved"}, {"target", {{"kind", "Window"}, {"label", "main"}}}, {"handler", 5}});
     EXPECT_EQ(call("unlisten", Json{{"event", "saved"}, {"eventId", 0}}).value, nullptr);
     EXPECT_EQ(call("unlisten", Json{{"event", "other"}, {"eventId", 42}}).kind,
-              bridge::CallAnswer::Kind::Json);
+              calls::CallAnswer::Kind::Json);
     evaluated.clear();
     call("emit", Json{{"event", "saved"}});
     EXPECT_TRUE(evaluated.empty());
@@ -105,7 +105,7 @@ TEST_F(EventFamilyFixture, UnlistenStopsDeliveryAndIgnoresUnknownIds) {
 TEST_F(EventFamilyFixture, ListenAnswersFromThePageAndEmitFromTheHandOver) {
     outcome = [](const Evaluated&) -> Status { return Error::runtime("ReferenceError: boom"); };
     auto refused = call("listen", Json{{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 1}});
-    EXPECT_EQ(refused.kind, bridge::CallAnswer::Kind::Error);
+    EXPECT_EQ(refused.kind, calls::CallAnswer::Kind::Error);
     EXPECT_EQ(refused.value, "ReferenceError: boom");
     outcome = [](const Evaluated&) { return Status{}; };
     evaluated.clear();
@@ -120,7 +120,7 @@ TEST_F(EventFamilyFixture, ListenAnswersFromThePageAndEmitFromTheHandOver) {
     };
     evaluated.clear();
     auto failed = call("emit", Json{{"event", "e"}});
-    EXPECT_EQ(failed.kind, bridge::CallAnswer::Kind::Error);
+    EXPECT_EQ(failed.kind, calls::CallAnswer::Kind::Error);
     EXPECT_EQ(failed.value, "failed to send message to the webview");
     EXPECT_EQ(evaluated.size(), 1u) << "delivery went on after a failure";
 
@@ -142,15 +142,15 @@ TEST_F(EventFamilyFixture, RemoteListenersGetNoEventsThatCarryPaths) {
          true);
     call("listen", Json{{"event", "nuvet://drag-drop"}, {"target", {{"kind", "Any"}}}, {"handler", 2}}, "b",
          false);
-    auto everyone = registry.collect("nuvet://drag-drop", bridge::EmitToEverything{});
+    auto everyone = registry.collect("nuvet://drag-drop", events::EmitToEverything{});
     auto local =
-        registry.collect("nuvet://drag-drop", bridge::EmitToEverything{}, bridge::Audience::LocalOnly);
+        registry.collect("nuvet://drag-drop", events::EmitToEverything{}, events::Audience::LocalOnly);
     EXPECT_EQ(everyone.size(), 2u);
     ASSERT_EQ(local.size(), 1u);
     EXPECT_EQ(local[0].webview_label, "a");
 
     registry.remove_webview("a");
-    EXPECT_TRUE(registry.collect("nuvet://drag-drop", bridge::EmitToEverything{}, bridge::Audience::LocalOnly)
+    EXPECT_TRUE(registry.collect("nuvet://drag-drop", events::EmitToEverything{}, events::Audience::LocalOnly)
                     .empty());
 }
 
@@ -190,10 +190,10 @@ TEST_F(EventFamilyFixture, RefusesBadArgumentsWithTheirTexts) {
     };
     for (const auto& c : cases) {
         auto answer = call(c.command, c.payload);
-        EXPECT_EQ(answer.kind, bridge::CallAnswer::Kind::Error) << c.command;
+        EXPECT_EQ(answer.kind, calls::CallAnswer::Kind::Error) << c.command;
         EXPECT_EQ(answer.value, c.message);
     }
-    auto bytes = call("emit", bridge::Bytes{1, 2, 3});
+    auto bytes = call("emit", calls::Bytes{1, 2, 3});
     EXPECT_EQ(bytes.value,
               "invalid args `event` for command `emit`: command emit expected a value for key event but "
               "the IPC call used a bytes payload");
@@ -202,12 +202,12 @@ TEST_F(EventFamilyFixture, RefusesBadArgumentsWithTheirTexts) {
 TEST_F(EventFamilyFixture, AcceptsNamesInAnyScriptAndTheEmptyName) {
     for (const char* name : {"", "nuvet://resize", "ünïcode-名前_1:2/3", "हिंदी", "สวัสดี"}) {
         auto answer = call("listen", Json{{"event", name}, {"target", {{"kind", "Any"}}}, {"handler", 1}});
-        EXPECT_EQ(answer.kind, bridge::CallAnswer::Kind::Json) << name;
+        EXPECT_EQ(answer.kind, calls::CallAnswer::Kind::Json) << name;
     }
 }
 
 TEST_F(EventFamilyFixture, LeavesUnknownCommandsToTheDispatcher) {
-    bridge::Call c{{}, "emit_all", Json::object(), {}, {}, bridge::Resolver([](bridge::CallAnswer) {}), true};
+    calls::Call c{{}, "emit_all", Json::object(), {}, {}, calls::Resolver([](calls::CallAnswer) {}), true};
     EXPECT_FALSE(family.commands().run(c));
 }
 

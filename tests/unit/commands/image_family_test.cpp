@@ -9,30 +9,30 @@
 namespace {
 
 using namespace corvanta;
-using bridge::CallAnswer;
+using calls::CallAnswer;
 using commands::ImageFamily;
 
-struct Token final : bridge::Resource {};
+struct Token final : handles::Resource {};
 
 constexpr native::WebViewId kView = 5, kOtherView = 8;
 constexpr native::WindowId kWindow = 6;
 
 struct ImageFamilyFixture : ::testing::Test {
-    bridge::ResourceTables resources{
+    handles::ResourceTables resources{
         [n = std::make_shared<std::uint32_t>(100)]() -> Result<std::uint32_t> { return ++*n; }};
     ImageFamily family{resources};
     commands::ResourcesFamily resources_family{resources};
 
-    CallAnswer call(bridge::CommandFamily& target, const std::string& command, Json args,
+    CallAnswer call(calls::CommandFamily& target, const std::string& command, Json args,
                     native::WebViewId webview = kView) {
         auto answer = std::make_shared<CallAnswer>();
-        bridge::Call c{{webview, "main", kWindow, "main"},
-                       command,
-                       std::move(args),
-                       {},
-                       {},
-                       bridge::Resolver([answer](CallAnswer a) { *answer = std::move(a); }),
-                       true};
+        calls::Call c{{webview, "main", kWindow, "main"},
+                      command,
+                      std::move(args),
+                      {},
+                      {},
+                      calls::Resolver([answer](CallAnswer a) { *answer = std::move(a); }),
+                      true};
         EXPECT_TRUE(target.commands().run(c)) << command;
         return *answer;
     }
@@ -77,7 +77,7 @@ TEST_F(ImageFamilyFixture, NewImagesReadBackTheirPixelsAndSize) {
 // The handle is usable wherever an image argument is taken from the same web view.
 TEST_F(ImageFamilyFixture, ANewHandleIsAnImageArgument) {
     auto rid = make(Json::array({1, 2, 3, 4}), 1, 1);
-    auto image = bridge::read_image(Json(rid), *resources.webview(kView));
+    auto image = handles::read_image(Json(rid), *resources.webview(kView));
     ASSERT_TRUE(image.ok()) << image.error().message;
     EXPECT_EQ(image->bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
@@ -149,7 +149,7 @@ TEST_F(ImageFamilyFixture, ReadsRefuseHandlesThatAreNotThisViewsImages) {
     auto token = resources.webview(kView)->add(std::make_shared<Token>()).value();
     auto elsewhere = make(Json::array({1, 2, 3, 4}), 1, 1);
     auto in_window = resources.window(kWindow)
-                         ->add(std::make_shared<bridge::Image>(
+                         ->add(std::make_shared<handles::Image>(
                              native::RgbaImage::checked(std::vector<std::uint8_t>{}, 0, 0).value()))
                          .value();
     for (const char* command : {"rgba", "size"}) {

@@ -14,40 +14,40 @@
 namespace {
 
 using namespace corvanta;
-using bridge::CallAnswer;
+using calls::CallAnswer;
 using commands::MenuFamily;
-using shell::MenuElement;
-using shell::MenuKind;
+using menus::MenuElement;
+using menus::MenuKind;
 
 constexpr native::WebViewId kWebview = 5;
 constexpr native::WindowId kWindow = 6;
 
 struct MenuFamilyFixture : ::testing::Test {
-    shell::MenuIds ids;
-    bridge::ResourceTables resources{
+    menus::MenuIds ids;
+    handles::ResourceTables resources{
         [n = std::make_shared<std::uint32_t>(100)]() -> Result<std::uint32_t> { return ++*n; }};
     std::vector<std::pair<std::uint32_t, std::string>> scripts; // (callback, script) sent to pages
     corvanta::testing::FakeBackend backend;
-    shell::WindowModel windows;
+    windows::WindowModel windows;
     // The trees as the model has them: what each platform leaves out is the conventions' own test.
-    shell::InstalledMenus installed{backend,
+    menus::InstalledMenus installed{backend,
                                     [this] {
-                                        std::vector<shell::ListedWindow> open;
+                                        std::vector<menus::ListedWindow> open;
                                         for (native::WindowId id : windows.window_ids())
                                             open.push_back({id, windows.window(id)->desired.title});
                                         return open;
                                     },
-                                    shell::MenuConventions{}};
+                                    menus::MenuConventions{}};
     commands::MenuHandlers handlers; // what an activation reaches, by item id
     MenuFamily family{
         {"corvanta-studio", "1.0.7", "corvanta-studio", std::nullopt, std::nullopt},
         ids,
         resources,
-        [this](const bridge::Caller& caller, std::uint32_t callback) {
+        [this](const calls::Caller& caller, std::uint32_t callback) {
             EXPECT_EQ(caller.webview, kWebview);
-            return std::make_shared<bridge::Channel>(
-                callback, bridge::PageDocument{caller.webview, caller.document},
-                std::make_shared<bridge::ChannelDataStore>(),
+            return std::make_shared<calls::Channel>(
+                callback, calls::PageDocument{caller.webview, caller.document},
+                std::make_shared<calls::ChannelDataStore>(),
                 [this, callback](std::string script) { scripts.emplace_back(callback, script); });
         },
         handlers,
@@ -57,7 +57,7 @@ struct MenuFamilyFixture : ::testing::Test {
     // The calling web view's window, "main", and a second one, "other".
     MenuFamilyFixture() {
         for (auto [id, label] : {std::pair{kWindow, "main"}, std::pair{kWindow + 1, "other"}}) {
-            shell::WindowRecord record;
+            windows::WindowRecord record;
             record.id = id;
             record.label = label;
             windows.add_window(std::move(record));
@@ -69,13 +69,13 @@ struct MenuFamilyFixture : ::testing::Test {
         auto answer = std::make_shared<CallAnswer>();
         answer->kind = CallAnswer::Kind::Error;
         answer->value = "no answer";
-        bridge::Call c{{kWebview, "main", kWindow, "main", 1},
-                       command,
-                       std::move(args),
-                       {},
-                       {},
-                       bridge::Resolver([answer](CallAnswer a) { *answer = std::move(a); }),
-                       true};
+        calls::Call c{{kWebview, "main", kWindow, "main", 1},
+                      command,
+                      std::move(args),
+                      {},
+                      {},
+                      calls::Resolver([answer](CallAnswer a) { *answer = std::move(a); }),
+                      true};
         EXPECT_TRUE(family.commands().run(c)) << command;
         return *answer;
     }
@@ -134,7 +134,7 @@ TEST_F(MenuFamilyFixture, ItemDescriptionsMakeTheirKinds) {
     EXPECT_EQ(element(menu)->children()[0], element(existing)) << "the very element, shared";
     auto about = make("Menu", {{"items", Json::array({{{"item", {{"About", nullptr}}}}})}});
     EXPECT_FALSE(element(about)->children()[0]->about().has_value()) << "the panel without options";
-    EXPECT_TRUE(element(about)->children()[0]->predefined_kind() == shell::PredefinedKind::About);
+    EXPECT_TRUE(element(about)->children()[0]->predefined_kind() == menus::PredefinedKind::About);
 }
 
 TEST_F(MenuFamilyFixture, DescriptionsCarryTheirMembers) {
@@ -159,7 +159,7 @@ TEST_F(MenuFamilyFixture, DescriptionsCarryTheirMembers) {
     ASSERT_EQ(children[2]->children().size(), 2u);
     EXPECT_EQ(children[2]->children()[1]->text(), "Deep");
     ASSERT_TRUE(children[3]->icon().has_value());
-    EXPECT_EQ(std::get<shell::MenuImage>(*children[3]->icon()).bytes(),
+    EXPECT_EQ(std::get<menus::MenuImage>(*children[3]->icon()).bytes(),
               (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
@@ -203,7 +203,7 @@ TEST_F(MenuFamilyFixture, ReferencesAndImagesAreResolvedWithTheirOwnErrors) {
     EXPECT_EQ(append({{"text", "A"}, {"icon", 77}}), "The resource id 77 is invalid.");
     EXPECT_TRUE(element(menu)->children().empty());
 
-    auto image = std::make_shared<bridge::Image>(
+    auto image = std::make_shared<handles::Image>(
         native::RgbaImage::checked(std::vector<std::uint8_t>{9, 9, 9, 9}, 1, 1).value());
     auto image_rid = *resources.webview(kWebview)->add(image);
     ok("set_icon", {{"rid", make("Submenu")}, {"kind", "Submenu"}, {"icon", image_rid}});
@@ -273,9 +273,9 @@ TEST_F(MenuFamilyFixture, ItemsChangeThroughTheirHandles) {
 
     auto submenu = make("Submenu", {{"text", "Window"}});
     EXPECT_TRUE(ok("set_as_windows_menu_for_nsapp", {{"rid", submenu}}).is_null());
-    EXPECT_EQ(element(submenu)->role(), shell::SubmenuRole::WindowMenu);
+    EXPECT_EQ(element(submenu)->role(), menus::SubmenuRole::WindowMenu);
     ok("set_as_help_menu_for_nsapp", {{"rid", submenu}});
-    EXPECT_EQ(element(submenu)->role(), shell::SubmenuRole::HelpMenu);
+    EXPECT_EQ(element(submenu)->role(), menus::SubmenuRole::HelpMenu);
     auto plain = make("Menu");
     EXPECT_EQ(error("set_as_help_menu_for_nsapp", {{"rid", plain}}),
               "The resource id " + std::to_string(plain) + " is invalid.");
@@ -459,11 +459,11 @@ TEST_F(MenuFamilyFixture, InstalledMenusAreShownAndHandedBack) {
 TEST_F(MenuFamilyFixture, ReservedIdsGiveRolesOnlyToTheApplicationMenusDirectChildren) {
     Json nested = {
         {"text", "Deep"},
-        {"items", Json::array({{{"text", "W2"}, {"id", shell::kWindowMenuId}, {"items", Json::array()}}})}};
+        {"items", Json::array({{{"text", "W2"}, {"id", menus::kWindowMenuId}, {"items", Json::array()}}})}};
     auto menu =
         make("Menu",
-             {{"items", Json::array({{{"text", "W"}, {"id", shell::kWindowMenuId}, {"items", Json::array()}},
-                                     {{"text", "H"}, {"id", shell::kHelpMenuId}, {"items", Json::array()}},
+             {{"items", Json::array({{{"text", "W"}, {"id", menus::kWindowMenuId}, {"items", Json::array()}},
+                                     {{"text", "H"}, {"id", menus::kHelpMenuId}, {"items", Json::array()}},
                                      nested})}});
     ok("set_as_window_menu", {{"rid", menu}, {"kind", "Menu"}, {"window", "other"}});
     for (const auto& child : backend.menu_bar_of(kWindow + 1)->children)
@@ -697,11 +697,11 @@ TEST_F(MenuFamilyFixture, PicturesAreCheckedOnEveryPath) {
 
 // Every argument that names a handle refuses one of another kind, or one another web view holds.
 TEST_F(MenuFamilyFixture, HandlesOfAnotherKindOrWebViewAreInvalid) {
-    auto image = *resources.webview(kWebview)->add(std::make_shared<bridge::Image>(
+    auto image = *resources.webview(kWebview)->add(std::make_shared<handles::Image>(
         native::RgbaImage::checked(std::vector<std::uint8_t>(4, 0), 1, 1).value()));
     auto foreign_menu =
         *resources.webview(kWebview + 1)
-             ->add(std::make_shared<commands::MenuResource>(shell::MenuElement::menu(ids, std::nullopt)));
+             ->add(std::make_shared<commands::MenuResource>(menus::MenuElement::menu(ids, std::nullopt)));
     auto menu = make("Menu");
     auto check = make("Check", {{"text", "C"}});
     auto invalid = [](std::uint32_t rid) {
@@ -789,8 +789,8 @@ TEST(MenuHandlers, ADocumentHoldsABoundedNumberOfChannelsAllOrNone) {
     commands::MenuHandlers handlers;
     std::vector<std::pair<std::uint32_t, std::string>> sent;
     auto channel = [&](native::DocumentId document, std::uint32_t callback) {
-        return std::make_shared<bridge::Channel>(
-            callback, bridge::PageDocument{kWebview, document}, std::make_shared<bridge::ChannelDataStore>(),
+        return std::make_shared<calls::Channel>(
+            callback, calls::PageDocument{kWebview, document}, std::make_shared<calls::ChannelDataStore>(),
             [&sent, callback](std::string script) { sent.emplace_back(callback, script); });
     };
     std::vector<commands::MenuHandlers::Registration> many;

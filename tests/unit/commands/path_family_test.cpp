@@ -11,7 +11,7 @@
 namespace {
 
 using namespace corvanta;
-using bridge::Json;
+using calls::Json;
 
 struct PathFamilyFixture : ::testing::Test {
     std::optional<std::string> home = "/Users/ana";
@@ -28,19 +28,19 @@ struct PathFamilyFixture : ::testing::Test {
         [] { return Result<std::string>(std::string("/work/here")); }};
 
     // The answer's value, or its error text in brackets.
-    std::string call(const std::string& command, bridge::CallBody body) {
-        std::optional<bridge::CallAnswer> answer;
-        bridge::Call c{{1, "main", 1, "main"},
-                       command,
-                       std::move(body),
-                       {},
-                       {},
-                       bridge::Resolver([&answer](bridge::CallAnswer a) { answer = std::move(a); }),
-                       true};
+    std::string call(const std::string& command, calls::CallBody body) {
+        std::optional<calls::CallAnswer> answer;
+        calls::Call c{{1, "main", 1, "main"},
+                      command,
+                      std::move(body),
+                      {},
+                      {},
+                      calls::Resolver([&answer](calls::CallAnswer a) { answer = std::move(a); }),
+                      true};
         EXPECT_TRUE(family.commands().run(c)) << command;
         if (!answer)
             return "(no answer)";
-        if (answer->kind == bridge::CallAnswer::Kind::Error)
+        if (answer->kind == calls::CallAnswer::Kind::Error)
             return "[" + answer->value.get<std::string>() + "]";
         return answer->value.dump();
     }
@@ -95,7 +95,7 @@ TEST_F(PathFamilyFixture, DirectoryCodesOutsideTheTableAreInvalidValues) {
 }
 
 TEST_F(PathFamilyFixture, WrongArgumentsAreToldInTheArgumentWording) {
-    const std::pair<std::pair<std::string, bridge::CallBody>, std::string> cases[] = {
+    const std::pair<std::pair<std::string, calls::CallBody>, std::string> cases[] = {
         {{"resolve_directory", Json::object()},
          "[invalid args `directory` for command `resolve_directory`: command resolve_directory missing "
          "required key "
@@ -109,7 +109,7 @@ TEST_F(PathFamilyFixture, WrongArgumentsAreToldInTheArgumentWording) {
          "[invalid args `paths` for command `resolve`: invalid type: integer `2`, expected a string]"},
         {{"basename", Json{{"path", "a"}, {"ext", true}}},
          "[invalid args `ext` for command `basename`: invalid type: boolean `true`, expected a string]"},
-        {{"normalize", bridge::Bytes{1, 2}},
+        {{"normalize", calls::Bytes{1, 2}},
          "[invalid args `path` for command `normalize`: command normalize expected a value for key path but "
          "the IPC "
          "call used a bytes payload]"},

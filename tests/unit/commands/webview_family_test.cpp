@@ -16,7 +16,7 @@ namespace {
 using namespace corvanta;
 using commands::WebviewFamily;
 using corvanta::testing::FakeBackend;
-using Kind = bridge::CallAnswer::Kind;
+using Kind = calls::CallAnswer::Kind;
 
 // The fake reports window closings to it; the family's records are the model's, not a listener's.
 struct QuietListener final : native::Listener {
@@ -61,21 +61,21 @@ std::string describe(native::WebViewAction action) {
 }
 
 // Runs a command of `family` as the dispatcher does: an error the handler returns is the answer.
-bridge::CallAnswer run_command(const bridge::CommandFamily& family, bridge::Caller caller,
-                               const std::string& command, Json args) {
-    auto answer = std::make_shared<std::optional<bridge::CallAnswer>>();
-    bridge::Call c{std::move(caller),
-                   command,
-                   std::move(args),
-                   {},
-                   {},
-                   bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
-                   true};
+calls::CallAnswer run_command(const calls::CommandFamily& family, calls::Caller caller,
+                              const std::string& command, Json args) {
+    auto answer = std::make_shared<std::optional<calls::CallAnswer>>();
+    calls::Call c{std::move(caller),
+                  command,
+                  std::move(args),
+                  {},
+                  {},
+                  calls::Resolver([answer](calls::CallAnswer a) { *answer = std::move(a); }),
+                  true};
     EXPECT_TRUE(family.commands().run(c)) << command;
-    return answer->value_or(bridge::CallAnswer{Kind::Error, "unanswered", {}});
+    return answer->value_or(calls::CallAnswer{Kind::Error, "unanswered", {}});
 }
 
-std::string error_text(const bridge::CallAnswer& answer) {
+std::string error_text(const calls::CallAnswer& answer) {
     return answer.kind == Kind::Error && answer.value.is_string() ? answer.value.get<std::string>()
                                                                   : "answered " + answer.value.dump();
 }
@@ -101,7 +101,7 @@ class WebviewFamilyTest : public ::testing::Test {
         native::WindowSpec spec;
         spec.id = ids.window;
         EXPECT_TRUE(backend.create_window(spec).ok());
-        shell::WindowRecord record;
+        windows::WindowRecord record;
         record.id = ids.window;
         record.label = label;
         windows.add_window(std::move(record));
@@ -111,18 +111,18 @@ class WebviewFamilyTest : public ::testing::Test {
     }
 
     // The main window's page calls, as the program runs it; rows of a later turn run then.
-    bridge::CallAnswer call(const std::string& command, Json args = Json::object()) {
-        auto answer = std::make_shared<std::optional<bridge::CallAnswer>>();
-        bridge::Call c{{main_ids.webview, "main", main_ids.window, "main", 1},
-                       command,
-                       std::move(args),
-                       {},
-                       {},
-                       bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
-                       true};
-        EXPECT_EQ(registered.handle(c), bridge::FamilyRegistry::Outcome::Taken) << command;
+    calls::CallAnswer call(const std::string& command, Json args = Json::object()) {
+        auto answer = std::make_shared<std::optional<calls::CallAnswer>>();
+        calls::Call c{{main_ids.webview, "main", main_ids.window, "main", 1},
+                      command,
+                      std::move(args),
+                      {},
+                      {},
+                      calls::Resolver([answer](calls::CallAnswer a) { *answer = std::move(a); }),
+                      true};
+        EXPECT_EQ(registered.handle(c), calls::FamilyRegistry::Outcome::Taken) << command;
         main.drain();
-        return answer->value_or(bridge::CallAnswer{Kind::Error, "unanswered", {}});
+        return answer->value_or(calls::CallAnswer{Kind::Error, "unanswered", {}});
     }
 
     std::vector<std::string> changes() const {
@@ -140,7 +140,7 @@ class WebviewFamilyTest : public ::testing::Test {
     QuietListener listener;
     FakeBackend backend;
     MainThread main{[this] { backend.wake(); }};
-    shell::WindowModel windows;
+    windows::WindowModel windows;
     std::vector<config::WindowEntry> created;
     Ids main_ids, other_ids;
     // Stands in for the application's creator: a taken label is refused as it refuses it.
@@ -231,16 +231,16 @@ TEST_F(WebviewFamilyTest, ChangesAndActionsReachTheNamedWebView) {
 TEST_F(WebviewFamilyTest, PrintAndCloseWaitForALaterTurn) {
     std::vector<std::string> seen;
     auto run = [&](const char* command, Json args) {
-        bridge::Call c{{main_ids.webview, "main", main_ids.window, "main", 1},
-                       command,
-                       std::move(args),
-                       {},
-                       {},
-                       bridge::Resolver([&, command](bridge::CallAnswer a) {
-                           seen.push_back(std::string(command) + (a.value.is_null() ? " null" : " error") +
-                                          (backend_untouched() ? " first" : " after"));
-                       }),
-                       true};
+        calls::Call c{{main_ids.webview, "main", main_ids.window, "main", 1},
+                      command,
+                      std::move(args),
+                      {},
+                      {},
+                      calls::Resolver([&, command](calls::CallAnswer a) {
+                          seen.push_back(std::string(command) + (a.value.is_null() ? " null" : " error") +
+                                         (backend_untouched() ? " first" : " after"));
+                      }),
+                      true};
         registered.handle(c);
     };
     run("print", Json::object());
@@ -411,9 +411,9 @@ TEST(WebviewFamilyInTheApplication, CreatesListsAndClosesThroughTheApplication) 
         auto webview = application.windows().webview_by_label("main");
         if (!webview)
             webview = application.windows().webview_by_label("second");
-        bridge::Caller caller{webview->id, webview->label, webview->window, webview->window_label, 0};
-        bridge::CommandFamily* family = nullptr;
-        application.families().for_each([&](bridge::CommandFamily& f) {
+        calls::Caller caller{webview->id, webview->label, webview->window, webview->window_label, 0};
+        calls::CommandFamily* family = nullptr;
+        application.families().for_each([&](calls::CommandFamily& f) {
             if (f.name() == "webview")
                 family = &f;
         });
@@ -444,11 +444,11 @@ TEST(WebviewFamilyInTheApplication, CreatesListsAndClosesThroughTheApplication) 
     };
     options.stderr_line = [](const std::string&) {};
     options.setup_hook = [&](app::Application& application) -> Status {
-        application.set_run_callback([&](app::Application&, const shell::AppEvent& event) {
-            if (auto* w = std::get_if<shell::WindowEventOf>(&event)) {
-                if (std::holds_alternative<shell::Destroyed>(w->event))
+        application.set_run_callback([&](app::Application&, const windows::AppEvent& event) {
+            if (auto* w = std::get_if<windows::WindowEventOf>(&event)) {
+                if (std::holds_alternative<windows::Destroyed>(w->event))
                     events.push_back("destroyed:" + w->label);
-            } else if (std::holds_alternative<shell::Exit>(event)) {
+            } else if (std::holds_alternative<windows::Exit>(event)) {
                 events.push_back("exit");
             }
         });

@@ -27,9 +27,9 @@ struct IgnoringListener final : native::Listener {
 struct WindowFamilyFixture : ::testing::Test {
     IgnoringListener listener;
     FakeBackend backend;
-    shell::WindowModel windows;
+    windows::WindowModel windows;
     MainThread main{[] {}};
-    bridge::ResourceTables resources{
+    handles::ResourceTables resources{
         [n = std::make_shared<std::uint32_t>(100)]() -> Result<std::uint32_t> { return ++*n; }};
     std::vector<config::WindowEntry> created;
     std::vector<native::WindowId> close_requests;
@@ -61,7 +61,7 @@ struct WindowFamilyFixture : ::testing::Test {
         native::WindowSpec spec;
         spec.id = windows.next_window_id();
         EXPECT_TRUE(backend.create_window(spec).ok());
-        shell::WindowRecord record;
+        windows::WindowRecord record;
         record.id = spec.id;
         record.label = label;
         record.desired.title = "Corvanta";
@@ -70,26 +70,26 @@ struct WindowFamilyFixture : ::testing::Test {
     }
 
     // Called from the main window's web view.
-    bridge::CallAnswer call(const std::string& command, Json args = Json::object()) {
-        auto answer = std::make_shared<bridge::CallAnswer>();
-        bridge::Call c{{5, "main", main_id, "main"},
-                       command,
-                       std::move(args),
-                       {},
-                       {},
-                       bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
-                       true};
-        EXPECT_EQ(registered->handle(c), bridge::FamilyRegistry::Outcome::Taken) << command;
+    calls::CallAnswer call(const std::string& command, Json args = Json::object()) {
+        auto answer = std::make_shared<calls::CallAnswer>();
+        calls::Call c{{5, "main", main_id, "main"},
+                      command,
+                      std::move(args),
+                      {},
+                      {},
+                      calls::Resolver([answer](calls::CallAnswer a) { *answer = std::move(a); }),
+                      true};
+        EXPECT_EQ(registered->handle(c), calls::FamilyRegistry::Outcome::Taken) << command;
         return *answer;
     }
     Json value(const std::string& command, Json args = Json::object()) {
         auto answer = call(command, std::move(args));
-        EXPECT_NE(answer.kind, bridge::CallAnswer::Kind::Error) << command << ": " << answer.value.dump();
+        EXPECT_NE(answer.kind, calls::CallAnswer::Kind::Error) << command << ": " << answer.value.dump();
         return answer.value;
     }
     std::string error(const std::string& command, Json args = Json::object()) {
         auto answer = call(command, std::move(args));
-        EXPECT_EQ(answer.kind, bridge::CallAnswer::Kind::Error) << command;
+        EXPECT_EQ(answer.kind, calls::CallAnswer::Kind::Error) << command;
         return answer.value.is_string() ? answer.value.get<std::string>() : answer.value.dump();
     }
     std::vector<native::WindowChange> changes_of(native::WindowId id) const {
@@ -375,16 +375,16 @@ TEST_F(WindowFamilyFixture, CenterUsesTheWorkAreaOfTheWindowsMonitor) {
 
 // Both on a later turn, never inside the page's call; the page has its answer first.
 TEST_F(WindowFamilyFixture, CloseAsksAndDestroyDoesNot) {
-    auto answer = std::make_shared<std::optional<bridge::CallAnswer>>();
+    auto answer = std::make_shared<std::optional<calls::CallAnswer>>();
     auto run = [&](const char* command) {
         answer->reset();
-        bridge::Call c{{5, "main", main_id, "main"},
-                       command,
-                       Json{{"label", "tools"}},
-                       {},
-                       {},
-                       bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
-                       true};
+        calls::Call c{{5, "main", main_id, "main"},
+                      command,
+                      Json{{"label", "tools"}},
+                      {},
+                      {},
+                      calls::Resolver([answer](calls::CallAnswer a) { *answer = std::move(a); }),
+                      true};
         registered->handle(c);
     };
     run("close");

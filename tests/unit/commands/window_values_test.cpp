@@ -39,8 +39,8 @@ void check(const std::string& command, bool required, Result<T> (*read)(const Js
         Json payload = Json::object();
         if (c.value)
             payload["value"] = Json::parse(c.value);
-        bridge::CallBody body(std::move(payload)); // the reader points into it
-        bridge::ArgumentReader args(command, body);
+        calls::CallBody body(std::move(payload)); // the reader points into it
+        calls::ArgumentReader args(command, body);
         std::string outcome;
         bool ok;
         if (required) {
@@ -67,14 +67,14 @@ template <typename... Parts> std::string text(const Parts&... parts) {
 }
 
 std::string show_size(const Size& size) {
-    if (auto* p = std::get_if<shell::PhysicalSize>(&size))
+    if (auto* p = std::get_if<windows::PhysicalSize>(&size))
         return text("physical ", p->width, " x ", p->height);
     auto& l = std::get<native::LogicalSize>(size);
     return text("logical ", l.width, " x ", l.height);
 }
 
 std::string show_position(const Position& position) {
-    if (auto* p = std::get_if<shell::PhysicalPosition>(&position))
+    if (auto* p = std::get_if<windows::PhysicalPosition>(&position))
         return text("physical ", p->x, ", ", p->y);
     auto& l = std::get<native::LogicalPoint>(position);
     return text("logical ", l.x, ", ", l.y);
@@ -373,9 +373,9 @@ TEST(WindowValues, WindowEffects) {
 }
 
 TEST(WindowResults, SizesPositionsAndTheCursor) {
-    EXPECT_EQ(to_json(shell::PhysicalSize{800, 600}).dump(), R"({"width":800,"height":600})");
-    EXPECT_EQ(to_json(shell::PhysicalSize{4294967295u, 0}).dump(), R"({"width":4294967295,"height":0})");
-    EXPECT_EQ(to_json(shell::PhysicalPosition{-2147483647 - 1, 7}).dump(), R"({"x":-2147483648,"y":7})");
+    EXPECT_EQ(to_json(windows::PhysicalSize{800, 600}).dump(), R"({"width":800,"height":600})");
+    EXPECT_EQ(to_json(windows::PhysicalSize{4294967295u, 0}).dump(), R"({"width":4294967295,"height":0})");
+    EXPECT_EQ(to_json(windows::PhysicalPosition{-2147483647 - 1, 7}).dump(), R"({"x":-2147483648,"y":7})");
     EXPECT_EQ(to_json(CursorPosition{10.5, -3}).dump(), R"({"x":10.5,"y":-3.0})");
 }
 

@@ -8,12 +8,12 @@
 
 namespace {
 
-using corvanta::bridge::EmitScope;
-using corvanta::bridge::EmitToEverything;
-using corvanta::bridge::EmitToWebviewOwn;
-using corvanta::bridge::EmitToWindowOwn;
-using corvanta::bridge::EventRegistry;
-using corvanta::bridge::EventTarget;
+using corvanta::events::EmitScope;
+using corvanta::events::EmitToEverything;
+using corvanta::events::EmitToWebviewOwn;
+using corvanta::events::EmitToWindowOwn;
+using corvanta::events::EventRegistry;
+using corvanta::events::EventTarget;
 using Kind = EventTarget::Kind;
 
 TEST(EventTarget, ReadsThePageFormAndRefusesMalformedTargets) {
@@ -60,7 +60,7 @@ struct MatchCase {
 class TargetMatching : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(TargetMatching, FollowsTheMatchingTable) {
-    EXPECT_EQ(corvanta::bridge::listener_matches(GetParam().listener, GetParam().scope), GetParam().heard);
+    EXPECT_EQ(corvanta::events::listener_matches(GetParam().listener, GetParam().scope), GetParam().heard);
 }
 
 const EventTarget any{Kind::Any, ""};

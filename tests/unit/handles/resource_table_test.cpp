@@ -11,14 +11,14 @@
 namespace {
 
 using namespace corvanta;
-using bridge::Image;
-using bridge::Resource;
-using bridge::ResourceTable;
+using handles::Image;
+using handles::Resource;
+using handles::ResourceTable;
 
 struct Token final : Resource {};
 
 // A random source that hands out the numbers it was given, then fails.
-bridge::RandomU32 scripted(std::deque<std::uint32_t> numbers) {
+handles::RandomU32 scripted(std::deque<std::uint32_t> numbers) {
     auto queue = std::make_shared<std::deque<std::uint32_t>>(std::move(numbers));
     return [queue]() -> Result<std::uint32_t> {
         if (queue->empty())
@@ -93,7 +93,7 @@ TEST(ResourceTable, BudgetsRefuseWholeCallsAndFreeOnClose) {
 }
 
 TEST(ResourceTables, CloseFollowsTheOwnersAndOwnersReleaseTheirTables) {
-    bridge::ResourceTables tables(scripted({1, 2, 3, 4, 5}));
+    handles::ResourceTables tables(scripted({1, 2, 3, 4, 5}));
     auto in_view = tables.webview(10)->add(std::make_shared<Token>()).value();
     auto in_window = tables.window(20)->add(std::make_shared<Token>()).value();
     auto in_app = tables.application().add(std::make_shared<Token>()).value();
@@ -132,7 +132,7 @@ TEST_P(ImageArgument, TriesTheFormsInOrder) {
     auto held = std::make_shared<Image>(
         native::RgbaImage::checked(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1).value());
     ASSERT_TRUE(table.add(held).ok());
-    auto image = bridge::read_image(c.value, table);
+    auto image = handles::read_image(c.value, table);
     if (c.error) {
         ASSERT_FALSE(image.ok());
         EXPECT_EQ(image.error().message, c.error);
@@ -164,11 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ImageArgument, ByteCountIsCheckedBeforePixelsAreKept) {
     std::vector<std::uint8_t> rgba{1, 2, 3, 4, 5, 6, 7};
-    auto icon = bridge::checked_icon(rgba, 2, 1);
+    auto icon = handles::checked_icon(rgba, 2, 1);
     ASSERT_FALSE(icon.ok());
     EXPECT_EQ(icon.error().message, "invalid icon: 7 bytes of RGBA data for a 2x1 image, which needs 8");
     rgba.push_back(8);
-    auto good = bridge::checked_icon(rgba, 2, 1);
+    auto good = handles::checked_icon(rgba, 2, 1);
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(good->bytes(), rgba);
     EXPECT_EQ(good->width(), 2u);
@@ -183,7 +183,7 @@ TEST(ImageArgument, ByteCountsBeyondMemoryNeverMatch) {
                                  {kMax, kMax},
                                  {65536, 16384},
                                  {1u << 30, 16}}) {
-        auto icon = bridge::checked_icon({}, width, height);
+        auto icon = handles::checked_icon({}, width, height);
         ASSERT_FALSE(icon.ok()) << width << "x" << height;
         EXPECT_EQ(icon.error().message.rfind("invalid icon: 0 bytes", 0), 0u) << icon.error().message;
     }
@@ -193,29 +193,29 @@ TEST(ImageArgument, ByteCountsBeyondMemoryNeverMatch) {
 }
 
 TEST(ResourcesFamily, CloseReleasesTheCallersHandleOnceAndChecksItsArgument) {
-    bridge::ResourceTables tables(scripted({77}));
+    handles::ResourceTables tables(scripted({77}));
     commands::ResourcesFamily family(tables);
     auto rid = tables.webview(3)->add(std::make_shared<Token>()).value();
     auto close = [&](Json args) {
-        auto answer = std::make_shared<bridge::CallAnswer>();
-        bridge::Call call{{3, "main", 4, "main"},
-                          "close",
-                          std::move(args),
-                          {},
-                          {},
-                          bridge::Resolver([answer](bridge::CallAnswer a) { *answer = std::move(a); }),
-                          true};
+        auto answer = std::make_shared<calls::CallAnswer>();
+        calls::Call call{{3, "main", 4, "main"},
+                         "close",
+                         std::move(args),
+                         {},
+                         {},
+                         calls::Resolver([answer](calls::CallAnswer a) { *answer = std::move(a); }),
+                         true};
         EXPECT_TRUE(family.commands().run(call));
         return *answer;
     };
     auto first = close(Json{{"rid", rid}});
-    EXPECT_EQ(first.kind, bridge::CallAnswer::Kind::Json);
+    EXPECT_EQ(first.kind, calls::CallAnswer::Kind::Json);
     EXPECT_TRUE(first.value.is_null());
     auto second = close(Json{{"rid", rid}});
-    EXPECT_EQ(second.kind, bridge::CallAnswer::Kind::Error);
+    EXPECT_EQ(second.kind, calls::CallAnswer::Kind::Error);
     EXPECT_EQ(second.value, "The resource id 77 is invalid.");
     auto wrong = close(Json{{"rid", "77"}});
-    EXPECT_EQ(wrong.kind, bridge::CallAnswer::Kind::Error);
+    EXPECT_EQ(wrong.kind, calls::CallAnswer::Kind::Error);
     EXPECT_NE(wrong.value.get<std::string>().find("rid"), std::string::npos) << wrong.value;
 }
 

@@ -11,57 +11,57 @@
 namespace {
 
 using namespace corvanta;
-using bridge::CallAnswer;
+using calls::CallAnswer;
 using loadtest::pattern_byte;
 
-constexpr bridge::PageDocument kStudio{3, 11};
+constexpr calls::PageDocument kStudio{3, 11};
 
-bridge::Bytes expected_pattern(std::uint64_t offset, std::size_t size) {
-    bridge::Bytes out;
+calls::Bytes expected_pattern(std::uint64_t offset, std::size_t size) {
+    calls::Bytes out;
     for (std::size_t i = 0; i < size; ++i)
         out.push_back(pattern_byte(offset + i));
     return out;
 }
 
 struct LoadtestFamilyFixture : ::testing::Test {
-    std::shared_ptr<bridge::ChannelDataStore> store = std::make_shared<bridge::ChannelDataStore>();
+    std::shared_ptr<calls::ChannelDataStore> store = std::make_shared<calls::ChannelDataStore>();
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> scripts; // evaluated in the page, in order
     std::uint32_t opened_channel = 0;
 
     std::unique_ptr<loadtest::LoadtestFamily> family = std::make_unique<loadtest::LoadtestFamily>(
-        [this](const bridge::Caller& caller, std::uint32_t id) {
+        [this](const calls::Caller& caller, std::uint32_t id) {
             opened_channel = id;
-            return std::make_shared<bridge::Channel>(
-                id, bridge::PageDocument{caller.webview, caller.document}, store, [this](std::string script) {
-                    std::lock_guard lock(mutex);
-                    scripts.push_back(std::move(script));
-                    changed.notify_all();
-                });
+            return std::make_shared<calls::Channel>(id, calls::PageDocument{caller.webview, caller.document},
+                                                    store, [this](std::string script) {
+                                                        std::lock_guard lock(mutex);
+                                                        scripts.push_back(std::move(script));
+                                                        changed.notify_all();
+                                                    });
         },
         store);
 
-    CallAnswer call(bridge::CommandFamily& target, const std::string& command, bridge::CallBody body,
+    CallAnswer call(calls::CommandFamily& target, const std::string& command, calls::CallBody body,
                     std::vector<native::Header> headers = {}) {
         auto answer = std::make_shared<CallAnswer>();
         answer->kind = CallAnswer::Kind::Error;
         answer->value = "no answer";
-        bridge::Caller caller;
+        calls::Caller caller;
         caller.webview = kStudio.webview;
         caller.document = kStudio.document;
         caller.window_label = caller.webview_label = "main";
-        bridge::Call c{caller,
-                       command,
-                       std::move(body),
-                       std::move(headers),
-                       {},
-                       bridge::Resolver([answer](CallAnswer a) { *answer = std::move(a); }),
-                       true};
+        calls::Call c{caller,
+                      command,
+                      std::move(body),
+                      std::move(headers),
+                      {},
+                      calls::Resolver([answer](CallAnswer a) { *answer = std::move(a); }),
+                      true};
         EXPECT_TRUE(target.commands().run(c)) << command;
         return *answer;
     }
-    CallAnswer call(const std::string& command, bridge::CallBody body) {
+    CallAnswer call(const std::string& command, calls::CallBody body) {
         return call(*family, command, std::move(body));
     }
 
@@ -80,7 +80,7 @@ struct LoadtestFamilyFixture : ::testing::Test {
         if (!std::regex_search(script, found,
                                std::regex(R"re(Nuvet-Channel-Id': JSON\.parse\('"(\d+)"'\))re")))
             return std::nullopt;
-        bridge::ChannelFamily channels(store);
+        calls::ChannelFamily channels(store);
         return call(channels, "fetch", Json(nullptr), {{"Nuvet-Channel-Id", found[1].str()}});
     }
 };
@@ -96,10 +96,10 @@ TEST(LoadtestPattern, IsTheOffsetsBytesXored) {
 
 // Raw bytes come back as raw bytes, unchanged, and JSON as JSON; each refuses the other's payload.
 TEST_F(LoadtestFamilyFixture, EchoesAnswerExactlyWhatCameIn) {
-    bridge::Bytes all;
+    calls::Bytes all;
     for (int i = 0; i < 256; ++i)
         all.push_back(static_cast<std::uint8_t>(255 - i));
-    for (const auto& raw : {bridge::Bytes{}, bridge::Bytes{0}, all}) {
+    for (const auto& raw : {calls::Bytes{}, calls::Bytes{0}, all}) {
         auto answer = call("echo", raw);
         ASSERT_EQ(answer.kind, CallAnswer::Kind::Bytes) << answer.value;
         EXPECT_EQ(answer.bytes, raw);
@@ -133,16 +133,16 @@ TEST_F(LoadtestFamilyFixture, RefusesWrongArguments) {
     const Json absent = Json(Json::value_t::discarded);
     const struct {
         const char* command;
-        bridge::CallBody body;
+        calls::CallBody body;
         const char* message;
     } cases[] = {
         {"echo", Json{{"a", 1}}, "expects a raw (ArrayBuffer) payload"},
-        {"echo_json", bridge::Bytes{1, 2}, "expects a JSON payload"},
+        {"echo_json", calls::Bytes{1, 2}, "expects a JSON payload"},
         {"bytes", Json::object(), "size"},
         {"bytes", Json{{"size", "12"}}, "size"},
         {"bytes", Json{{"size", -1}}, "size"},
         {"bytes", Json{{"size", loadtest::kMaxBytesAnswer + 1}}, "`size` must be between 0 and"},
-        {"bytes", bridge::Bytes{1}, "size"},
+        {"bytes", calls::Bytes{1}, "size"},
         {"stream", with("channel", absent), "channel"},
         {"stream", with("channel", "9"), "`__CHANNEL__:ID`"},
         {"stream", with("channel", 9), "channel"},

@@ -19,14 +19,14 @@ namespace {
 using namespace corvanta;
 using native::SideButton;
 using native::appkit::web_origin;
-using shell::WindowSettings;
+using windows::WindowSettings;
 namespace mask = native::appkit::style_mask;
 namespace change = native::window_change;
 using corvanta::testing::property;
 
 // The settings of the default window entry (visible title bar: full-size content view on).
 WindowSettings entry_defaults() {
-    return shell::settings_from_entry(config::WindowEntry{});
+    return windows::settings_from_entry(config::WindowEntry{});
 }
 
 struct MaskCase {
@@ -46,7 +46,7 @@ TEST_P(StyleAndLevel, FollowFlags) {
     const auto& c = GetParam();
     auto s = entry_defaults();
     c.configure(s);
-    auto spec = shell::build_window_spec(s, {});
+    auto spec = windows::build_window_spec(s, {});
     EXPECT_EQ(native::appkit::style_mask_of(property<change::Style>(spec)->style), c.mask);
     EXPECT_EQ(native::appkit::window_level_of(property<change::Level>(spec)->level), c.level);
 }
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](WindowSettings& s) {
                      config::WindowEntry e;
                      e.always_on_top = e.always_on_bottom = true;
-                     s = shell::settings_from_entry(e);
+                     s = windows::settings_from_entry(e);
                  },
                  framed | mask::full_size_content_view, 5}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace corvanta::shell;
+using namespace corvanta::menus;
 namespace appkit = corvanta::native::appkit;
 
 ParsedAccelerator parsed(const std::string& text) {

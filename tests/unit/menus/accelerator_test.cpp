@@ -10,7 +10,7 @@ namespace {
 
 using corvanta::native::key_for_character;
 using corvanta::native::KeyCode;
-using namespace corvanta::shell;
+using namespace corvanta::menus;
 
 struct ParseCase {
     std::string text;

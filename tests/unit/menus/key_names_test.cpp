@@ -8,10 +8,10 @@
 
 namespace {
 
+using corvanta::menus::key_code_name;
+using corvanta::menus::key_from_name;
 using corvanta::native::key_for_character;
 using corvanta::native::KeyCode;
-using corvanta::shell::key_code_name;
-using corvanta::shell::key_from_name;
 
 struct NameCase {
     std::string name;

@@ -115,11 +115,11 @@ TEST(MenuConventions, LinuxShowsTreesAsItsUsersExpect) {
         {"separators between submenus of a bar", sub("", {sep(), sub("A", {item("a")}), sep(), sep()}),
          "{A{a}}"},
     };
-    const auto linux_conventions = shell::linux_menu_conventions();
-    const auto macos_conventions = shell::macos_menu_conventions();
+    const auto linux_conventions = menus::linux_menu_conventions();
+    const auto macos_conventions = menus::macos_menu_conventions();
     for (const Case& c : cases) {
-        EXPECT_EQ(render(shell::shown_tree(c.tree, linux_conventions)), c.shown) << c.name;
-        EXPECT_EQ(render(shell::shown_tree(c.tree, macos_conventions)), render(c.tree))
+        EXPECT_EQ(render(menus::shown_tree(c.tree, linux_conventions)), c.shown) << c.name;
+        EXPECT_EQ(render(menus::shown_tree(c.tree, macos_conventions)), render(c.tree))
             << c.name << ": macOS shows the tree as it is";
     }
 }
@@ -137,7 +137,7 @@ TEST(MenuConventions, ShownElementsKeepEverythingElse) {
     about.about->name = "Studio";
     MenuElement root = sub("", {sub("M", {sep(), check, item("Services", MenuRole::Services), about})});
     root.children[0].handle = 5;
-    MenuElement shown = shell::shown_tree(root, shell::linux_menu_conventions());
+    MenuElement shown = menus::shown_tree(root, menus::linux_menu_conventions());
     ASSERT_EQ(shown.children.size(), 1u);
     const MenuElement& menu = shown.children[0];
     EXPECT_EQ(menu.handle, 5u);
@@ -154,12 +154,12 @@ TEST(MenuConventions, ShownElementsKeepEverythingElse) {
 
 // The default menu bar as each platform shows it, from the same model.
 TEST(MenuConventions, TheDefaultMenuOnLinuxAndOnMacOS) {
-    shell::MenuIds ids;
+    menus::MenuIds ids;
     auto menu =
-        shell::build_default_menu(ids, {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
-    MenuElement tree = shell::native_tree(*menu, shell::roles_of_application_menu(*menu));
+        menus::build_default_menu(ids, {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
+    MenuElement tree = menus::native_tree(*menu, menus::roles_of_application_menu(*menu));
     const std::string as_modelled = render(tree);
-    EXPECT_EQ(render(shell::shown_tree(tree, shell::macos_menu_conventions())), as_modelled);
+    EXPECT_EQ(render(menus::shown_tree(tree, menus::macos_menu_conventions())), as_modelled);
     // The keys are the Linux accelerators the model's own translate to on this build.
 #if !defined(__APPLE__)
     EXPECT_EQ(as_modelled,
@@ -168,40 +168,40 @@ TEST(MenuConventions, TheDefaultMenuOnLinuxAndOnMacOS) {
               "Cut(Ctrl+X) Copy(Ctrl+C) Paste(Ctrl+V) Select All(Ctrl+A)} View{Toggle Full "
               "Screen(Ctrl+Super+F)} Window{Minimize(Ctrl+M) Zoom - Close Window(Ctrl+W)} Help{}}");
     EXPECT_EQ(
-        render(shell::shown_tree(tree, shell::linux_menu_conventions())),
+        render(menus::shown_tree(tree, menus::linux_menu_conventions())),
         "{Corvanta{About Corvanta - Quit Corvanta(Ctrl+Q)} File{Close Window(Ctrl+W)} Edit{Undo(Ctrl+Z) "
         "Redo(Ctrl+Shift+Z) - Cut(Ctrl+X) Copy(Ctrl+C) Paste(Ctrl+V) Select All(Ctrl+A)} View{Toggle Full "
         "Screen(F11)} Window{Minimize Zoom - Close Window(Ctrl+W)}}");
-    EXPECT_EQ(render(shell::shown_tree(tree, shell::platform_menu_conventions())),
-              render(shell::shown_tree(tree, shell::linux_menu_conventions())));
+    EXPECT_EQ(render(menus::shown_tree(tree, menus::platform_menu_conventions())),
+              render(menus::shown_tree(tree, menus::linux_menu_conventions())));
 #else
-    EXPECT_EQ(render(shell::shown_tree(tree, shell::platform_menu_conventions())), as_modelled);
+    EXPECT_EQ(render(menus::shown_tree(tree, menus::platform_menu_conventions())), as_modelled);
 #endif
 }
 
 // Bars and popups reach the platform as its conventions show them; the model keeps everything.
 TEST(MenuConventions, InstalledBarsAndPopupsFollowTheConventionsTheyWereGiven) {
     corvanta::testing::FakeBackend backend;
-    shell::InstalledMenus installed{backend,
+    menus::InstalledMenus installed{backend,
                                     [] {
-                                        return std::vector<shell::ListedWindow>{{1, "Studio"}};
+                                        return std::vector<menus::ListedWindow>{{1, "Studio"}};
                                     },
-                                    shell::linux_menu_conventions()};
-    shell::MenuIds ids;
+                                    menus::linux_menu_conventions()};
+    menus::MenuIds ids;
     auto menu =
-        shell::build_default_menu(ids, {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
+        menus::build_default_menu(ids, {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
     ASSERT_TRUE(installed.set_app_menu(menu).ok());
     ASSERT_TRUE(backend.menu_bar_of(1));
     EXPECT_EQ(backend.menu_bar_of(1)->children.size(), 5u) << "no Help";
     EXPECT_EQ(menu->children().size(), 6u) << "the model keeps its Help";
     EXPECT_EQ(menu->children()[0]->children().size(), 8u) << "and its application menu";
 
-    auto popup = shell::MenuElement::menu(ids, std::nullopt);
-    popup->append({shell::MenuElement::predefined(ids, shell::PredefinedKind::Services, std::nullopt, "C"),
-                   shell::MenuElement::predefined(ids, shell::PredefinedKind::Separator, std::nullopt, "C")});
+    auto popup = menus::MenuElement::menu(ids, std::nullopt);
+    popup->append({menus::MenuElement::predefined(ids, menus::PredefinedKind::Services, std::nullopt, "C"),
+                   menus::MenuElement::predefined(ids, menus::PredefinedKind::Separator, std::nullopt, "C")});
     EXPECT_TRUE(installed.popup(1, popup, std::nullopt).ok());
     EXPECT_TRUE(backend.popups.empty()) << "nothing to show pops up nothing";
-    popup->append({shell::MenuElement::predefined(ids, shell::PredefinedKind::Copy, std::nullopt, "C")});
+    popup->append({menus::MenuElement::predefined(ids, menus::PredefinedKind::Copy, std::nullopt, "C")});
     EXPECT_TRUE(installed.popup(1, popup, std::nullopt).ok());
     ASSERT_EQ(backend.popups.size(), 1u);
     EXPECT_EQ(render(backend.popups[0].menu), "{Copy(Ctrl+C)}");
@@ -229,11 +229,11 @@ TEST(MenuConventions, AboutVersionLine) {
         about.about->short_version = c.short_version;
         MenuElement root = sub("", {sub("App", {about})});
         const native::AboutPanel linux_panel =
-            *shell::shown_tree(root, shell::linux_menu_conventions()).children[0].children[0].about;
+            *menus::shown_tree(root, menus::linux_menu_conventions()).children[0].children[0].about;
         EXPECT_EQ(linux_panel.version, c.on_linux);
         EXPECT_FALSE(linux_panel.short_version);
         const native::AboutPanel mac_panel =
-            *shell::shown_tree(root, shell::macos_menu_conventions()).children[0].children[0].about;
+            *menus::shown_tree(root, menus::macos_menu_conventions()).children[0].children[0].about;
         EXPECT_EQ(mac_panel.version, c.version);
         EXPECT_EQ(mac_panel.short_version, c.short_version);
     }
@@ -244,13 +244,13 @@ TEST(MenuConventions, AboutVersionLine) {
 // it is shown already is not sent again.
 TEST(MenuConventions, ItemUpdatesAndRefreshesReachOnlyWhatShowsTheElement) {
     corvanta::testing::FakeBackend backend;
-    std::vector<shell::ListedWindow> open{{1, "One"}, {2, "Two"}};
-    shell::InstalledMenus installed{backend, [&] { return open; }, shell::linux_menu_conventions()};
-    shell::MenuIds ids;
+    std::vector<menus::ListedWindow> open{{1, "One"}, {2, "Two"}};
+    menus::InstalledMenus installed{backend, [&] { return open; }, menus::linux_menu_conventions()};
+    menus::MenuIds ids;
     auto app =
-        shell::build_default_menu(ids, {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
-    auto own = shell::MenuElement::menu(ids, std::nullopt);
-    auto file = shell::MenuElement::submenu(ids, std::nullopt, "File", true);
+        menus::build_default_menu(ids, {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
+    auto own = menus::MenuElement::menu(ids, std::nullopt);
+    auto file = menus::MenuElement::submenu(ids, std::nullopt, "File", true);
     own->append({file});
     ASSERT_TRUE(installed.set_app_menu(app).ok());
     ASSERT_TRUE(installed.set_window_menu(2, own).ok());
@@ -266,7 +266,7 @@ TEST(MenuConventions, ItemUpdatesAndRefreshesReachOnlyWhatShowsTheElement) {
     EXPECT_EQ(backend.item_updates[0].second.accelerator, (Accelerator{KeyCode::F11, 0})) << "the role's key";
     EXPECT_EQ(backend.menu_bars.size(), 3u) << "no bar is sent for an item's state";
 
-    file->append({shell::MenuElement::item(ids, std::nullopt, "Open", true, std::nullopt)});
+    file->append({menus::MenuElement::item(ids, std::nullopt, "Open", true, std::nullopt)});
     installed.refresh(*file);
     ASSERT_EQ(backend.menu_bars.size(), 4u);
     EXPECT_EQ(backend.menu_bars.back().first, 2u) << "only the window whose menu holds the submenu";

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace corvanta::shell;
+using namespace corvanta::menus;
 using corvanta::native::key_for_character;
 
 TEST(MenuText, MnemonicMarkersAreRemoved) {

@@ -13,10 +13,10 @@
 namespace {
 
 using namespace corvanta;
-using shell::MenuElement;
+using menus::MenuElement;
 
 struct Trees {
-    shell::MenuIds ids;
+    menus::MenuIds ids;
 
     MenuElement::Ptr submenu(const std::string& text = "S") {
         return MenuElement::submenu(ids, std::nullopt, text, true);
@@ -50,8 +50,8 @@ struct Trees {
 };
 
 std::string shape_error(const MenuElement& root,
-                        std::optional<shell::PendingChildren> pending = std::nullopt) {
-    auto status = shell::check_tree_shape(root, pending);
+                        std::optional<menus::PendingChildren> pending = std::nullopt) {
+    auto status = menus::check_tree_shape(root, pending);
     return status.ok() ? "" : status.error().message;
 }
 
@@ -74,9 +74,9 @@ TEST(MenuTree, DepthAndSizeBounds) {
         {"shared, far past any count", t.shared(40, 1000), too_many},
     };
     cases[3].root = MenuElement::menu(t.ids, std::nullopt);
-    cases[3].root->append(std::vector<MenuElement::Ptr>(shell::kMaxMenuElements, t.item()));
+    cases[3].root->append(std::vector<MenuElement::Ptr>(menus::kMaxMenuElements, t.item()));
     cases[4].root = MenuElement::menu(t.ids, std::nullopt);
-    cases[4].root->append(std::vector<MenuElement::Ptr>(shell::kMaxMenuElements + 1, t.item()));
+    cases[4].root->append(std::vector<MenuElement::Ptr>(menus::kMaxMenuElements + 1, t.item()));
     for (const auto& c : cases) {
         auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(shape_error(*c.root), c.error) << c.name;
@@ -96,15 +96,15 @@ TEST(MenuTree, SharedElementsAndLoops) {
     auto bottom = root;
     while (!bottom->children().empty())
         bottom = bottom->children().front();
-    EXPECT_EQ(shell::find_by_handle(root, leaf->handle()), nullptr);
-    EXPECT_EQ(shell::find_by_handle(root, bottom->handle()), bottom);
-    EXPECT_TRUE(shell::check_accelerators(*root).ok());
+    EXPECT_EQ(menus::find_by_handle(root, leaf->handle()), nullptr);
+    EXPECT_EQ(menus::find_by_handle(root, bottom->handle()), bottom);
+    EXPECT_TRUE(menus::check_accelerators(*root).ok());
 
     auto outer = t.submenu("outer");
     auto inner = t.submenu("inner");
     outer->append({inner});
     std::vector<MenuElement::Ptr> looped{outer};
-    EXPECT_EQ(shape_error(*outer, shell::PendingChildren{inner.get(), &looped}),
+    EXPECT_EQ(shape_error(*outer, menus::PendingChildren{inner.get(), &looped}),
               "a menu cannot contain itself");
     EXPECT_TRUE(inner->children().empty()) << "measuring a change makes none";
 }
@@ -120,10 +120,10 @@ TEST(MenuTree, PendingChildrenAreMeasuredInPlace) {
     auto five = t.chain(5);
     auto with_four = bottom->children_with(0, {four});
     auto with_five = bottom->children_with(0, {five});
-    EXPECT_EQ(shape_error(*root, shell::PendingChildren{bottom.get(), &with_four}), "");
-    EXPECT_EQ(shape_error(*root, shell::PendingChildren{bottom.get(), &with_five}),
+    EXPECT_EQ(shape_error(*root, menus::PendingChildren{bottom.get(), &with_four}), "");
+    EXPECT_EQ(shape_error(*root, menus::PendingChildren{bottom.get(), &with_five}),
               "a menu tree may be at most 64 levels deep");
-    EXPECT_EQ(shape_error(*bottom, shell::PendingChildren{bottom.get(), &with_five}), "")
+    EXPECT_EQ(shape_error(*bottom, menus::PendingChildren{bottom.get(), &with_five}), "")
         << "on its own the bottom submenu is shallow";
 }
 
@@ -149,8 +149,8 @@ TEST(MenuTree, DeepChainsAreReleasedWithoutRecursion) {
 TEST(MenuTree, NativeTreeOfACheckedTreeHasEveryPlace) {
     Trees t;
     auto root = t.shared(2, 3);
-    ASSERT_TRUE(shell::check_tree_shape(*root).ok());
-    auto native = shell::native_tree(*root);
+    ASSERT_TRUE(menus::check_tree_shape(*root).ok());
+    auto native = menus::native_tree(*root);
     ASSERT_EQ(native.children.size(), 1u);
     ASSERT_EQ(native.children[0].children.size(), 3u);
     for (const auto& child : native.children[0].children)

@@ -9,10 +9,10 @@
 namespace {
 
 using namespace corvanta::native;
-using corvanta::shell::linux_menu_conventions;
-using corvanta::shell::macos_menu_conventions;
-using corvanta::shell::parse_accelerator;
-using corvanta::shell::platform_accelerator;
+using corvanta::menus::linux_menu_conventions;
+using corvanta::menus::macos_menu_conventions;
+using corvanta::menus::parse_accelerator;
+using corvanta::menus::platform_accelerator;
 
 struct Case {
     std::string text;

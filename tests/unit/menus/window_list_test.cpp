@@ -39,10 +39,10 @@ std::vector<std::string> listed(const MenuElement& bar, std::size_t own) {
 }
 
 struct WindowListFixture : ::testing::Test {
-    void install(shell::MenuConventions conventions) {
-        installed = std::make_unique<shell::InstalledMenus>(
+    void install(menus::MenuConventions conventions) {
+        installed = std::make_unique<menus::InstalledMenus>(
             backend, [this] { return open; }, std::move(conventions));
-        app = shell::build_default_menu(ids,
+        app = menus::build_default_menu(ids,
                                         {"corvanta-studio", "1.0.7", "Corvanta", std::nullopt, std::nullopt});
         ASSERT_TRUE(installed->set_app_menu(app).ok());
         // The Windows submenu's own items, as the platform shows them with no window to list.
@@ -59,15 +59,15 @@ struct WindowListFixture : ::testing::Test {
     }
 
     corvanta::testing::FakeBackend backend;
-    std::vector<shell::ListedWindow> open{{1, "Studio"}, {2, "Preview"}};
-    std::unique_ptr<shell::InstalledMenus> installed;
-    shell::MenuIds ids;
-    shell::MenuElement::Ptr app;
+    std::vector<menus::ListedWindow> open{{1, "Studio"}, {2, "Preview"}};
+    std::unique_ptr<menus::InstalledMenus> installed;
+    menus::MenuIds ids;
+    menus::MenuElement::Ptr app;
     std::size_t own_items = 0;
 };
 
 TEST_F(WindowListFixture, EveryWindowsSubmenuListsTheOpenWindowsAndFollowsThem) {
-    install(shell::linux_menu_conventions());
+    install(menus::linux_menu_conventions());
     ASSERT_EQ(backend.menu_bars.size(), 2u);
     EXPECT_EQ(listed(last_bar_of(1), own_items), (std::vector<std::string>{"-", "Studio", "Preview"}));
     native::MenuHandle preview = item_of(1, "Preview");
@@ -100,9 +100,9 @@ TEST_F(WindowListFixture, EveryWindowsSubmenuListsTheOpenWindowsAndFollowsThem) 
 }
 
 TEST_F(WindowListFixture, OnlyBarsWithAWindowsSubmenuAreSentAgain) {
-    install(shell::linux_menu_conventions());
-    auto plain = shell::MenuElement::menu(ids, std::nullopt);
-    plain->append({shell::MenuElement::submenu(ids, std::nullopt, "File", true)});
+    install(menus::linux_menu_conventions());
+    auto plain = menus::MenuElement::menu(ids, std::nullopt);
+    plain->append({menus::MenuElement::submenu(ids, std::nullopt, "File", true)});
     ASSERT_TRUE(installed->set_window_menu(2, plain).ok());
     std::size_t sent = backend.menu_bars.size();
     open.push_back({3, "Third"});
@@ -113,7 +113,7 @@ TEST_F(WindowListFixture, OnlyBarsWithAWindowsSubmenuAreSentAgain) {
 }
 
 TEST_F(WindowListFixture, AppKitListsTheWindowsItself) {
-    install(shell::macos_menu_conventions());
+    install(menus::macos_menu_conventions());
     EXPECT_TRUE(listed(last_bar_of(1), own_items).empty());
     installed->window_retitled(1, "Renamed");
     EXPECT_TRUE(listed(*installed->bar_of_new(3, "Third"), own_items).empty());

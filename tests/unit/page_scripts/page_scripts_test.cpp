@@ -8,7 +8,7 @@
 #include "page_scripts/script_source.hpp"
 
 using namespace corvanta;
-using namespace corvanta::bridge;
+using namespace corvanta::page_scripts;
 
 namespace {
 

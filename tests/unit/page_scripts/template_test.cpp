@@ -2,7 +2,7 @@
 
 #include "page_scripts/template.hpp"
 
-using namespace corvanta::bridge;
+using namespace corvanta::page_scripts;
 
 struct RenderCase {
     const char* name;

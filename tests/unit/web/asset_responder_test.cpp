@@ -38,7 +38,7 @@ class EmptyAssetTable : public ::testing::TestWithParam<MissCase> {};
 TEST_P(EmptyAssetTable, AnswersNotFoundWithTheNormalizedPath) {
     const auto& c = GetParam();
     const config::AssetTable empty;
-    shell::AssetResponder responder(empty, "https://studio.corvanta.app");
+    web::AssetResponder responder(empty, "https://studio.corvanta.app");
     auto r = responder.respond(c.uri);
     std::string expected = "asset not found: " + c.path;
     EXPECT_EQ(r.status, 500);
@@ -94,7 +94,7 @@ TEST_P(FilledAssetTable, TriesPathHtmlIndexThenRoot) {
                                  {"guide/index.html", "guide"},
                                  {"img/Logo.PNG", "png"},
                                  {"data.bin", "bin"}});
-    shell::AssetResponder responder(table, "null", {{"X-Frame-Options", "DENY"}});
+    web::AssetResponder responder(table, "null", {{"X-Frame-Options", "DENY"}});
     auto r = responder.respond(c.uri);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(body_text(r), c.body);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvanta::shell {
+namespace corvanta::web {
 namespace {
 
 TEST(CleanFileName, KeepsOneNameInOneFolder) {
@@ -108,4 +108,4 @@ TEST(Downloads, OnlyAFailureIsTold) {
 }
 
 } // namespace
-} // namespace corvanta::shell
+} // namespace corvanta::web

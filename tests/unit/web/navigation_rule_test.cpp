@@ -7,7 +7,7 @@
 namespace {
 
 using corvanta::Url;
-using corvanta::shell::navigation_allowed;
+using corvanta::web::navigation_allowed;
 
 struct NavigationCase {
     std::string url;

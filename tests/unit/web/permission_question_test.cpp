@@ -18,7 +18,7 @@ class PermissionQuestionText : public ::testing::TestWithParam<QuestionCase> {};
 // The user judges the site by its origin: path, query, credentials and fragment never show.
 TEST_P(PermissionQuestionText, NamesTheOriginAndTheWish) {
     const auto& c = GetParam();
-    auto q = shell::permission_question({c.kind, c.url});
+    auto q = web::permission_question({c.kind, c.url});
     EXPECT_EQ(q.text, c.text);
     EXPECT_EQ(q.detail, "Allow it?");
 }

@@ -32,8 +32,8 @@ SideButtonEvent side(SideButton button, bool pressed) {
 struct Fixture {
     FakeBackend backend;
     std::set<native::WebViewId> live{kView};
-    shell::SideButtons buttons{backend, [this](native::WebViewId id) { return live.contains(id); },
-                               bridge::render_side_button_script};
+    web::SideButtons buttons{backend, [this](native::WebViewId id) { return live.contains(id); },
+                             page_scripts::render_side_button_script};
 };
 
 std::vector<std::pair<native::WebViewId, WebViewAction>> history_moves(const FakeBackend& b) {
@@ -90,7 +90,7 @@ TEST(SideButtons, TheDispatchedScriptIsTheOneRenderedForTheEvent) {
     e.page_zoom = 2;
     f.buttons.on_button(kView, e);
     ASSERT_EQ(f.backend.shell_world_scripts.size(), 1u);
-    auto expected = bridge::render_side_button_script(e);
+    auto expected = page_scripts::render_side_button_script(e);
     ASSERT_TRUE(expected.ok()) << expected.error().message;
     EXPECT_EQ(f.backend.shell_world_scripts[0].second, *expected);
 }
@@ -194,7 +194,7 @@ TEST(SideButtonScript, CarriesTheEventsValuesAsLiterals) {
         SCOPED_TRACE(c.name);
         SideButtonEvent e = side(SideButton::Back, true);
         c.change(e);
-        auto script = bridge::render_side_button_script(e);
+        auto script = page_scripts::render_side_button_script(e);
         ASSERT_TRUE(script.ok()) << script.error().message;
         EXPECT_EQ(script->find("__TEMPLATE_"), std::string::npos);
         for (const auto& fragment : c.fragments)

@@ -34,7 +34,7 @@ TEST_P(StartAddress, ResolvesAgainstTheFrontEnd) {
         ASSERT_TRUE(parsed.ok()) << *c.frontend;
         build.frontend_source = *parsed;
     }
-    auto address = shell::resolve_start_address(c.url_field, build.base_address());
+    auto address = web::resolve_start_address(c.url_field, build.base_address());
     ASSERT_EQ(address.ok(), c.ok) << (address.ok() ? address->href() : address.error().message);
     EXPECT_EQ(address.ok() ? address->href() : address.error().message, c.expected);
 }

@@ -12,7 +12,7 @@ struct DirCase {
     const char* name;
     std::string identifier;
     std::map<std::string, std::string, std::less<>> env;
-    shell::WebsiteDataDirectories expected;
+    web::WebsiteDataDirectories expected;
 };
 
 class WebsiteData : public ::testing::TestWithParam<DirCase> {};
@@ -23,7 +23,7 @@ TEST_P(WebsiteData, FollowsTheBaseDirectoryRule) {
         auto it = c.env.find(name);
         return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
     };
-    EXPECT_EQ(shell::website_data_directories(c.identifier, lookup), c.expected);
+    EXPECT_EQ(web::website_data_directories(c.identifier, lookup), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,9 +16,9 @@
 namespace {
 
 using namespace corvanta;
-using shell::InnerSize;
-using shell::Unit;
-using shell::WindowSettings;
+using windows::InnerSize;
+using windows::Unit;
+using windows::WindowSettings;
 namespace change = native::window_change;
 using corvanta::testing::property;
 
@@ -26,7 +26,7 @@ constexpr double dmax = std::numeric_limits<double>::max();
 
 // The settings of the default window entry (visible title bar: full-size content view on).
 WindowSettings entry_defaults() {
-    return shell::settings_from_entry(config::WindowEntry{});
+    return windows::settings_from_entry(config::WindowEntry{});
 }
 
 struct SizeCase {
@@ -52,9 +52,9 @@ TEST_P(SpecSizes, InPointsOfTheTargetScreen) {
     const auto& c = GetParam();
     auto s = entry_defaults();
     c.configure(s);
-    shell::NativeWindowContext context;
+    windows::NativeWindowContext context;
     context.monitors = monitors;
-    auto spec = shell::build_window_spec(s, context);
+    auto spec = windows::build_window_spec(s, context);
     EXPECT_EQ(property<change::InnerSize>(spec)->size, c.inner);
     EXPECT_EQ(property<change::SizeLimits>(spec)->min, c.min);
     EXPECT_EQ(property<change::SizeLimits>(spec)->max, c.max);
@@ -87,14 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"min_width_only_opens_height",
                  [](WindowSettings& s) {
                      s.inner_size = InnerSize{200, 600, Unit::Logical};
-                     s.constraints.min_width = shell::Dimension{300, Unit::Logical};
+                     s.constraints.min_width = windows::Dimension{300, Unit::Logical};
                  },
                  {300, 600},
                  native::LogicalSize{300, -dmax},
                  std::nullopt},
         SizeCase{"max_height_only_opens_width",
                  [](WindowSettings& s) {
-                     s.constraints.max_height = shell::Dimension{1000, Unit::Physical};
+                     s.constraints.max_height = windows::Dimension{1000, Unit::Physical};
                  },
                  {800, 500},
                  std::nullopt,
@@ -114,7 +114,7 @@ TEST_P(AutomaticTabbing, OnlyForDecoratedOpaqueTabGroups) {
     s.mac.tabbing_identifier = c.identifier;
     s.transparent = c.transparent;
     s.decorations = c.decorations;
-    EXPECT_EQ(shell::allows_automatic_tabbing(s), c.allowed);
+    EXPECT_EQ(windows::allows_automatic_tabbing(s), c.allowed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, AutomaticTabbing,
@@ -131,10 +131,10 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     entry.visible = false;
     entry.hidden_title = true;
     entry.fullscreen = true;
-    auto s = shell::settings_from_entry(entry);
+    auto s = windows::settings_from_entry(entry);
 
-    shell::NativeWindowContext context{7, 3, {}, default_pixels};
-    auto spec = shell::build_window_spec(s, context);
+    windows::NativeWindowContext context{7, 3, {}, default_pixels};
+    auto spec = windows::build_window_spec(s, context);
     EXPECT_EQ(spec.id, 7u);
     EXPECT_EQ(spec.parent, std::optional<native::WindowId>(3));
     EXPECT_EQ(property<change::Title>(spec)->text, "Corvanta");
@@ -147,13 +147,13 @@ TEST(WindowSpec, CarriesFlagsParentAndIcon) {
     EXPECT_EQ(property<change::Icon>(spec)->icon, default_pixels);
 
     s.icon = own_pixels;
-    EXPECT_EQ(property<change::Icon>(shell::build_window_spec(s, context))->icon, own_pixels);
+    EXPECT_EQ(property<change::Icon>(windows::build_window_spec(s, context))->icon, own_pixels);
 }
 
 // Whoever builds the window applies its state last, after size and position, and each property
 // once: a window manager maximizes or fills the screen from the size it was given.
 TEST(WindowSpec, ListsEachPropertyOnceWithStateLast) {
-    auto spec = shell::build_window_spec(entry_defaults(), {});
+    auto spec = windows::build_window_spec(entry_defaults(), {});
     std::vector<std::size_t> kinds;
     for (const auto& p : spec.properties)
         kinds.push_back(p.index());

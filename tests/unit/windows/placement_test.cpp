@@ -12,9 +12,9 @@
 namespace {
 
 using namespace corvanta;
-using shell::InnerSize;
-using shell::Unit;
-using shell::WindowSettings;
+using windows::InnerSize;
+using windows::Unit;
+using windows::WindowSettings;
 
 native::Monitor monitor(native::LogicalRect frame, native::LogicalRect work, double scale, bool primary) {
     return native::Monitor{std::nullopt, frame, work, scale, primary};
@@ -44,7 +44,7 @@ TEST_P(PlacementMonitor, ContainsPositionInItsOwnScale) {
     const auto& c = GetParam();
     WindowSettings s;
     s.position = c.position;
-    const native::Monitor* chosen = shell::placement_monitor(s, c.monitors);
+    const native::Monitor* chosen = windows::placement_monitor(s, c.monitors);
     int index = chosen ? int(chosen - c.monitors.data()) : -1;
     EXPECT_EQ(index, c.expected);
 }
@@ -82,7 +82,7 @@ TEST_P(WindowPlacement, CentresAndKeepsInsideWorkArea) {
     WindowSettings s;
     s.inner_size = InnerSize{800, 600, Unit::Logical};
     c.configure(s);
-    auto placed = shell::place_window(s, c.monitors);
+    auto placed = windows::place_window(s, c.monitors);
     EXPECT_EQ(placed.position, c.position);
     EXPECT_EQ(placed.inner_size, c.inner_size);
     // Nothing else is touched.
@@ -119,21 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"margin_shrinks_width_only",
                   [](WindowSettings& s) {
                       s.inner_size = logical(2000, 600);
-                      s.overflow_margin = shell::PhysicalSize{100, 100};
+                      s.overflow_margin = windows::PhysicalSize{100, 100};
                   },
                   laptop, std::nullopt, physical(1340, 600)},
         PlaceCase{"fits_within_margin_unchanged",
-                  [](WindowSettings& s) { s.overflow_margin = shell::PhysicalSize{100, 100}; }, laptop,
+                  [](WindowSettings& s) { s.overflow_margin = windows::PhysicalSize{100, 100}; }, laptop,
                   std::nullopt, logical(800, 600)},
         PlaceCase{"prevent_overflow_then_centre",
                   [](WindowSettings& s) {
                       s.center = true;
                       s.inner_size = logical(2000, 1200);
-                      s.overflow_margin = shell::PhysicalSize{0, 0};
+                      s.overflow_margin = windows::PhysicalSize{0, 0};
                   },
                   laptop, native::LogicalPoint{0, 25}, physical(1440, 875)},
         PlaceCase{"margin_larger_than_area",
-                  [](WindowSettings& s) { s.overflow_margin = shell::PhysicalSize{5000, 10}; }, laptop,
+                  [](WindowSettings& s) { s.overflow_margin = windows::PhysicalSize{5000, 10}; }, laptop,
                   std::nullopt, physical(0, 600)},
         PlaceCase{"centre_scaled_monitor", [](WindowSettings& s) { s.center = true; }, two_monitors,
                   native::LogicalPoint{320, 162.5}, logical(800, 600)},
@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"constraints_clamp_desired_size",
                   [](WindowSettings& s) {
                       s.center = true;
-                      s.constraints.max_width = shell::Dimension{500, Unit::Logical};
-                      s.constraints.min_height = shell::Dimension{1000, Unit::Physical};
+                      s.constraints.max_width = windows::Dimension{500, Unit::Logical};
+                      s.constraints.min_height = windows::Dimension{1000, Unit::Physical};
                   },
                   desktop, native::LogicalPoint{710, 25 + 27}, logical(800, 600)},
         PlaceCase{"whole_frame_without_work_area", [](WindowSettings& s) { s.center = true; }, no_work_area,

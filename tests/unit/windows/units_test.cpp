@@ -7,29 +7,29 @@
 namespace {
 
 using namespace corvanta;
-using shell::PhysicalRect;
+using windows::PhysicalRect;
 
 TEST(Projection, WindowGeometryTakesItsOwnScaleAndRoundsToNearest) {
     native::WindowGeometry g{{{10.25, -3.5}, {800.4, 600.6}}, {{10.25, 24.5}, {800.4, 572.6}}, 2};
-    auto p = shell::project(g);
-    EXPECT_EQ(p.outer_position, (shell::PhysicalPosition{21, -7}));
-    EXPECT_EQ(p.outer_size, (shell::PhysicalSize{1601, 1201}));
-    EXPECT_EQ(p.inner_position, (shell::PhysicalPosition{21, 49}));
-    EXPECT_EQ(p.inner_size, (shell::PhysicalSize{1601, 1145}));
+    auto p = windows::project(g);
+    EXPECT_EQ(p.outer_position, (windows::PhysicalPosition{21, -7}));
+    EXPECT_EQ(p.outer_size, (windows::PhysicalSize{1601, 1201}));
+    EXPECT_EQ(p.inner_position, (windows::PhysicalPosition{21, 49}));
+    EXPECT_EQ(p.inner_size, (windows::PhysicalSize{1601, 1145}));
     EXPECT_EQ(p.scale_factor, 2);
 }
 
 TEST(Projection, UnusableScaleCountsAsOneAndHugeValuesSaturate) {
     for (double scale : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
         native::WindowGeometry g{{{5, 6}, {7, 8}}, {}, scale};
-        EXPECT_EQ(shell::project(g).outer_position, (shell::PhysicalPosition{5, 6}));
-        EXPECT_EQ(shell::project(g).scale_factor, 1);
+        EXPECT_EQ(windows::project(g).outer_position, (windows::PhysicalPosition{5, 6}));
+        EXPECT_EQ(windows::project(g).scale_factor, 1);
     }
     native::WindowGeometry huge{{{1e300, -1e300}, {1e300, -5}}, {}, 1};
-    auto p = shell::project(huge);
+    auto p = windows::project(huge);
     EXPECT_EQ(p.outer_position.x, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(p.outer_position.y, std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(p.outer_size, (shell::PhysicalSize{std::numeric_limits<std::uint32_t>::max(), 0}));
+    EXPECT_EQ(p.outer_size, (windows::PhysicalSize{std::numeric_limits<std::uint32_t>::max(), 0}));
 }
 
 struct MonitorCase {
@@ -42,7 +42,7 @@ class MonitorProjection : public ::testing::TestWithParam<MonitorCase> {};
 
 TEST_P(MonitorProjection, WorkAreaKeepsItsScaledOffsetFromTheMonitor) {
     const auto& c = GetParam();
-    auto p = shell::project(c.monitor);
+    auto p = windows::project(c.monitor);
     EXPECT_EQ(p.frame, c.frame);
     EXPECT_EQ(p.work_area, c.work_area);
 }

@@ -11,39 +11,39 @@
 namespace {
 
 using namespace corvanta;
-using shell::WindowEvent;
-using shell::WindowEventFilter;
+using windows::WindowEvent;
+using windows::WindowEventFilter;
 
 std::string describe(const WindowEvent& event) {
     struct {
-        std::string operator()(const shell::Resized& e) {
+        std::string operator()(const windows::Resized& e) {
             return "resized " + std::to_string(e.size.width) + "x" + std::to_string(e.size.height);
         }
-        std::string operator()(const shell::Moved& e) {
+        std::string operator()(const windows::Moved& e) {
             return "moved " + std::to_string(e.position.x) + "," + std::to_string(e.position.y);
         }
-        std::string operator()(const shell::ScaleFactorChanged& e) {
+        std::string operator()(const windows::ScaleFactorChanged& e) {
             return "scale " + std::to_string(e.scale_factor) + " " + std::to_string(e.inner_size.width) +
                    "x" + std::to_string(e.inner_size.height);
         }
-        std::string operator()(const shell::ThemeChanged& e) {
+        std::string operator()(const windows::ThemeChanged& e) {
             return e.theme == native::Theme::Dark ? "theme dark" : "theme light";
         }
-        std::string operator()(const shell::Focused& e) { return e.focused ? "focused" : "blurred"; }
-        std::string operator()(const shell::DragEntered& e) {
+        std::string operator()(const windows::Focused& e) { return e.focused ? "focused" : "blurred"; }
+        std::string operator()(const windows::DragEntered& e) {
             return "drag entered " + std::to_string(e.paths.size()) + " at " + std::to_string(e.position.x) +
                    "," + std::to_string(e.position.y);
         }
-        std::string operator()(const shell::DragOver& e) {
+        std::string operator()(const windows::DragOver& e) {
             return "drag over " + std::to_string(e.position.x) + "," + std::to_string(e.position.y);
         }
-        std::string operator()(const shell::DragDropped& e) {
+        std::string operator()(const windows::DragDropped& e) {
             return "drag dropped " + std::to_string(e.paths.size()) + " at " + std::to_string(e.position.x) +
                    "," + std::to_string(e.position.y);
         }
-        std::string operator()(const shell::DragLeft&) { return "drag left"; }
-        std::string operator()(const shell::CloseRequested&) { return "close requested"; }
-        std::string operator()(const shell::Destroyed&) { return "destroyed"; }
+        std::string operator()(const windows::DragLeft&) { return "drag left"; }
+        std::string operator()(const windows::CloseRequested&) { return "close requested"; }
+        std::string operator()(const windows::Destroyed&) { return "destroyed"; }
     } visitor;
     return std::visit(visitor, event);
 }
@@ -193,8 +193,8 @@ TEST(DragEvents, PositionsInPixelsOfTheWindowScale) {
               "drag entered 2 at 21,6");
     EXPECT_EQ(describe(filter.on_drag(native::DragPhase::Over, {}, {-1.5, 0.2})), "drag over -3,0");
     auto dropped = filter.on_drag(native::DragPhase::Dropped, paths, {100, 50});
-    ASSERT_TRUE(std::holds_alternative<shell::DragDropped>(dropped));
-    EXPECT_EQ(std::get<shell::DragDropped>(dropped).paths, paths);
+    ASSERT_TRUE(std::holds_alternative<windows::DragDropped>(dropped));
+    EXPECT_EQ(std::get<windows::DragDropped>(dropped).paths, paths);
     EXPECT_EQ(describe(dropped), "drag dropped 2 at 200,100");
     EXPECT_EQ(describe(filter.on_drag(native::DragPhase::Left, {}, {})), "drag left");
     EXPECT_EQ(describe(filter.on_focus(false)), "blurred");

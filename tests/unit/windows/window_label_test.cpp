@@ -6,7 +6,7 @@
 
 namespace {
 
-using corvanta::shell::check_window_label;
+using corvanta::windows::check_window_label;
 
 struct LabelCase {
     std::string label;
@@ -36,9 +36,9 @@ INSTANTIATE_TEST_SUITE_P(Labels, WindowLabelCheck,
                                            LabelCase{std::string("nul\0", 4), false}));
 
 TEST(DuplicateLabel, NamesTheLabelInBackquotes) {
-    EXPECT_EQ(corvanta::shell::duplicate_window_label("main").message,
+    EXPECT_EQ(corvanta::windows::duplicate_window_label("main").message,
               "a window with label `main` already exists");
-    EXPECT_EQ(corvanta::shell::duplicate_webview_label("w/1").message,
+    EXPECT_EQ(corvanta::windows::duplicate_webview_label("w/1").message,
               "a webview with label `w/1` already exists");
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace corvanta;
-using shell::WindowModel;
+using windows::WindowModel;
 
 // In points: the frame at (x, y), w by h, with the content 28 points shorter below a title bar.
 native::WindowGeometry frame(double x, double y, double w, double h, double scale = 1) {
@@ -27,7 +27,7 @@ struct Fixture {
     native::WindowId id = 0;
 
     Fixture() {
-        shell::WindowRecord record;
+        windows::WindowRecord record;
         record.id = id = model.next_window_id();
         record.label = "main";
         record.desired.title = "Corvanta";
@@ -36,7 +36,7 @@ struct Fixture {
         model.add_webview({model.next_webview_id(), "main", id, "main", "https://studio.corvanta.app"});
         model.watch(id, native::Theme::Light, kCreated);
     }
-    shell::WindowFacts reported() const { return model.window(id)->reported; }
+    windows::WindowFacts reported() const { return model.window(id)->reported; }
 };
 
 TEST(WindowModel, AnswersWithTheSettingsItWasMadeWithAndTheCreationSnapshot) {
@@ -46,8 +46,8 @@ TEST(WindowModel, AnswersWithTheSettingsItWasMadeWithAndTheCreationSnapshot) {
     EXPECT_EQ(view->label, "main");
     EXPECT_EQ(view->desired.title, "Corvanta");
     EXPECT_FALSE(view->desired.resizable);
-    EXPECT_EQ(shell::project(view->reported.geometry).outer_position, (shell::PhysicalPosition{100, 50}));
-    EXPECT_EQ(shell::project(view->reported.geometry).inner_size, (shell::PhysicalSize{800, 600}));
+    EXPECT_EQ(windows::project(view->reported.geometry).outer_position, (windows::PhysicalPosition{100, 50}));
+    EXPECT_EQ(windows::project(view->reported.geometry).inner_size, (windows::PhysicalSize{800, 600}));
     EXPECT_TRUE(view->reported.focused);
     EXPECT_TRUE(view->reported.visible);
     EXPECT_EQ(view->reported.theme, native::Theme::Light);
@@ -61,18 +61,18 @@ TEST(WindowModel, KeepsTheLastReportWhetherOrNotItMadeAnEvent) {
         const char* name;
         std::function<std::size_t(WindowModel&, native::WindowId)> report; // returns the events made
         std::size_t events;
-        std::function<void(const shell::WindowFacts&)> check;
+        std::function<void(const windows::WindowFacts&)> check;
     };
-    auto count = [](const std::optional<shell::WindowEvent>& e) -> std::size_t { return e ? 1 : 0; };
+    auto count = [](const std::optional<windows::WindowEvent>& e) -> std::size_t { return e ? 1 : 0; };
     const std::vector<Case> cases = {
         {"geometry",
          [](WindowModel& m, native::WindowId id) {
              return m.on_geometry(id, frame(10, 20, 900, 728)).size();
          },
          2,
-         [](const shell::WindowFacts& r) {
-             EXPECT_EQ(shell::project(r.geometry).outer_position, (shell::PhysicalPosition{10, 20}));
-             EXPECT_EQ(shell::project(r.geometry).inner_size, (shell::PhysicalSize{900, 700}));
+         [](const windows::WindowFacts& r) {
+             EXPECT_EQ(windows::project(r.geometry).outer_position, (windows::PhysicalPosition{10, 20}));
+             EXPECT_EQ(windows::project(r.geometry).inner_size, (windows::PhysicalSize{900, 700}));
          }},
         {"geometry inside a full-screen transition",
          [](WindowModel& m, native::WindowId id) {
@@ -80,8 +80,8 @@ TEST(WindowModel, KeepsTheLastReportWhetherOrNotItMadeAnEvent) {
              return m.on_geometry(id, frame(100, 50, 1440, 900)).size();
          },
          0,
-         [](const shell::WindowFacts& r) {
-             EXPECT_EQ(shell::project(r.geometry).outer_size, (shell::PhysicalSize{1440, 900}));
+         [](const windows::WindowFacts& r) {
+             EXPECT_EQ(windows::project(r.geometry).outer_size, (windows::PhysicalSize{1440, 900}));
          }},
         {"state",
          [](WindowModel& m, native::WindowId id) {
@@ -89,30 +89,30 @@ TEST(WindowModel, KeepsTheLastReportWhetherOrNotItMadeAnEvent) {
              return std::size_t{0};
          },
          0,
-         [](const shell::WindowFacts& r) {
+         [](const windows::WindowFacts& r) {
              EXPECT_EQ(r.state, (native::WindowState{true, false, true}));
          }},
         {"focus lost", [&](WindowModel& m, native::WindowId id) { return count(m.on_focus(id, false)); }, 1,
-         [](const shell::WindowFacts& r) { EXPECT_FALSE(r.focused); }},
+         [](const windows::WindowFacts& r) { EXPECT_FALSE(r.focused); }},
         {"theme",
          [&](WindowModel& m, native::WindowId id) { return count(m.on_theme(id, native::Theme::Dark)); }, 1,
-         [](const shell::WindowFacts& r) { EXPECT_EQ(r.theme, native::Theme::Dark); }},
+         [](const windows::WindowFacts& r) { EXPECT_EQ(r.theme, native::Theme::Dark); }},
         {"scale with the snapshot read after it",
          [&](WindowModel& m, native::WindowId id) {
              return count(
                  m.on_scale(id, 2, native::WindowSnapshot{frame(200, 100, 800, 628, 2), {}, true, true}));
          },
          1,
-         [](const shell::WindowFacts& r) {
+         [](const windows::WindowFacts& r) {
              EXPECT_EQ(r.geometry.scale_factor, 2);
-             EXPECT_EQ(shell::project(r.geometry).inner_size, (shell::PhysicalSize{1600, 1200}));
+             EXPECT_EQ(windows::project(r.geometry).inner_size, (windows::PhysicalSize{1600, 1200}));
          }},
         {"scale without a snapshot",
          [&](WindowModel& m, native::WindowId id) { return count(m.on_scale(id, 1.5, std::nullopt)); }, 1,
-         [](const shell::WindowFacts& r) {
+         [](const windows::WindowFacts& r) {
              EXPECT_EQ(r.geometry.scale_factor, 1.5);
              // The same points as last reported, in pixels of the new scale.
-             EXPECT_EQ(shell::project(r.geometry).inner_size, (shell::PhysicalSize{1200, 900}));
+             EXPECT_EQ(windows::project(r.geometry).inner_size, (windows::PhysicalSize{1200, 900}));
          }},
     };
     for (const auto& c : cases) {
@@ -134,16 +134,16 @@ TEST(WindowModel, RepeatedReportsAreKeptButMakeNoEvent) {
     f.model.on_fullscreen_transition(f.id, true);
     EXPECT_TRUE(f.model.on_geometry(f.id, frame(100, 50, 1000, 800)).empty());
     EXPECT_TRUE(f.model.on_geometry(f.id, frame(100, 50, 1440, 900)).empty());
-    EXPECT_EQ(shell::project(f.reported().geometry).outer_size, (shell::PhysicalSize{1440, 900}));
+    EXPECT_EQ(windows::project(f.reported().geometry).outer_size, (windows::PhysicalSize{1440, 900}));
     auto released = f.model.on_fullscreen_transition(f.id, false);
     ASSERT_TRUE(released);
-    EXPECT_EQ(std::get<shell::Resized>(*released).size, (shell::PhysicalSize{1440, 872}));
+    EXPECT_EQ(std::get<windows::Resized>(*released).size, (windows::PhysicalSize{1440, 872}));
 }
 
 // Until the window and its web view both exist, reports are kept but make no events.
 TEST(WindowModel, AWindowBeingMadeMakesNoEvents) {
     WindowModel model;
-    shell::WindowRecord record;
+    windows::WindowRecord record;
     record.id = model.next_window_id();
     record.label = "main";
     model.add_window(std::move(record));
@@ -152,7 +152,8 @@ TEST(WindowModel, AWindowBeingMadeMakesNoEvents) {
     EXPECT_FALSE(model.on_focus(1, true));
     EXPECT_FALSE(model.on_drag(1, native::DragPhase::Entered, {"/a"}, {1, 1}));
     EXPECT_FALSE(model.on_fullscreen_transition(1, false));
-    EXPECT_EQ(shell::project(model.window(1)->reported.geometry).outer_size, (shell::PhysicalSize{500, 400}));
+    EXPECT_EQ(windows::project(model.window(1)->reported.geometry).outer_size,
+              (windows::PhysicalSize{500, 400}));
     // Facts about windows that do not exist are dropped.
     EXPECT_TRUE(model.on_geometry(9, frame(0, 0, 1, 1)).empty());
     EXPECT_FALSE(model.on_theme(9, native::Theme::Dark));
@@ -162,7 +163,7 @@ TEST(WindowModel, AWindowBeingMadeMakesNoEvents) {
 TEST(WindowModel, UnregisteringFreesTheLabelsBeforeTheRecordGoes) {
     Fixture f;
     int heard = 0;
-    f.model.add_listener(f.id, [&](const shell::WindowEvent&, shell::PreventSignal*) { ++heard; });
+    f.model.add_listener(f.id, [&](const windows::WindowEvent&, windows::PreventSignal*) { ++heard; });
     ASSERT_EQ(f.model.window_by_label("main"), f.id);
     ASSERT_TRUE(f.model.webview_by_label("main"));
     EXPECT_EQ(f.model.webview_count(f.id), 1u);
@@ -172,7 +173,7 @@ TEST(WindowModel, UnregisteringFreesTheLabelsBeforeTheRecordGoes) {
     EXPECT_FALSE(f.model.has_webview_label("main"));
     EXPECT_EQ(f.model.window_label(f.id), "main");
     ASSERT_EQ(f.model.listeners(f.id).size(), 1u);
-    f.model.listeners(f.id)[0](shell::Destroyed{}, nullptr);
+    f.model.listeners(f.id)[0](windows::Destroyed{}, nullptr);
     EXPECT_EQ(heard, 1);
     EXPECT_FALSE(f.model.empty());
 

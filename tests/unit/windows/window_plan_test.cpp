@@ -17,8 +17,8 @@ const std::vector<native::Monitor> laptop = {
     {std::nullopt, {{0, 0}, {1440, 900}}, {{0, 25}, {1440, 875}}, 1, true}};
 
 // Windows "main" (id 1) and "tools" (id 2) already exist.
-shell::WindowPlanContext existing_windows() {
-    shell::WindowPlanContext context;
+windows::WindowPlanContext existing_windows() {
+    windows::WindowPlanContext context;
     context.id = 9;
     context.window_label_taken = [](std::string_view label) { return label == "main" || label == "tools"; };
     context.window_by_label = [](std::string_view label) -> std::optional<native::WindowId> {
@@ -48,7 +48,7 @@ TEST_P(WindowPlanRefusal, NamesTheProblem) {
     const auto& c = GetParam();
     config::WindowEntry entry;
     c.configure(entry);
-    auto plan = shell::plan_window(entry, existing_windows());
+    auto plan = windows::plan_window(entry, existing_windows());
     ASSERT_FALSE(plan.ok());
     EXPECT_EQ(plan.error().message, c.message);
 }
@@ -78,7 +78,7 @@ TEST(WindowPlan, PlacesAndBuildsTheSpec) {
     entry.height = 600;
     entry.prevent_overflow = config::OverflowMargin{100, 100};
     entry.tabbing_identifier = "group";
-    auto plan = shell::plan_window(entry, existing_windows());
+    auto plan = windows::plan_window(entry, existing_windows());
     ASSERT_TRUE(plan.ok()) << plan.error().message;
     EXPECT_EQ(plan->spec.id, 9u);
     EXPECT_EQ(plan->spec.parent, std::optional<native::WindowId>(2));
@@ -98,7 +98,7 @@ TEST(WindowPlan, SkipTaskbarIsRecordedAndSentAtCreation) {
         config::WindowEntry entry;
         entry.label = "panel";
         entry.skip_taskbar = skip;
-        auto plan = shell::plan_window(entry, existing_windows());
+        auto plan = windows::plan_window(entry, existing_windows());
         ASSERT_TRUE(plan.ok()) << plan.error().message;
         EXPECT_EQ(plan->settings.skip_taskbar, skip);
         ASSERT_TRUE(property<change::SkipTaskbar>(plan->spec).has_value());

@@ -12,8 +12,8 @@
 namespace {
 
 using namespace corvanta;
-using shell::AskAgain;
-using shell::WindowSettings;
+using windows::AskAgain;
+using windows::WindowSettings;
 namespace change = native::window_change;
 
 std::vector<std::size_t> kinds(const std::vector<native::WindowChange>& properties) {
@@ -32,10 +32,10 @@ TEST(WindowProperties, NothingChangedSendsNothing) {
     s.title = "same";
     s.background_color = native::Rgba{1, 2, 3, 4};
     s.icon = native::RgbaImage::checked(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1).value();
-    EXPECT_TRUE(shell::changed_properties(s, s, {2.0, {}}).empty());
+    EXPECT_TRUE(windows::changed_properties(s, s, {2.0, {}}).empty());
     WindowSettings copy = s; // another record holding equal pixels
     copy.icon = native::RgbaImage::checked(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1).value();
-    EXPECT_TRUE(shell::changed_properties(s, copy, {2.0, {}}).empty());
+    EXPECT_TRUE(windows::changed_properties(s, copy, {2.0, {}}).empty());
 }
 
 // Each setting changes the property (or properties) that depend on it, and nothing else.
@@ -49,7 +49,7 @@ TEST(WindowProperties, OneSettingSendsWhatDependsOnIt) {
         {"resizable", [](WindowSettings& s) { s.resizable = false; }, {kind<change::Style>()}},
         {"decorations", [](WindowSettings& s) { s.decorations = false; }, {kind<change::Style>()}},
         {"title_bar_style",
-         [](WindowSettings& s) { shell::apply_title_bar_style(config::TitleBarStyle::Overlay, s.mac); },
+         [](WindowSettings& s) { windows::apply_title_bar_style(config::TitleBarStyle::Overlay, s.mac); },
          {kind<change::Style>(), kind<change::TitleBar>()}},
         {"on_top", [](WindowSettings& s) { s.always_on_top = true; }, {kind<change::Level>()}},
         {"skip_taskbar", [](WindowSettings& s) { s.skip_taskbar = true; }, {kind<change::SkipTaskbar>()}},
@@ -59,11 +59,11 @@ TEST(WindowProperties, OneSettingSendsWhatDependsOnIt) {
          {kind<change::Background>()}},
         {"size",
          [](WindowSettings& s) {
-             s.inner_size = shell::InnerSize{10, 10};
+             s.inner_size = windows::InnerSize{10, 10};
          },
          {kind<change::InnerSize>()}},
         {"fullscreen",
-         [](WindowSettings& s) { s.fullscreen = shell::Fullscreen::Simple; },
+         [](WindowSettings& s) { s.fullscreen = windows::Fullscreen::Simple; },
          {kind<change::FullScreen>()}},
         {"enabled_is_no_property", [](WindowSettings& s) { s.enabled = false; }, {}},
         {"theme_is_no_property", [](WindowSettings& s) { s.theme = native::Theme::Dark; }, {}},
@@ -72,7 +72,7 @@ TEST(WindowProperties, OneSettingSendsWhatDependsOnIt) {
         WindowSettings before;
         WindowSettings after = before;
         c.write(after);
-        EXPECT_EQ(kinds(shell::changed_properties(before, after, {})), c.sent) << c.name;
+        EXPECT_EQ(kinds(windows::changed_properties(before, after, {})), c.sent) << c.name;
     }
 }
 
@@ -80,14 +80,14 @@ TEST(WindowProperties, OneSettingSendsWhatDependsOnIt) {
 // within it, and a window the user resized keeps its size.
 TEST(WindowProperties, LimitsAloneDoNotResize) {
     WindowSettings before;
-    before.inner_size = shell::InnerSize{400, 300};
+    before.inner_size = windows::InnerSize{400, 300};
     WindowSettings after = before;
-    after.constraints.min_width = shell::Dimension{500};
-    auto sent = shell::changed_properties(before, after, {});
+    after.constraints.min_width = windows::Dimension{500};
+    auto sent = windows::changed_properties(before, after, {});
     EXPECT_EQ(kinds(sent), std::vector<std::size_t>{kind<change::SizeLimits>()});
 
-    after.inner_size = shell::InnerSize{450, 300};
-    sent = shell::changed_properties(before, after, {});
+    after.inner_size = windows::InnerSize{450, 300};
+    sent = windows::changed_properties(before, after, {});
     ASSERT_EQ(kinds(sent), (std::vector<std::size_t>{kind<change::InnerSize>(), kind<change::SizeLimits>()}));
     EXPECT_EQ(std::get<change::InnerSize>(sent[0]).size, (native::LogicalSize{500, 300}))
         << "within the limit";
@@ -98,8 +98,8 @@ TEST(WindowProperties, AskedAgainIsSentUnchanged) {
     WindowSettings s;
     s.position = native::LogicalPoint{5, 6};
     s.maximized = true;
-    EXPECT_TRUE(shell::changed_properties(s, s, {}, AskAgain::Appearance).empty());
-    auto sent = shell::changed_properties(s, s, {}, AskAgain::Position | AskAgain::Maximized);
+    EXPECT_TRUE(windows::changed_properties(s, s, {}, AskAgain::Appearance).empty());
+    auto sent = windows::changed_properties(s, s, {}, AskAgain::Position | AskAgain::Maximized);
     ASSERT_EQ(kinds(sent), (std::vector<std::size_t>{kind<change::Position>(), kind<change::Maximized>()}));
     EXPECT_EQ(std::get<change::Position>(sent[0]).top_left, (native::LogicalPoint{5, 6}));
     EXPECT_TRUE(std::get<change::Maximized>(sent[1]).value);
@@ -109,7 +109,7 @@ TEST(WindowProperties, AskedAgainIsSentUnchanged) {
 TEST(WindowProperties, CreationListsEveryKindOnce) {
     WindowSettings s;
     s.skip_taskbar = true;
-    auto all = shell::window_properties(s, {});
+    auto all = windows::window_properties(s, {});
     EXPECT_EQ(all.size(), std::variant_size_v<native::WindowChange>);
     auto sorted = kinds(all);
     std::sort(sorted.begin(), sorted.end());
@@ -128,10 +128,10 @@ TEST(WindowProperties, IconFallsBackToTheDefault) {
     WindowSettings before;
     WindowSettings after = before;
     after.icon = own;
-    auto sent = shell::changed_properties(before, after, {1, fallback});
+    auto sent = windows::changed_properties(before, after, {1, fallback});
     ASSERT_EQ(kinds(sent), std::vector<std::size_t>{kind<change::Icon>()});
     EXPECT_EQ(std::get<change::Icon>(sent[0]).icon, own);
-    for (const auto& p : shell::window_properties(before, {1, fallback})) {
+    for (const auto& p : windows::window_properties(before, {1, fallback})) {
         if (auto* icon = std::get_if<change::Icon>(&p)) {
             EXPECT_EQ(icon->icon, fallback);
         }

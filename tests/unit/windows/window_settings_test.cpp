@@ -10,13 +10,13 @@
 namespace {
 
 using namespace corvanta;
-using shell::WindowSettings;
+using windows::WindowSettings;
 
 // The settings of an untouched entry; every case below states only what its entry changes.
 WindowSettings default_entry_settings() {
     WindowSettings s;
     s.title = "Nuvet App";
-    s.inner_size = shell::InnerSize{800, 600, shell::Unit::Logical};
+    s.inner_size = windows::InnerSize{800, 600, windows::Unit::Logical};
     s.mac.full_size_content_view = true;
     return s;
 }
@@ -39,7 +39,7 @@ TEST_P(EntryMapping, ChangesOnlyTheMappedSettings) {
     c.change_entry(entry);
     auto expected = default_entry_settings();
     c.expect(expected);
-    EXPECT_TRUE(shell::settings_from_entry(entry) == expected);
+    EXPECT_TRUE(windows::settings_from_entry(entry) == expected);
 }
 
 using E = config::WindowEntry;
@@ -97,13 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                         e.content_protected = true;
                     },
                     [](S& s) {
-                        s.inner_size = shell::InnerSize{1024.5, 700, shell::Unit::Logical};
+                        s.inner_size = windows::InnerSize{1024.5, 700, windows::Unit::Logical};
                         s.focused = s.focusable = s.visible = s.resizable = s.decorations = false;
                         s.closable = s.maximizable = s.minimizable = s.mac.has_shadow = false;
                         s.maximized = s.visible_on_all_workspaces = s.content_protected = true;
                     }},
         MappingCase{"fullscreen", [](E& e) { e.fullscreen = true; },
-                    [](S& s) { s.fullscreen = shell::Fullscreen::BorderlessOnCurrentMonitor; }},
+                    [](S& s) { s.fullscreen = windows::Fullscreen::BorderlessOnCurrentMonitor; }},
         MappingCase{"transparency_is_ignored", [](E& e) { e.transparent = true; }, [](S&) {}},
         MappingCase{"skip_taskbar", [](E& e) { e.skip_taskbar = true; }, [](S& s) { s.skip_taskbar = true; }},
         MappingCase{"on_top_wins_over_bottom",
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                         e.max_height = 900;
                     },
                     [](S& s) {
-                        s.constraints.min_width = shell::Dimension{300, shell::Unit::Logical};
-                        s.constraints.max_height = shell::Dimension{900, shell::Unit::Logical};
+                        s.constraints.min_width = windows::Dimension{300, windows::Unit::Logical};
+                        s.constraints.max_height = windows::Dimension{900, windows::Unit::Logical};
                     }},
         MappingCase{"position_needs_both",
                     [](E& e) {
@@ -150,14 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"prevent_overflow_false", [](E& e) { e.prevent_overflow = false; }, [](S&) {}},
         MappingCase{"prevent_overflow_true", [](E& e) { e.prevent_overflow = true; },
                     [](S& s) {
-                        s.overflow_margin = shell::PhysicalSize{0, 0};
+                        s.overflow_margin = windows::PhysicalSize{0, 0};
                     }},
         MappingCase{"prevent_overflow_margin",
                     [](E& e) {
                         e.prevent_overflow = config::OverflowMargin{100, 50};
                     },
                     [](S& s) {
-                        s.overflow_margin = shell::PhysicalSize{100, 50};
+                        s.overflow_margin = windows::PhysicalSize{100, 50};
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
