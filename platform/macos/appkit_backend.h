@@ -259,9 +259,7 @@ class AppKitBackend final : public skeleton::BackendSkeleton<WindowRecord, WebVi
     CVScriptMessageHandler* m_message_handler = nullptr;
     CVSchemeHandler* m_scheme_handler = nullptr;
     CVMenuTarget* m_menu_target = nullptr;
-    bool m_quitting_loop = false; // the core stopped the loop, which has not returned yet
     bool m_launched = false;
-    bool m_quit_reported = false;
     bool m_termination_pending = false; // AppKit waits for replyToApplicationShouldTerminate:
     bool m_used_default_store = false;  // a web view kept its data in the persistent store
     std::map<DownloadId, CVDownload*> m_downloads;

@@ -105,13 +105,10 @@ Result<ProcessFacts> AppKitBackend::init(Listener& listener, const ProcessSpec& 
 }
 
 void AppKitBackend::run_loop() {
-    m_quitting_loop = false;
     [NSApp run];
-    m_quitting_loop = false;
 }
 
 void AppKitBackend::quit_loop() {
-    m_quitting_loop = true;
     [NSApp stop:nil];
     // -stop: takes effect after the next event: send one so the loop ends now.
     NSEvent* nudge = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
@@ -196,7 +193,7 @@ NSApplicationTerminateReply AppKitBackend::termination_asked() {
     if (detached())
         return NSTerminateNow;
     report_quit();
-    if (!m_quitting_loop)
+    if (!stop_requested())
         return NSTerminateCancel; // the core goes on
     // The core has delivered its exit and stopped the loop. AppKit now turns the run loop in its
     // modal-panel mode until it has the reply, so -run cannot return to the core: the end comes

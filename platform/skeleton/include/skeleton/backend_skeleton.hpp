@@ -130,6 +130,8 @@ template <class WindowRecord, class WebViewRecord, class OpenRequest> class Back
     // The end: the core hears nothing more.
     void detach() { m_detached = true; }
     bool detached() const { return m_detached; }
+    // The core stopped the loop, and the loop has not returned yet.
+    bool stop_requested() const { return m_stop_requested; }
 
     // Runs the platform's loop until quit_loop().
     virtual void run_loop() = 0;
