@@ -17,9 +17,6 @@ TEST(MainThread, PostFromTheMainThreadRunsInline) {
     ASSERT_TRUE(main.post([&] { ++ran; }).ok());
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(wakes, 0);
-    auto answer = main.call<int>([] { return 42; });
-    ASSERT_TRUE(answer.ok());
-    EXPECT_EQ(*answer, 42);
 }
 
 TEST(MainThread, PostFromAnotherThreadIsQueuedInOrderAndWakesTheLoop) {
@@ -37,33 +34,15 @@ TEST(MainThread, PostFromAnotherThreadIsQueuedInOrderAndWakesTheLoop) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
-TEST(MainThread, CallFromAWorkerWaitsForTheLoopsAnswer) {
-    std::atomic<bool> woken{false};
-    MainThread main([&] { woken = true; });
+TEST(MainThread, AfterTheLoopEndsQueuedTasksAreDroppedAndPostsFailWithTheirText) {
+    MainThread main([] {});
     main.bind_to_current_thread();
-    corvanta::Result<int> answer = corvanta::Error::internal("unset");
-    std::thread worker([&] { answer = main.call<int>([] { return 7; }); });
-    while (!woken)
-        std::this_thread::yield();
+
+    bool ran = false;
+    std::thread([&] { ASSERT_TRUE(main.post([&] { ran = true; }).ok()); }).join();
+    main.close(); // the queued task is dropped unrun
     main.drain();
-    worker.join();
-    ASSERT_TRUE(answer.ok());
-    EXPECT_EQ(*answer, 7);
-}
-
-TEST(MainThread, AfterTheLoopEndsSendAndReceiveFailWithTheirTexts) {
-    std::atomic<bool> woken{false};
-    MainThread main([&] { woken = true; });
-    main.bind_to_current_thread();
-
-    corvanta::Result<int> pending = corvanta::Error::internal("unset");
-    std::thread worker([&] { pending = main.call<int>([] { return 1; }); });
-    while (!woken)
-        std::this_thread::yield();
-    main.close(); // the queued call is dropped unanswered
-    worker.join();
-    ASSERT_FALSE(pending.ok());
-    EXPECT_EQ(pending.error().message, "failed to receive message from webview");
+    EXPECT_FALSE(ran);
 
     corvanta::Status late = corvanta::Error::internal("unset");
     std::thread([&] { late = main.post([] {}); }).join();
