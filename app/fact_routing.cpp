@@ -142,13 +142,13 @@ void Application::on_download_ended(const native::fact::DownloadEnded& ended) {
 // outliving its element) stands for nothing.
 void Application::on_menu_item(native::MenuHandle handle) {
     guarded([&] {
-        if (auto window = m_menus.listed_window(handle)) {
-            m_backend.window_action(*window, native::window_action::Focus{});
+        auto element = m_menus.find(handle);
+        if (!element) {
+            // Not a page's: an item of a list of the open windows, or nothing at all.
+            if (auto window = m_menus.listed_window(handle))
+                m_backend.window_action(*window, native::window_action::Focus{});
             return;
         }
-        auto element = m_menus.find(handle);
-        if (!element)
-            return;
         if (element->kind() == menus::MenuKind::Check) {
             element->set_checked(!element->checked());
             m_menus.update_item(*element);
