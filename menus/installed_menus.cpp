@@ -27,9 +27,11 @@ Result<MenuElement::Ptr> InstalledMenus::set_app_menu(MenuElement::Ptr menu) {
     if (menu == m_app_menu)
         return menu;
     MenuElement::Ptr previous = std::exchange(m_app_menu, std::move(menu));
+    std::vector<native::WindowId> showing;
     for (const ListedWindow& window : m_open_windows())
         if (!m_window_menus.contains(window.id))
-            show(window.id);
+            showing.push_back(window.id);
+    show_bars(showing, false);
     return previous;
 }
 
@@ -80,14 +82,33 @@ void InstalledMenus::show(native::WindowId window) {
     m_backend.set_menu_bar(window, bar_of(window));
 }
 
+void InstalledMenus::show_bars(const std::vector<native::WindowId>& windows, bool only_window_lists) {
+    struct Built {
+        bool send = false;
+        std::optional<native::MenuElement> bar;
+    };
+    std::vector<ListedWindow> open = m_open_windows();
+    std::map<const MenuElement*, Built> built; // windows that share a menu share its bar
+    for (native::WindowId window : windows) {
+        auto [it, fresh] = built.try_emplace(menu_of(window).get());
+        Built& made = it->second;
+        if (fresh) {
+            made.bar = bar_of(window, open);
+            made.send = !only_window_lists || (made.bar && WindowList::has_list(*made.bar));
+        }
+        if (made.send)
+            m_backend.set_menu_bar(window, made.bar);
+    }
+}
+
 void InstalledMenus::show_window_lists(std::optional<native::WindowId> except) {
     if (!m_conventions.lists_windows)
         return;
-    std::vector<ListedWindow> open = m_open_windows();
-    for (const ListedWindow& window : open)
+    std::vector<native::WindowId> showing;
+    for (const ListedWindow& window : m_open_windows())
         if (window.id != except)
-            if (auto bar = bar_of(window.id, open); bar && WindowList::has_list(*bar))
-                m_backend.set_menu_bar(window.id, bar);
+            showing.push_back(window.id);
+    show_bars(showing, true);
 }
 
 void InstalledMenus::window_closed(native::WindowId window) {
@@ -106,17 +127,18 @@ void InstalledMenus::window_retitled(native::WindowId window, const std::string&
 
 void InstalledMenus::refresh(const MenuElement& changed) {
     std::map<const MenuElement*, bool> holds; // windows share the application menu
+    std::vector<native::WindowId> showing;
     for (const ListedWindow& listed : m_open_windows()) {
-        native::WindowId window = listed.id;
-        MenuElement::Ptr menu = menu_of(window);
+        MenuElement::Ptr menu = menu_of(listed.id);
         if (!menu)
             continue;
         auto [it, fresh] = holds.try_emplace(menu.get(), false);
         if (fresh)
             it->second = find_by_handle(menu, changed.handle()) != nullptr;
         if (it->second)
-            show(window);
+            showing.push_back(listed.id);
     }
+    show_bars(showing, false);
 }
 
 void InstalledMenus::update_item(const MenuElement& changed) {

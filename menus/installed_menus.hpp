@@ -75,6 +75,9 @@ class InstalledMenus {
     void show(native::WindowId window);
     std::optional<native::MenuElement> bar_of(native::WindowId window, const std::vector<ListedWindow>& open);
     native::MenuElement shown(native::MenuElement tree, const std::vector<ListedWindow>& open);
+    // Sends each window its bar, made once for the windows that share a menu; with
+    // `only_window_lists`, only to windows whose bar lists the open windows.
+    void show_bars(const std::vector<native::WindowId>& windows, bool only_window_lists);
     // Sends again every bar that lists the open windows, but the one of `except`.
     void show_window_lists(std::optional<native::WindowId> except = std::nullopt);
 

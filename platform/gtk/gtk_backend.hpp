@@ -125,7 +125,6 @@ class GtkBackend final : public skeleton::BackendSkeleton<WindowRecord, WebViewR
     void forget_window(WindowRecord&);
     void forget_webview(WebViewRecord&);
     void take_scheme_request(WebKitURISchemeRequest*);
-    std::vector<WindowRecord*> window_records();
     // Downloads let through and not ended yet, owned here.
     std::vector<DownloadTrack*>& downloads() { return m_downloads; }
     // The About dialog on screen, if any; it clears this itself when it goes.

@@ -24,7 +24,7 @@ void GtkBackend::set_menu_bar(WindowId id, const std::optional<MenuElement>& men
 }
 
 void GtkBackend::update_menu_item(MenuHandle handle, const MenuItemState& state) {
-    for (WindowRecord* record : window_records())
+    for (auto& [id, record] : m_windows)
         for (NativeMenu* menu : {record->menu_bar.get(), record->popup.get()})
             if (menu && gtk::update_menu_item(*menu, handle, state))
                 probe_open_menus(menu->root);

@@ -220,13 +220,6 @@ void GtkBackend::forget_window(WindowRecord& record) {
     m_windows.erase(id);
 }
 
-std::vector<WindowRecord*> GtkBackend::window_records() {
-    std::vector<WindowRecord*> records;
-    for (auto& [id, record] : m_windows)
-        records.push_back(record.get());
-    return records;
-}
-
 std::optional<WindowSnapshot> GtkBackend::window_snapshot(WindowId id) {
     WindowRecord* record = window_by_id(id);
     if (!record)
